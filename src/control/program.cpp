@@ -1,0 +1,77 @@
+#include "control/program.h"
+
+#include "control/problem.h"
+#include "control/settings.h"
+#include "host/host_files.h"
+#include "writers/msgarea_ctl.h"
+#include "writers/sqafix_cfg.h"
+#include "writers/squish_cfg.h"
+
+namespace {
+
+struct Stage {
+  std::string Settings::*output;  // the output path; empty: not run
+  int (*run)(const Settings&);
+  const char* file_kind;          // how the messages name the output file
+};
+
+const Stage kStages[] = {
+    {&Settings::SQCFG, squish_cfg, "Squish config file"},
+    {&Settings::SQACFG, sqafix_cfg, "SqaFix config file"},
+    {&Settings::MSGCTL, msgarea_ctl, "MsgArea.Ctl file"},
+};
+
+void print(std::FILE* console, const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), console);
+}
+
+void print_error(std::FILE* console, const std::string& text) {
+  print(console, "\nERROR!\n" + text);
+}
+
+}  // namespace
+
+int run_program(const std::string& config, std::FILE* console) {
+  Settings settings;
+  init(settings);
+  if (!path_exists(config)) {
+    print_error(console, "Could not find config file \"" + config + "\"!");
+    return 1;
+  }
+  if (get_config(config, settings) != kNoProblem) {
+    print_error(console,
+                "Could not open config file\n\"" + config + "\" for reading!");
+    return 1;
+  }
+
+  int status = 0;
+  for (const Stage& stage : kStages) {
+    const std::string& output = settings.*stage.output;
+    if (output.empty()) continue;
+    int problem = stage.run(settings);
+    switch (problem) {
+      case kCannotOpenInput:
+        print_error(console, "Could not open bone file\n\"" + settings.BONE +
+                                 "\" for reading!");
+        return 1;
+      case kCannotReadInput:
+        print_error(console,
+                    "Could not read bone file\n\"" + settings.BONE + "\"!");
+        return 1;
+      case kCannotOpenOutput:
+        print_error(console, std::string("Could not open ") + stage.file_kind +
+                                 "\n\"" + output + "\"!");
+        status = 1;
+        break;
+      case kCannotWriteOutput:
+        print_error(console, std::string("Could not write ") +
+                                 stage.file_kind + "\n\"" + output + "\"!");
+        status = 1;
+        break;
+      default:
+        print(console, "\n " + output + " successfully written.\n");
+        break;
+    }
+  }
+  return status;
+}

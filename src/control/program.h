@@ -1,0 +1,11 @@
+// The program: settings first, then the three output stages in order, each
+// with its outcome on the console.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+// Runs the whole program with the settings file `config`, printing its
+// messages on `console`. Returns the exit status: 0 when no error message
+// was printed, 1 when one was.
+int run_program(const std::string& config, std::FILE* console);

@@ -1,0 +1,106 @@
+#include "control/settings.h"
+
+#include <limits>
+
+#include "control/problem.h"
+#include "dostext/text_file.h"
+#include "host/host_files.h"
+
+namespace {
+
+constexpr std::int32_t kUnsetNumber = -100;
+
+struct TextKeyword {
+  const char* name;
+  std::string Settings::*field;
+};
+
+const TextKeyword kTextKeywords[] = {
+    {"BONE", &Settings::BONE},         {"SQCFG", &Settings::SQCFG},
+    {"SQACFG", &Settings::SQACFG},     {"MSGCTL", &Settings::MSGCTL},
+    {"SQSTR", &Settings::SQSTR},       {"GROUP", &Settings::GROUP},
+    {"FLAGS", &Settings::FLAGS},       {"DEFACS", &Settings::DEFACS},
+    {"DESCPREF", &Settings::DESCPREF}, {"DESCMID", &Settings::DESCMID},
+    {"DEFSTYLE", &Settings::DEFSTYLE}, {"ORIGIN", &Settings::ORIGIN},
+};
+
+char to_upper(char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
+
+// Compares without regard to the case of the letters A to Z.
+bool same_word(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (to_upper(a[i]) != to_upper(b[i])) return false;
+  return true;
+}
+
+bool is_c_space(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
+         c == '\r';
+}
+
+}  // namespace
+
+void init(Settings& settings) {
+  settings = Settings{};
+  settings.mans = kUnsetNumber;
+  settings.num1 = kUnsetNumber;
+  settings.desc = kUnsetNumber;
+}
+
+std::int32_t leading_integer(std::string_view value) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
+  std::size_t i = 0;
+  while (i < value.size() && is_c_space(value[i])) ++i;
+  bool negative = false;
+  if (i < value.size() && (value[i] == '+' || value[i] == '-')) {
+    negative = value[i] == '-';
+    ++i;
+  }
+  // Accumulates the magnitude, stopping once it is past every 32-bit value.
+  std::int64_t magnitude = 0;
+  for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) {
+    if (magnitude <= kMax + 1) magnitude = magnitude * 10 + (value[i] - '0');
+  }
+  std::int64_t number = negative ? -magnitude : magnitude;
+  if (number > kMax) return static_cast<std::int32_t>(kMax);
+  if (number < kMin) return static_cast<std::int32_t>(kMin);
+  return static_cast<std::int32_t>(number);
+}
+
+void apply_setting_line(std::string_view line, Settings& settings) {
+  if (!line.empty() && line[0] == ';') return;
+  std::size_t space = line.find(' ');
+  if (space == std::string_view::npos) return;
+  std::string_view keyword = line.substr(0, space);
+  std::string_view value = line.substr(space + 1);
+  value = value.substr(0, value.find_first_of("\r\n"));
+
+  for (const TextKeyword& text : kTextKeywords) {
+    if (same_word(keyword, text.name)) {
+      settings.*text.field = value;
+      return;
+    }
+  }
+  if (same_word(keyword, "SQPATH")) {
+    settings.SQPATH = value;
+    if (settings.SQPATH.empty() || settings.SQPATH.back() != '\\')
+      settings.SQPATH += '\\';
+  } else if (same_word(keyword, "MANS")) {
+    settings.mans = same_word(value, "NUMBER") ? 0 : 1;
+  } else if (same_word(keyword, "NUM1")) {
+    settings.num1 = leading_integer(value);
+  } else if (same_word(keyword, "DESC")) {
+    settings.desc = leading_integer(value);
+  }
+}
+
+int get_config(const std::string& config, Settings& settings) {
+  std::FILE* file = open_for_reading(config);
+  if (file == nullptr) return kCannotOpenInput;
+  TextReader reader(file);
+  std::string line;
+  while (reader.read_line(line)) apply_setting_line(line, settings);
+  return reader.failed() ? kCannotOpenInput : kNoProblem;
+}

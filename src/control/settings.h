@@ -1,0 +1,43 @@
+// The settings record and the reader of the settings file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// One field per settings keyword. Text values are kept exactly as read.
+struct Settings {
+  std::string BONE;    // path of the bone file (the echo area list)
+  std::string SQCFG;   // Squish configuration file; empty: stage skipped
+  std::string SQACFG;  // SqaFix configuration file; empty: stage skipped
+  std::string MSGCTL;  // message area control file; empty: stage skipped
+  std::string SQPATH;  // message base directory; when set, ends in '\'
+  std::string SQSTR;   // end of every Squish EchoArea line
+  std::string GROUP;   // group of every SqaFix line
+  std::string FLAGS;   // end of every SqaFix line
+  std::int32_t mans;   // 0: numbered message areas; else named by tag
+  std::int32_t num1;   // number of the first numbered message area
+  std::string DEFACS;  // value of every ACS line
+  std::int32_t desc;   // description style of the Desc lines: 1, 2 or 3
+  std::string DESCPREF;  // prefix of every Desc value
+  std::string DESCMID;   // text between tag and description in style 3
+  std::string DEFSTYLE;  // value of every Style line
+  std::string ORIGIN;    // value of every Origin line
+};
+
+// The name of the settings file when none is given on the command line.
+inline constexpr const char* kDefaultConfig = "TALVERIN.CFG";
+
+// Gives every setting its default.
+void init(Settings& settings);
+
+// Reads the settings file `config` into `settings`. Returns the problem
+// state: kCannotOpenInput when the file cannot be opened or read.
+int get_config(const std::string& config, Settings& settings);
+
+// Applies one line of a settings file (without its line end).
+void apply_setting_line(std::string_view line, Settings& settings);
+
+// The value's leading decimal integer, as C's strtol reads it, held to the
+// range of a 32-bit signed integer; 0 when there are no digits.
+std::int32_t leading_integer(std::string_view value);

@@ -1,0 +1,106 @@
+#include "dostext/text_file.h"
+
+namespace {
+
+constexpr char kCtrlZ = 0x1A;
+constexpr std::size_t kReadChunk = 1 << 16;
+constexpr std::size_t kWriteChunk = 1 << 16;
+
+bool is_special(char c) {
+  return c == '\n' || c == '\r' || c == '\0' || c == kCtrlZ;
+}
+
+}  // namespace
+
+TextReader::TextReader(std::FILE* file) : file_(file), buffer_(kReadChunk) {}
+
+TextReader::~TextReader() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+bool TextReader::fill() {
+  pos_ = 0;
+  end_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+  if (end_ == 0 && std::ferror(file_)) failed_ = true;
+  return end_ > 0;
+}
+
+bool TextReader::read_line(std::string& line) {
+  line.clear();
+  if (ended_) return false;
+  bool got_byte = false;    // a byte of this line was read, dropped CRs aside
+  bool text_ended = false;  // a NUL ended the text; the rest is ignored
+  bool after_cr = false;    // the byte before was a dropped CR
+  for (;;) {
+    if (pos_ == end_ && !fill()) {
+      ended_ = true;
+      return got_byte;
+    }
+    // Ordinary bytes up to the next special one are taken as one piece.
+    std::size_t run_end = pos_;
+    while (run_end < end_ && !is_special(buffer_[run_end])) ++run_end;
+    if (run_end > pos_) {
+      if (!text_ended) line.append(&buffer_[pos_], run_end - pos_);
+      pos_ = run_end;
+      got_byte = true;
+      after_cr = false;
+      continue;
+    }
+    char c = buffer_[pos_++];
+    if (c == kCtrlZ) {
+      ended_ = true;
+      return got_byte;
+    }
+    if (c == '\r' && !after_cr) {
+      after_cr = true;
+      continue;
+    }
+    after_cr = false;
+    got_byte = true;
+    if (c == '\n') return true;
+    if (c == '\0')
+      text_ended = true;
+    else if (!text_ended)
+      line += c;  // the second of two CRs
+  }
+}
+
+TextWriter::TextWriter(std::FILE* file) : file_(file) {
+  buffer_.reserve(kWriteChunk * 2);
+}
+
+TextWriter::~TextWriter() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+void TextWriter::start_on_new_line() {
+  started_ = true;
+  if (std::fseek(file_, -1, SEEK_END) != 0) return;  // an empty file
+  int last = std::fgetc(file_);
+  std::clearerr(file_);
+  // Stdio wants a seek between reading and writing; appends go to the end
+  // whatever the position.
+  std::fseek(file_, 0, SEEK_END);
+  if (last != EOF && last != '\n') end_line(buffer_);
+}
+
+void TextWriter::write(std::string_view text) {
+  if (!started_) start_on_new_line();
+  buffer_.append(text);
+  if (buffer_.size() >= kWriteChunk) flush();
+}
+
+void TextWriter::flush() {
+  if (buffer_.empty()) return;
+  if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size())
+    failed_ = true;
+  buffer_.clear();
+}
+
+bool TextWriter::close() {
+  flush();
+  if (std::fflush(file_) != 0) failed_ = true;
+  if (std::fclose(file_) != 0) failed_ = true;
+  file_ = nullptr;
+  return !failed_;
+}

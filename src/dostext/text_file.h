@@ -1,0 +1,77 @@
+// DOS text files, read and written the same way on every host.
+//
+// Reading: every CR byte is dropped and the byte after it is taken as it is
+// (so CR LF reads as LF, and of two CRs in a row the second stays); a line
+// ends at its LF; a NUL ends the text of its line; nothing from the first
+// Ctrl-Z on is read. Writing: every line ends in CR LF, nothing else is
+// translated and no Ctrl-Z is added.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Ends the line that `text` holds so far with the DOS line end.
+inline void end_line(std::string& text) { text += "\r\n"; }
+
+// Reads the lines of a DOS text file, whole however long they are.
+class TextReader {
+ public:
+  // Takes over an open file and closes it when done.
+  explicit TextReader(std::FILE* file);
+  ~TextReader();
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
+
+  // Reads the next line into `line`, without its line end. Returns false
+  // when no line is left: at the end of the file, at a Ctrl-Z, or after a
+  // read error.
+  bool read_line(std::string& line);
+
+  // True when reading stopped at a read error rather than at the end.
+  bool failed() const { return failed_; }
+
+  std::FILE* file() const { return file_; }
+
+ private:
+  bool fill();
+
+  std::FILE* file_;
+  std::vector<char> buffer_;
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  bool ended_ = false;
+  bool failed_ = false;
+};
+
+// Appends text to a file opened for appending, buffered, and tells at the
+// close whether all of it reached the file.
+class TextWriter {
+ public:
+  // Takes over a file opened for appending and reading.
+  explicit TextWriter(std::FILE* file);
+  ~TextWriter();
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
+
+  // Writes the bytes as they are; line ends come from end_line(). Before
+  // the first bytes, when the file's last line has no line end, one is
+  // written, so that the new lines do not run into that line.
+  void write(std::string_view text);
+
+  // Flushes and closes the file. False when any write, the flush or the
+  // close failed.
+  bool close();
+
+  std::FILE* file() const { return file_; }
+
+ private:
+  void start_on_new_line();
+  void flush();
+
+  std::FILE* file_;
+  std::string buffer_;
+  bool started_ = false;
+  bool failed_ = false;
+};

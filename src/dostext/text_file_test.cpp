@@ -1,0 +1,138 @@
+#include "dostext/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "host/host_files.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+std::vector<std::string> read_lines(const std::string& bytes) {
+  std::FILE* file = std::tmpfile();
+  std::fwrite(bytes.data(), 1, bytes.size(), file);
+  std::rewind(file);
+  TextReader reader(file);
+  std::vector<std::string> lines;
+  std::string line;
+  while (reader.read_line(line)) lines.push_back(line);
+  EXPECT_FALSE(reader.failed());
+  return lines;
+}
+
+struct ReadCase {
+  std::string bytes;
+  std::vector<std::string> lines;
+};
+
+TEST(TextReader, AppliesTheDosTextRules) {
+  const ReadCase cases[] = {
+      {"", {}},
+      {"A", {"A"}},
+      {"A\n", {"A"}},
+      {"\n\n", {"", ""}},
+      {"A\r\nB\r\n", {"A", "B"}},
+      {"A\rB\n", {"AB"}},                // a lone CR is dropped
+      {"A\r\r\nB", {"A\r", "B"}},        // the second of two CRs stays
+      {"\r", {}},                        // nothing but a dropped CR
+      {"\r\r", {"\r"}},
+      {"A\nB\x1A C\nD", {"A", "B"}},     // nothing after Ctrl-Z is read
+      {"A\n\x1A", {"A"}},
+      {"\x1A" "A\n", {}},
+      {"A\r\x1A" "B", {"A"}},
+      {"A\0B\nC"s, {"A", "C"}},          // NUL ends the line's text
+      {"\0"s, {""}},
+      {"A\0\r\nB"s, {"A", "B"}},
+      {"A\0\x1A" "B\n"s, {"A"}},         // Ctrl-Z after a NUL still ends it
+  };
+  for (const ReadCase& c : cases) EXPECT_EQ(read_lines(c.bytes), c.lines);
+}
+
+TEST(TextReader, ReadsLinesLongerThanItsBufferWhole) {
+  std::string long_line(200000, 'x');
+  EXPECT_EQ(read_lines(long_line + "\r\nB"),
+            (std::vector<std::string>{long_line, "B"}));
+  // A CR LF split across two reads of the file.
+  std::string edge(65535, 'y');
+  EXPECT_EQ(read_lines(edge + "\r\nB\r\n"),
+            (std::vector<std::string>{edge, "B"}));
+}
+
+class TextWriterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = std::filesystem::temp_directory_path() /
+            ("talverin-writer-" + std::to_string(getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove(path_);
+  }
+  void TearDown() override { std::filesystem::remove(path_); }
+
+  void put(const std::string& bytes) {
+    std::ofstream(path_, std::ios::binary) << bytes;
+  }
+  std::string contents() {
+    std::ifstream in(path_, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  bool append(const std::string& text) {
+    TextWriter writer(open_for_appending(path_.string()));
+    if (!text.empty()) writer.write(text);
+    return writer.close();
+  }
+
+  std::filesystem::path path_;
+};
+
+TEST_F(TextWriterTest, CreatesAMissingFile) {
+  EXPECT_TRUE(append("new\r\n"));
+  EXPECT_EQ(contents(), "new\r\n");
+}
+
+TEST_F(TextWriterTest, AppendsAfterTheLastByte) {
+  put("old\r\n");
+  EXPECT_TRUE(append("new\r\n"));
+  EXPECT_EQ(contents(), "old\r\nnew\r\n");
+  put("old\n");
+  EXPECT_TRUE(append("new\r\n"));
+  EXPECT_EQ(contents(), "old\nnew\r\n");
+}
+
+TEST_F(TextWriterTest, EndsAnUnendedLastLineBeforeNewText) {
+  put("old");
+  EXPECT_TRUE(append("new\r\n"));
+  EXPECT_EQ(contents(), "old\r\nnew\r\n");
+}
+
+TEST_F(TextWriterTest, LeavesTheFileUntouchedWhenNothingIsWritten) {
+  put("old");
+  EXPECT_TRUE(append(""));
+  EXPECT_EQ(contents(), "old");
+}
+
+TEST_F(TextWriterTest, WritesLargeTextWhole) {
+  std::string big;
+  for (int i = 0; i < 100000; ++i) {
+    big += "line " + std::to_string(i);
+    end_line(big);
+  }
+  EXPECT_TRUE(append(big));
+  EXPECT_EQ(contents(), big);
+}
+
+TEST(TextWriter, ReportsAWriteFailure) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  TextWriter writer(open_for_appending("/dev/full"));
+  writer.write("text\r\n");
+  EXPECT_FALSE(writer.close());
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+#include "host/host_files.h"
+
+#include <sys/stat.h>
+
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#endif
+
+namespace {
+
+bool is_directory(std::FILE* file) {
+  struct stat info;
+  return fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+bool path_exists(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0;
+}
+
+std::FILE* open_for_reading(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file != nullptr && is_directory(file)) {
+    std::fclose(file);
+    return nullptr;
+  }
+  return file;
+}
+
+std::FILE* open_for_appending(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "a+b");
+  if (file != nullptr && is_directory(file)) {
+    std::fclose(file);
+    return nullptr;
+  }
+  return file;
+}
+
+#ifdef _WIN32
+
+bool same_file(std::FILE* a, std::FILE* b) {
+  BY_HANDLE_FILE_INFORMATION info_a;
+  BY_HANDLE_FILE_INFORMATION info_b;
+  HANDLE handle_a = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(a)));
+  HANDLE handle_b = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(b)));
+  if (!GetFileInformationByHandle(handle_a, &info_a) ||
+      !GetFileInformationByHandle(handle_b, &info_b))
+    return false;
+  return info_a.dwVolumeSerialNumber == info_b.dwVolumeSerialNumber &&
+         info_a.nFileIndexHigh == info_b.nFileIndexHigh &&
+         info_a.nFileIndexLow == info_b.nFileIndexLow;
+}
+
+#else
+
+bool same_file(std::FILE* a, std::FILE* b) {
+  struct stat info_a;
+  struct stat info_b;
+  if (fstat(fileno(a), &info_a) != 0 || fstat(fileno(b), &info_b) != 0)
+    return false;
+  return info_a.st_dev == info_b.st_dev && info_a.st_ino == info_b.st_ino;
+}
+
+#endif

@@ -1,0 +1,22 @@
+// Everything that depends on the host system's file interface lives here, so
+// that the rest of the program is plain standard C++.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+// True when a file or directory of this name exists.
+bool path_exists(const std::string& path);
+
+// Opens a file for binary reading. A directory counts as a file that cannot
+// be opened (some hosts open directories for reading). Returns nullptr on
+// failure.
+std::FILE* open_for_reading(const std::string& path);
+
+// Opens a file for binary appending and reading, creating it when missing
+// and never truncating it. Returns nullptr on failure.
+std::FILE* open_for_appending(const std::string& path);
+
+// True when both open files are the same file on disk, however their paths
+// were spelled.
+bool same_file(std::FILE* a, std::FILE* b);

@@ -1,0 +1,86 @@
+#include "writers/msgarea_ctl.h"
+
+#include "arealist/tag8.h"
+#include "writers/stage.h"
+
+namespace {
+
+std::int32_t next_number(std::int32_t number) {
+  // Unsigned arithmetic wraps where signed would overflow; the conversion
+  // back is modular.
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(number) + 1u);
+}
+
+}  // namespace
+
+void desc_text(const Settings& settings, const std::string& written_tag,
+               const AreaEntry& entry, std::string& text) {
+  if (!settings.DESCPREF.empty()) {
+    text += settings.DESCPREF;
+    text += ' ';
+  }
+  switch (settings.desc) {
+    case 1:
+      text += entry.description;
+      break;
+    case 2:
+      text += written_tag;
+      break;
+    case 3:
+      text += written_tag;
+      if (!settings.DESCMID.empty()) {
+        text += ' ';
+        text += settings.DESCMID;
+        text += ' ';
+      }
+      text += entry.description;
+      break;
+    default:
+      break;
+  }
+}
+
+void msgarea_entry(const Settings& settings, const AreaEntry& entry,
+                   std::int32_t& number, std::string& text) {
+  ShortName name;
+  derive_tag8(entry.tag, name);
+
+  text += " MsgArea ";
+  if (settings.mans == 0) {
+    text += std::to_string(number);
+    number = next_number(number);
+  } else {
+    text += name.written_tag;
+  }
+  end_line(text);
+  text += "         ACS     ";
+  text += settings.DEFACS;
+  end_line(text);
+  text += "         Desc    ";
+  desc_text(settings, name.written_tag, entry, text);
+  end_line(text);
+  text += "         Style   ";
+  text += settings.DEFSTYLE;
+  end_line(text);
+  text += "         Tag     ";
+  text += name.written_tag;
+  end_line(text);
+  text += "         Path    ";
+  text += settings.SQPATH;
+  text += name.tag8;
+  end_line(text);
+  text += "         Origin  ";
+  text += settings.ORIGIN;
+  end_line(text);
+  text += " End MsgArea";
+  end_line(text);
+  end_line(text);
+}
+
+int msgarea_ctl(const Settings& settings) {
+  std::int32_t number = settings.num1;
+  return run_stage(settings.BONE, settings.MSGCTL,
+                   [&](const AreaEntry& entry, std::string& text) {
+                     msgarea_entry(settings, entry, number, text);
+                   });
+}

@@ -1,0 +1,22 @@
+// The message area control file stage: one MsgArea block per area.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "arealist/area_entry.h"
+#include "control/settings.h"
+
+// Appends the value of the Desc line of one area (without the keyword).
+void desc_text(const Settings& settings, const std::string& written_tag,
+               const AreaEntry& entry, std::string& text);
+
+// Appends the MsgArea block of one entry to `text`. Numbered areas (mans 0)
+// take `number`, which then moves on by one, wrapping around after the
+// largest 32-bit value.
+void msgarea_entry(const Settings& settings, const AreaEntry& entry,
+                   std::int32_t& number, std::string& text);
+
+// Appends the blocks of every area to the file MSGCTL, numbering from num1.
+// Returns the problem state.
+int msgarea_ctl(const Settings& settings);

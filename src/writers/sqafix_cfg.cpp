@@ -1,0 +1,31 @@
+#include "writers/sqafix_cfg.h"
+
+#include "writers/columns.h"
+#include "writers/stage.h"
+
+void sqafix_entry(const Settings& settings, const AreaEntry& entry,
+                  std::string& text) {
+  std::size_t start = text.size();
+  text += "EchoArea ";
+  text += entry.tag;
+  pad_to_column(text, start, 32);
+  text += settings.GROUP;
+  pad_to_column(text, start, 40);
+  text += '"';
+  // SqaFix ends the quoted field at the next double quote and knows no
+  // escape, so an inner one is written as an apostrophe.
+  for (char c : entry.description) text += c == '"' ? '\'' : c;
+  text += '"';
+  if (!settings.FLAGS.empty()) {
+    text += "  ";
+    text += settings.FLAGS;
+  }
+  end_line(text);
+}
+
+int sqafix_cfg(const Settings& settings) {
+  return run_stage(settings.BONE, settings.SQACFG,
+                   [&](const AreaEntry& entry, std::string& text) {
+                     sqafix_entry(settings, entry, text);
+                   });
+}

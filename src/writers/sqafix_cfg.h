@@ -1,0 +1,16 @@
+// The SqaFix stage: one EchoArea line per area, with group, quoted
+// description and flags.
+#pragma once
+
+#include <string>
+
+#include "arealist/area_entry.h"
+#include "control/settings.h"
+
+// Appends the SqaFix EchoArea line of one entry to `text`.
+void sqafix_entry(const Settings& settings, const AreaEntry& entry,
+                  std::string& text);
+
+// Appends the lines of every area to the file SQACFG. Returns the problem
+// state.
+int sqafix_cfg(const Settings& settings);

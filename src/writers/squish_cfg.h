@@ -1,0 +1,15 @@
+// The Squish stage: one EchoArea line per area, with its message base path.
+#pragma once
+
+#include <string>
+
+#include "arealist/area_entry.h"
+#include "control/settings.h"
+
+// Appends the Squish EchoArea line of one entry to `text`.
+void squish_entry(const Settings& settings, const AreaEntry& entry,
+                  std::string& text);
+
+// Appends the lines of every area to the file SQCFG. Returns the problem
+// state.
+int squish_cfg(const Settings& settings);

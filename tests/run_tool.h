@@ -1,0 +1,40 @@
+// Runs the built talverin in a fresh temporary directory and collects what
+// it printed, its exit status and the files it left.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct RunResult {
+  int status = -1;
+  std::string out;  // standard output
+  std::string err;  // standard error
+};
+
+// A fresh, empty directory that is removed with everything in it.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  void write(const std::string& name, const std::string& bytes) const;
+  std::string read(const std::string& name) const;
+  bool exists(const std::string& name) const;
+  // The names of the entries of the directory, sorted.
+  std::vector<std::string> list() const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Runs talverin with `args` in the directory `dir`. The binary is the one
+// this test was built with, unless TALVERIN_EXE names another; a command in
+// TALVERIN_RUNNER (such as wine) is put in front of it.
+RunResult run_talverin(const TempDir& dir, const std::vector<std::string>& args);
+
+// The bytes of a file shipped with the tests.
+std::string read_fixture(const std::string& relative_path);
