@@ -1,0 +1,116 @@
+// libFuzzer target: arbitrary bytes as settings file and as bone file,
+// through the readers, the short names and all three entry writers, with
+// the properties that must hold for any input.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "arealist/area_entry.h"
+#include "arealist/tag8.h"
+#include "control/settings.h"
+#include "writers/msgarea_ctl.h"
+#include "writers/sqafix_cfg.h"
+#include "writers/squish_cfg.h"
+
+namespace {
+
+void check(bool condition, const char* what) {
+  if (condition) return;
+  std::fprintf(stderr, "property failed: %s\n", what);
+  std::abort();
+}
+
+// An in-memory file. An empty text is given as a lone Ctrl-Z, which reads
+// the same, because an empty memory stream cannot be opened everywhere.
+std::FILE* open_text(std::string& text) {
+  if (text.empty()) text = "\x1A";
+  std::FILE* file = fmemopen(text.data(), text.size(), "rb");
+  check(file != nullptr, "fmemopen");
+  return file;
+}
+
+// The text holds `count` lines, each ending in CR LF, and no other LF.
+void check_lines(const std::string& text, std::size_t count) {
+  std::size_t lines = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    check(text[i] != '\0', "no NUL is written");
+    if (text[i] != '\n') continue;
+    check(i > 0 && text[i - 1] == '\r', "every LF follows a CR");
+    ++lines;
+  }
+  check(lines == count, "line count");
+  check(text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0,
+        "text ends with CR LF");
+}
+
+bool starts_with(const std::string& text, std::size_t at, const std::string& part) {
+  return text.size() >= at + part.size() && text.compare(at, part.size(), part) == 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzedDataProvider input(data, size);
+  std::string settings_text = input.ConsumeRandomLengthString(4096);
+  std::string bone_text = input.ConsumeRemainingBytesAsString();
+
+  Settings settings;
+  init(settings);
+  {
+    TextReader reader(open_text(settings_text));
+    std::string line;
+    while (reader.read_line(line)) {
+      check(line.find('\n') == std::string::npos, "no LF in a line");
+      check(line.find('\0') == std::string::npos, "no NUL in a line");
+      apply_setting_line(line, settings);
+    }
+  }
+  check(settings.SQPATH.empty() || settings.SQPATH.back() == '\\',
+        "SQPATH ends in a backslash");
+  check(settings.mans == -100 || settings.mans == 0 || settings.mans == 1,
+        "mans is -100, 0 or 1");
+
+  BoneReader bone(open_text(bone_text));
+  AreaEntry entry;
+  std::int32_t number = settings.num1;
+  while (bone.read_area_entry(entry)) {
+    check(entry.tag.find(' ') == std::string::npos, "no space in a tag");
+    check(entry.description.empty() || (entry.description.front() != ' ' &&
+                                        entry.description.back() != ' '),
+          "no outer spaces in a description");
+
+    ShortName name;
+    derive_tag8(entry.tag, name);
+    check(name.tag8.size() <= 8, "tag8 holds at most 8 characters");
+    check(name.written_tag.size() == entry.tag.size(), "written tag keeps its length");
+
+    std::string text;
+    squish_entry(settings, entry, text);
+    check_lines(text, 1);
+    check(starts_with(text, 0, "EchoArea " + name.written_tag + " "), "Squish tag");
+    if (name.written_tag.size() < 23)
+      check(starts_with(text, 32, settings.SQPATH + name.tag8), "Squish path in column 33");
+
+    text.clear();
+    sqafix_entry(settings, entry, text);
+    check_lines(text, 1);
+    check(starts_with(text, 0, "EchoArea " + entry.tag + " "), "SqaFix tag");
+
+    text.clear();
+    std::int32_t before = number;
+    msgarea_entry(settings, entry, number, text);
+    check_lines(text, 9);
+    check(text.find("\r\n         Path    " + settings.SQPATH + name.tag8 + "\r\n") !=
+              std::string::npos,
+          "MsgArea path names the Squish base");
+    if (settings.mans == 0)
+      check(static_cast<std::uint32_t>(number) - static_cast<std::uint32_t>(before) == 1u,
+            "number moves on by one");
+    else
+      check(number == before, "named areas keep the number");
+  }
+  return 0;
+}

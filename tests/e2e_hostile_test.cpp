@@ -1,0 +1,179 @@
+// End-to-end runs where reading or writing fails, where an output path names
+// the bone file, and with huge or odd input.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "run_tool.h"
+
+namespace {
+
+using namespace std::string_literals;
+using Names = std::vector<std::string>;
+
+const std::string kAllStages =
+    "BONE areas.na\r\nSQCFG squish.cfg\r\nSQACFG sqafix.cfg\r\n"
+    "MSGCTL msgarea.ctl\r\nSQSTR -$\r\nGROUP A\r\n";
+
+std::string written(const std::string& path) {
+  return "\n " + path + " successfully written.\n";
+}
+
+bool have(const char* path) { return std::filesystem::exists(path); }
+
+// Compares big texts and tells only where they first differ.
+testing::AssertionResult same_bytes(const std::string& actual,
+                                    const std::string& expected) {
+  if (actual == expected) return testing::AssertionSuccess();
+  std::size_t at = 0;
+  while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+  return testing::AssertionFailure()
+         << "sizes " << actual.size() << " and " << expected.size()
+         << ", first difference at byte " << at;
+}
+
+TEST(FailureRun, WriteErrorIsReportedAndTheNextStageRuns) {
+  if (!have("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  TempDir dir;
+  dir.write("t.cfg", "BONE areas.na\r\nSQCFG /dev/full\r\nSQACFG sqafix.cfg\r\n"
+                     "MSGCTL /dev/full\r\nGROUP A\r\n");
+  dir.write("areas.na", "GENERAL General chat\r\n");
+  RunResult run = run_talverin(dir, {"t.cfg"});
+  EXPECT_EQ(run.out,
+            "\nERROR!\nCould not write Squish config file\n\"/dev/full\"!" +
+                written("sqafix.cfg") +
+                "\nERROR!\nCould not write MsgArea.Ctl file\n\"/dev/full\"!");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(dir.read("sqafix.cfg"),
+            "EchoArea GENERAL                A       \"General chat\"\r\n");
+}
+
+TEST(FailureRun, ReadErrorOnTheBoneFileEndsTheProgram) {
+  if (!have("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem";
+  TempDir dir;
+  dir.write("t.cfg", "BONE /proc/self/mem\r\nSQCFG squish.cfg\r\nSQACFG sqafix.cfg\r\n");
+  dir.write("squish.cfg", "EchoArea OLD c:\\msg\\OLD");
+  RunResult run = run_talverin(dir, {"t.cfg"});
+  EXPECT_EQ(run.out, "\nERROR!\nCould not read bone file\n\"/proc/self/mem\"!");
+  EXPECT_EQ(run.status, 1);
+  // The Squish file was opened but keeps what it held; SqaFix never ran.
+  EXPECT_EQ(dir.read("squish.cfg"), "EchoArea OLD c:\\msg\\OLD");
+  EXPECT_EQ(dir.list(), (Names{"squish.cfg", "t.cfg"}));
+
+  dir.write("u.cfg", "BONE /proc/self/mem\r\nSQACFG new.cfg\r\n");
+  run = run_talverin(dir, {"u.cfg"});
+  EXPECT_EQ(run.out, "\nERROR!\nCould not read bone file\n\"/proc/self/mem\"!");
+  EXPECT_EQ(dir.read("new.cfg"), "");
+}
+
+TEST(FailureRun, TheBoneFileIsNeverAppendedTo) {
+  TempDir dir;
+  const std::string bone = "GENERAL General chat\r\n";
+  dir.write("areas.na", bone);
+  std::filesystem::create_hard_link(dir.path() / "areas.na", dir.path() / "linked.na");
+  std::filesystem::create_symlink("areas.na", dir.path() / "symlink.na");
+  dir.write("t.cfg",
+            "BONE areas.na\r\nSQCFG ./areas.na\r\nSQACFG linked.na\r\n"
+            "MSGCTL symlink.na\r\n");
+  RunResult run = run_talverin(dir, {"t.cfg"});
+  EXPECT_EQ(run.out,
+            "\nERROR!\nCould not open Squish config file\n\"./areas.na\"!"
+            "\nERROR!\nCould not open SqaFix config file\n\"linked.na\"!"
+            "\nERROR!\nCould not open MsgArea.Ctl file\n\"symlink.na\"!");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(dir.read("areas.na"), bone);
+
+  // The stages after such an output still run.
+  dir.write("u.cfg", "BONE areas.na\r\nSQCFG areas.na\r\nSQACFG sqafix.cfg\r\n");
+  run = run_talverin(dir, {"u.cfg"});
+  EXPECT_EQ(run.out, "\nERROR!\nCould not open Squish config file\n\"areas.na\"!" +
+                         written("sqafix.cfg"));
+  EXPECT_EQ(dir.read("areas.na"), bone);
+}
+
+TEST(HostileRun, MegabyteLinesAreWrittenWhole) {
+  TempDir dir;
+  const std::string description(1 << 20, 'x');
+  const std::string tag(1 << 20, 'b');
+  dir.write("t.cfg", kAllStages + "DESC 1\r\n");
+  dir.write("areas.na", "BIG " + description + "\r\n" + tag + "\r\n");
+  RunResult run = run_talverin(dir, {"t.cfg"});
+  EXPECT_EQ(run.out, written("squish.cfg") + written("sqafix.cfg") +
+                         written("msgarea.ctl"));
+  const std::string upper_tag(1 << 20, 'B');
+  EXPECT_TRUE(same_bytes(dir.read("squish.cfg"),
+                         "EchoArea BIG                    BIG                     -$\r\n"
+                         "EchoArea " + upper_tag + " BBBBBBBB -$\r\n"));
+  EXPECT_TRUE(same_bytes(dir.read("sqafix.cfg"),
+                         "EchoArea BIG                    A       \"" + description +
+                             "\"\r\nEchoArea " + tag + " A \"\"\r\n"));
+  std::string msgarea = dir.read("msgarea.ctl");
+  EXPECT_NE(msgarea.find("\r\n         Desc    " + description + "\r\n"),
+            std::string::npos);
+  EXPECT_NE(msgarea.find("\r\n         Tag     " + upper_tag + "\r\n"),
+            std::string::npos);
+}
+
+TEST(HostileRun, EveryByteValue) {
+  TempDir dir;
+  dir.write("t.cfg", "BONE areas.na\r\nSQCFG squish.cfg\r\nSQSTR -$\r\n");
+  std::string all;
+  for (int byte = 0; byte < 256; ++byte) all += static_cast<char>(byte);
+  // A NUL hides bytes 1 to 9 up to the LF; the CR drops; Ctrl-Z ends it all.
+  dir.write("areas.na", all);
+  RunResult run = run_talverin(dir, {"t.cfg"});
+  EXPECT_EQ(run.out, written("squish.cfg"));
+  const std::string second = "\x0b\x0c\x0e\x0f\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19";
+  EXPECT_EQ(dir.read("squish.cfg"),
+            "EchoArea                        " + std::string(24, ' ') + "-$\r\n"
+            "EchoArea " + second + std::string(9, ' ') + "\x0b\x0c\x0e\x0f\x16\x17\x18\x19" +
+                std::string(16, ' ') + "-$\r\n");
+
+  // The bytes after Ctrl-Z, as a line of their own: every 8-bit byte passes.
+  std::string high = all.substr(0x1b);
+  dir.write("areas.na", high);
+  dir.write("squish.cfg", "");
+  run = run_talverin(dir, {"t.cfg"});
+  std::string tag = high.substr(0, 5);  // up to the space, 0x20
+  EXPECT_EQ(dir.read("squish.cfg"),
+            "EchoArea " + tag + std::string(18, ' ') + tag + std::string(19, ' ') +
+                "-$\r\n");
+}
+
+TEST(HostileRun, OnlyCrAndCtrlZ) {
+  TempDir dir;
+  dir.write("t.cfg", "BONE areas.na\r\nSQCFG squish.cfg\r\nSQSTR -$\r\n");
+  dir.write("areas.na", "\r\r\r\r\x1A\r\r\x1A");
+  RunResult run = run_talverin(dir, {"t.cfg"});
+  EXPECT_EQ(run.out, written("squish.cfg"));
+  // Of two CRs the second stays: one area whose tag is two CRs.
+  EXPECT_EQ(dir.read("squish.cfg"),
+            "EchoArea \r\r" + std::string(21, ' ') + "\r\r" + std::string(22, ' ') +
+                "-$\r\n");
+
+  dir.write("areas.na", "\r\x1A\r\r\r");
+  dir.write("squish.cfg", "");
+  run = run_talverin(dir, {"t.cfg"});
+  EXPECT_EQ(run.out, written("squish.cfg"));
+  EXPECT_EQ(dir.read("squish.cfg"), "");
+}
+
+TEST(HostileRun, TenThousandCharacterSetting) {
+  TempDir dir;
+  const std::string origin(10000, 'o');
+  const std::string path(10000, 'p');
+  dir.write("t.cfg", "BONE areas.na\r\nSQCFG squish.cfg\r\nMSGCTL msgarea.ctl\r\n"
+                     "SQSTR -$\r\nORIGIN " + origin + "\r\nSQPATH " + path + "\r\n");
+  dir.write("areas.na", "GENERAL General chat\r\n");
+  RunResult run = run_talverin(dir, {"t.cfg"});
+  EXPECT_EQ(run.out, written("squish.cfg") + written("msgarea.ctl"));
+  EXPECT_EQ(dir.read("squish.cfg"),
+            "EchoArea GENERAL                " + path + "\\GENERAL -$\r\n");
+  std::string msgarea = dir.read("msgarea.ctl");
+  EXPECT_NE(msgarea.find("\r\n         Origin  " + origin + "\r\n"), std::string::npos);
+  EXPECT_NE(msgarea.find("\r\n         Path    " + path + "\\GENERAL\r\n"), std::string::npos);
+}
+
+}  // namespace
