@@ -6,8 +6,11 @@ constexpr char kCtrlZ = 0x1A;
 constexpr std::size_t kReadChunk = 1 << 16;
 constexpr std::size_t kWriteChunk = 1 << 16;
 
+// All of them are below 0x1B, which makes the common case one comparison.
 bool is_special(char c) {
-  return c == '\n' || c == '\r' || c == '\0' || c == kCtrlZ;
+  unsigned char byte = static_cast<unsigned char>(c);
+  return byte <= 0x1A &&
+         (c == '\n' || c == '\r' || c == '\0' || c == kCtrlZ);
 }
 
 }  // namespace
@@ -84,10 +87,18 @@ void TextWriter::start_on_new_line() {
   if (last != EOF && last != '\n') end_line(buffer_);
 }
 
-void TextWriter::write(std::string_view text) {
+std::string& TextWriter::pending() {
   if (!started_) start_on_new_line();
-  buffer_.append(text);
+  return buffer_;
+}
+
+void TextWriter::write_when_full() {
   if (buffer_.size() >= kWriteChunk) flush();
+}
+
+void TextWriter::write(std::string_view text) {
+  pending().append(text);
+  write_when_full();
 }
 
 void TextWriter::flush() {

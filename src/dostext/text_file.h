@@ -55,9 +55,16 @@ class TextWriter {
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
 
-  // Writes the bytes as they are; line ends come from end_line(). Before
-  // the first bytes, when the file's last line has no line end, one is
-  // written, so that the new lines do not run into that line.
+  // The text not yet written out, for new text to be appended to; line
+  // ends come from end_line(). Before the first text, when the file's last
+  // line has no line end, one is put here, so that the new lines do not run
+  // into that line.
+  std::string& pending();
+
+  // Writes the pending text out once enough of it has gathered.
+  void write_when_full();
+
+  // Appends the bytes as they are to the pending text.
   void write(std::string_view text);
 
   // Flushes and closes the file. False when any write, the flush or the

@@ -1,5 +1,7 @@
 #include "writers/sqafix_cfg.h"
 
+#include <algorithm>
+
 #include "writers/columns.h"
 #include "writers/stage.h"
 
@@ -14,7 +16,9 @@ void sqafix_entry(const Settings& settings, const AreaEntry& entry,
   text += '"';
   // SqaFix ends the quoted field at the next double quote and knows no
   // escape, so an inner one is written as an apostrophe.
-  for (char c : entry.description) text += c == '"' ? '\'' : c;
+  std::size_t description_start = text.size();
+  text += entry.description;
+  std::replace(text.begin() + description_start, text.end(), '"', '\'');
   text += '"';
   if (!settings.FLAGS.empty()) {
     text += "  ";

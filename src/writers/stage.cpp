@@ -16,11 +16,9 @@ int run_stage(const std::string& bone_path, const std::string& output_path,
   if (same_file(bone.file(), output.file())) return kCannotOpenOutput;
 
   AreaEntry entry;
-  std::string text;
   while (bone.read_area_entry(entry)) {
-    text.clear();
-    entry_text(entry, text);
-    output.write(text);
+    entry_text(entry, output.pending());
+    output.write_when_full();
   }
   bool written = output.close();
   if (bone.failed()) return kCannotReadInput;
