@@ -11,7 +11,7 @@ namespace {
 
 struct Stage {
   std::string Settings::*output;  // the output path; empty: not run
-  int (*run)(const Settings&);
+  int (*run)(const Settings&, Warnings&);
   const char* file_kind;          // how the messages name the output file
 };
 
@@ -31,7 +31,8 @@ void print_error(std::FILE* console, const std::string& text) {
 
 }  // namespace
 
-int run_program(const std::string& config, std::FILE* console) {
+int run_program(const std::string& config, std::FILE* console,
+                std::FILE* warnings_out) {
   Settings settings;
   init(settings);
   if (!path_exists(config)) {
@@ -44,34 +45,34 @@ int run_program(const std::string& config, std::FILE* console) {
     return 1;
   }
 
+  Warnings warnings(settings);
   int status = 0;
   for (const Stage& stage : kStages) {
     const std::string& output = settings.*stage.output;
     if (output.empty()) continue;
-    int problem = stage.run(settings);
-    switch (problem) {
-      case kCannotOpenInput:
-        print_error(console, "Could not open bone file\n\"" + settings.BONE +
-                                 "\" for reading!");
-        return 1;
-      case kCannotReadInput:
-        print_error(console,
-                    "Could not read bone file\n\"" + settings.BONE + "\"!");
-        return 1;
-      case kCannotOpenOutput:
-        print_error(console, std::string("Could not open ") + stage.file_kind +
-                                 "\n\"" + output + "\"!");
-        status = 1;
-        break;
-      case kCannotWriteOutput:
-        print_error(console, std::string("Could not write ") +
-                                 stage.file_kind + "\n\"" + output + "\"!");
-        status = 1;
-        break;
-      default:
-        print(console, "\n " + output + " successfully written.\n");
-        break;
+    int problem = stage.run(settings, warnings);
+    if (problem == kNoProblem) {
+      print(console, "\n " + output + " successfully written.\n");
+      continue;
+    }
+    status = 1;
+    if (problem == kCannotOpenOutput)
+      print_error(console, std::string("Could not open ") + stage.file_kind +
+                               "\n\"" + output + "\"!");
+    if (problem == kCannotWriteOutput)
+      print_error(console, std::string("Could not write ") + stage.file_kind +
+                               "\n\"" + output + "\"!");
+    // Without its bone file no later stage can run.
+    if (problem == kCannotOpenInput) {
+      print_error(console, "Could not open bone file\n\"" + settings.BONE +
+                               "\" for reading!");
+      break;
+    }
+    if (problem == kCannotReadInput) {
+      print_error(console, "Could not read bone file\n\"" + settings.BONE + "\"!");
+      break;
     }
   }
+  warnings.report(warnings_out);
   return status;
 }

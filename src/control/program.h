@@ -6,6 +6,7 @@
 #include <string>
 
 // Runs the whole program with the settings file `config`, printing its
-// messages on `console`. Returns the exit status: 0 when no error message
-// was printed, 1 when one was.
-int run_program(const std::string& config, std::FILE* console);
+// messages on `console` and its warnings on `warnings_out`. Returns the
+// exit status: 0 when no error message was printed, 1 when one was.
+int run_program(const std::string& config, std::FILE* console,
+                std::FILE* warnings_out);

@@ -77,10 +77,13 @@ void msgarea_entry(const Settings& settings, const AreaEntry& entry,
   end_line(text);
 }
 
-int msgarea_ctl(const Settings& settings) {
+int msgarea_ctl(const Settings& settings, Warnings& warnings) {
   std::int32_t number = settings.num1;
   return run_stage(settings.BONE, settings.MSGCTL,
                    [&](const AreaEntry& entry, std::string& text) {
+                     std::size_t start = text.size();
                      msgarea_entry(settings, entry, number, text);
+                     warnings.check_msgarea_area(
+                         entry, std::string_view(text).substr(start));
                    });
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "arealist/area_entry.h"
+#include "checks/warnings.h"
 #include "control/settings.h"
 
 // Appends the value of the Desc line of one area (without the keyword).
@@ -17,6 +18,6 @@ void desc_text(const Settings& settings, const std::string& written_tag,
 void msgarea_entry(const Settings& settings, const AreaEntry& entry,
                    std::int32_t& number, std::string& text);
 
-// Appends the blocks of every area to the file MSGCTL, numbering from num1.
-// Returns the problem state.
-int msgarea_ctl(const Settings& settings);
+// Appends the blocks of every area to the file MSGCTL, numbering from num1
+// and checking each block for `warnings`. Returns the problem state.
+int msgarea_ctl(const Settings& settings, Warnings& warnings);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "control/problem.h"
 #include "writers/columns.h"
 #include "writers/stage.h"
 
@@ -27,9 +28,11 @@ void sqafix_entry(const Settings& settings, const AreaEntry& entry,
   end_line(text);
 }
 
-int sqafix_cfg(const Settings& settings) {
-  return run_stage(settings.BONE, settings.SQACFG,
-                   [&](const AreaEntry& entry, std::string& text) {
-                     sqafix_entry(settings, entry, text);
-                   });
+int sqafix_cfg(const Settings& settings, Warnings& warnings) {
+  int problem = run_stage(settings.BONE, settings.SQACFG,
+                          [&](const AreaEntry& entry, std::string& text) {
+                            sqafix_entry(settings, entry, text);
+                          });
+  if (problem == kNoProblem) warnings.check_sqafix_stage();
+  return problem;
 }

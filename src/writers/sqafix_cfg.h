@@ -5,12 +5,13 @@
 #include <string>
 
 #include "arealist/area_entry.h"
+#include "checks/warnings.h"
 #include "control/settings.h"
 
 // Appends the SqaFix EchoArea line of one entry to `text`.
 void sqafix_entry(const Settings& settings, const AreaEntry& entry,
                   std::string& text);
 
-// Appends the lines of every area to the file SQACFG. Returns the problem
-// state.
-int sqafix_cfg(const Settings& settings);
+// Appends the lines of every area to the file SQACFG, checking the stage
+// for `warnings`. Returns the problem state.
+int sqafix_cfg(const Settings& settings, Warnings& warnings);

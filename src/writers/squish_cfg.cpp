@@ -19,9 +19,10 @@ void squish_entry(const Settings& settings, const AreaEntry& entry,
   end_line(text);
 }
 
-int squish_cfg(const Settings& settings) {
+int squish_cfg(const Settings& settings, Warnings& warnings) {
   return run_stage(settings.BONE, settings.SQCFG,
                    [&](const AreaEntry& entry, std::string& text) {
                      squish_entry(settings, entry, text);
+                     warnings.check_squish_area(entry);
                    });
 }

@@ -4,12 +4,13 @@
 #include <string>
 
 #include "arealist/area_entry.h"
+#include "checks/warnings.h"
 #include "control/settings.h"
 
 // Appends the Squish EchoArea line of one entry to `text`.
 void squish_entry(const Settings& settings, const AreaEntry& entry,
                   std::string& text);
 
-// Appends the lines of every area to the file SQCFG. Returns the problem
-// state.
-int squish_cfg(const Settings& settings);
+// Appends the lines of every area to the file SQCFG, checking each for
+// `warnings`. Returns the problem state.
+int squish_cfg(const Settings& settings, Warnings& warnings);

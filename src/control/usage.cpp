@@ -1,0 +1,43 @@
+#include "control/usage.h"
+
+#ifndef TALVERIN_VERSION
+#define TALVERIN_VERSION "unknown"
+#endif
+
+bool is_help_request(const std::string& argument) {
+  return argument == "--help" || argument == "-h" || argument == "/?";
+}
+
+bool is_version_request(const std::string& argument) {
+  return argument == "--version";
+}
+
+std::string version_text() { return "talverin " TALVERIN_VERSION "\n"; }
+
+std::string usage_text() {
+  return "Usage: talverin [settings-file]\n"
+         "\n"
+         "Appends Squish and SqaFix EchoArea lines and MsgArea.Ctl blocks for\n"
+         "the echo areas of a bone file, as the settings file says. The\n"
+         "settings file defaults to TALVERIN.CFG in the current directory; it\n"
+         "holds one keyword and its value per line:\n"
+         "\n"
+         "  BONE      the bone file: one area per line, tag and description\n"
+         "  SQCFG     Squish configuration file to append to\n"
+         "  SQACFG    SqaFix configuration file to append to\n"
+         "  MSGCTL    message area control file to append to\n"
+         "  SQPATH    message base directory\n"
+         "  SQSTR     end of every Squish line, such as -$\n"
+         "  GROUP     SqaFix group, a letter A to Z\n"
+         "  FLAGS     end of every SqaFix line, such as +r\n"
+         "  MANS      NUMBER numbers the message areas, else they take tags\n"
+         "  NUM1      number of the first numbered message area\n"
+         "  DEFACS    value of every ACS line\n"
+         "  DESC      Desc line: 1 description, 2 tag, 3 tag and description\n"
+         "  DESCPREF  text before every Desc value\n"
+         "  DESCMID   text between tag and description for DESC 3\n"
+         "  DEFSTYLE  value of every Style line\n"
+         "  ORIGIN    value of every Origin line\n"
+         "\n"
+         "The full manual: man talverin.\n";
+}

@@ -1,0 +1,11 @@
+// The texts of --help and --version.
+#pragma once
+
+#include <string>
+
+// True when `argument` asks for the usage text or the version.
+bool is_help_request(const std::string& argument);
+bool is_version_request(const std::string& argument);
+
+std::string usage_text();
+std::string version_text();
