@@ -22,6 +22,15 @@ WORDS = ("fido net echo mail sysop chat talk news tech help dos linux ham radio 
          "science space cooking garden photo film books trade wanted local "
          "region zone general support test binkd squish maximus golded").split()
 
+
+def vocabulary(rng, size=4000):
+    """The words above and made-up ones, as a large hierarchy has them."""
+    syllables = [c + v for c in "bcdfghklmnprstvwz" for v in "aeiouy"]
+    words = set(WORDS)
+    while len(words) < size:
+        words.add("".join(rng.choice(syllables) for _ in range(rng.randint(1, 4))))
+    return sorted(words)
+
 SETTINGS = """; benchmark settings: every keyword set
 BONE areas.na
 SQCFG squish.cfg
@@ -45,21 +54,27 @@ OUTPUTS = ("squish.cfg", "sqafix.cfg", "msgarea.ctl")
 
 
 def make_bone(path, areas, seed=1):
+    """Areas with distinct tags, as a real area list has them."""
     rng = random.Random(seed)
+    words = vocabulary(rng)
+    seen = set()
     with open(path, "wb") as out:
         lines = []
-        for _ in range(areas):
-            tag = ".".join(rng.choice(WORDS) for _ in range(rng.randint(1, 5)))
+        while len(seen) < areas:
+            tag = ".".join(rng.choice(words) for _ in range(rng.randint(1, 5)))
             tag = tag.upper() if rng.random() < 0.5 else tag
-            words = [rng.choice(WORDS) for _ in range(rng.randint(1, 7))]
-            lines.append(f"{tag} {' '.join(words).capitalize()}\r\n")
+            if tag.upper() in seen:
+                continue
+            seen.add(tag.upper())
+            words_of_description = [rng.choice(words) for _ in range(rng.randint(1, 7))]
+            lines.append(f"{tag} {' '.join(words_of_description).capitalize()}\r\n")
             if len(lines) == 10000:
                 out.write("".join(lines).encode())
                 lines = []
         out.write("".join(lines).encode())
 
 
-def timed(command, cwd):
+def timed(command, cwd, warnings=None):
     """Runs a command; returns wall seconds and peak resident memory in KiB.
 
     GNU time measures the memory: a child started from this Python process
@@ -68,7 +83,8 @@ def timed(command, cwd):
     with tempfile.NamedTemporaryFile("r") as report:
         start = time.perf_counter()
         subprocess.run(["/usr/bin/time", "-o", report.name, "-f", "%M"] + command,
-                       cwd=cwd, stdout=subprocess.DEVNULL, check=True)
+                       cwd=cwd, stdout=subprocess.DEVNULL, check=True,
+                       stderr=warnings if warnings is not None else subprocess.DEVNULL)
         seconds = time.perf_counter() - start
         return seconds, int(report.read().split()[-1])
 
@@ -80,7 +96,8 @@ def run_tool(binary, work, repeat):
             path = os.path.join(work, name)
             if os.path.exists(path):
                 os.remove(path)
-        seconds, rss = timed([binary, "talverin.cfg"], work)
+        with open(os.path.join(work, "warnings.txt"), "w") as warnings:
+            seconds, rss = timed([binary, "talverin.cfg"], work, warnings)
         best_time = seconds if best_time is None else min(best_time, seconds)
         best_rss = rss if best_rss is None else min(best_rss, rss)
     return best_time, best_rss
@@ -105,8 +122,10 @@ def measure(binary, areas, repeat):
         floor_time = run_floor(work, repeat)
         read = 3 * os.path.getsize(os.path.join(work, "areas.na"))
         written = sum(os.path.getsize(os.path.join(work, n)) for n in OUTPUTS)
+        with open(os.path.join(work, "warnings.txt")) as f:
+            warnings = sum(1 for _ in f)
         return dict(areas=areas, time=tool_time, rss=rss, floor=floor_time,
-                    read=read, written=written)
+                    read=read, written=written, warnings=warnings)
     finally:
         shutil.rmtree(work)
 
@@ -117,7 +136,7 @@ def report(m):
           f"wrote {m['written'] / mib:.1f} MiB, "
           f"{(m['read'] + m['written']) / mib / m['time']:.0f} MiB/s, "
           f"peak RSS {m['rss'] / 1024:.1f} MiB, floor {m['floor']:.3f} s, "
-          f"tool/floor {m['time'] / m['floor']:.2f}")
+          f"tool/floor {m['time'] / m['floor']:.2f}, {m['warnings']} warning lines")
 
 
 def main():

@@ -10,6 +10,7 @@
 
 #include "arealist/area_entry.h"
 #include "arealist/tag8.h"
+#include "checks/warnings.h"
 #include "control/settings.h"
 #include "writers/msgarea_ctl.h"
 #include "writers/sqafix_cfg.h"
@@ -73,6 +74,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(settings.mans == -100 || settings.mans == 0 || settings.mans == 1,
         "mans is -100, 0 or 1");
 
+  // The warnings see every entry; their report would read the bone file by
+  // its path, which here names no file.
+  settings.BONE.clear();
+  Warnings warnings(settings);
+  warnings.check_sqafix_stage();
+
   BoneReader bone(open_text(bone_text));
   AreaEntry entry;
   std::int32_t number = settings.num1;
@@ -88,7 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(name.written_tag.size() == entry.tag.size(), "written tag keeps its length");
 
     std::string text;
-    squish_entry(settings, entry, text);
+    squish_entry(settings, name, text);
+    warnings.check_squish_area(entry, name);
     check_lines(text, 1);
     check(starts_with(text, 0, "EchoArea " + name.written_tag + " "), "Squish tag");
     if (name.written_tag.size() < 23)
@@ -101,7 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     text.clear();
     std::int32_t before = number;
-    msgarea_entry(settings, entry, number, text);
+    msgarea_entry(settings, entry, name, number, text);
+    warnings.check_msgarea_area(entry, name, text);
     check_lines(text, 9);
     check(text.find("\r\n         Path    " + settings.SQPATH + name.tag8 + "\r\n") !=
               std::string::npos,
@@ -111,6 +120,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "number moves on by one");
     else
       check(number == before, "named areas keep the number");
+  }
+  if (std::FILE* sink = std::fopen("/dev/null", "w")) {
+    warnings.report(sink);
+    std::fclose(sink);
   }
   return 0;
 }

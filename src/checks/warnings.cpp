@@ -52,18 +52,9 @@ std::string at_line(std::uint64_t line) {
   return " (line " + std::to_string(line) + ")";
 }
 
-// The lines of a block, without their line ends.
-std::vector<std::string_view> split_lines(std::string_view block) {
-  std::vector<std::string_view> lines;
-  for (std::size_t end; (end = block.find("\r\n")) != std::string_view::npos;) {
-    lines.push_back(block.substr(0, end));
-    block.remove_prefix(end + 2);
-  }
-  return lines;
-}
-
 bool has_comment_character(std::string_view value) {
-  return value.find_first_of(";%") != std::string_view::npos;
+  return value.find(';') != std::string_view::npos ||
+         value.find('%') != std::string_view::npos;
 }
 
 void print_warning(std::FILE* out, const std::string& text) {
@@ -78,12 +69,10 @@ void Warnings::track_path(const AreaEntry& entry, const std::string& tag8,
   paths_.push_back({pack(tag8), hash(entry.tag), line});
 }
 
-void Warnings::check_squish_area(const AreaEntry& entry) {
+void Warnings::check_squish_area(const AreaEntry& entry, const ShortName& name) {
   std::uint64_t line = ++squish_lines_;
   if (entry.tag.size() > kMaxTosserWord && long_tags_.add())
     long_tags_.first = quoted(entry.tag) + at_line(line);
-  ShortName name;
-  derive_tag8(entry.tag, name);
   track_path(entry, name.tag8, line);
 }
 
@@ -92,43 +81,45 @@ void Warnings::check_sqafix_stage() {
   bad_group_ = !(group.size() == 1 && group[0] >= 'A' && group[0] <= 'Z');
 }
 
-void Warnings::check_msgarea_area(const AreaEntry& entry, std::string_view block) {
+void Warnings::check_msgarea_area(const AreaEntry& entry, const ShortName& name,
+                                  std::string_view block) {
   std::uint64_t line = ++msgarea_lines_;
-  ShortName name;
-  derive_tag8(entry.tag, name);
   // The Squish stage tracks the paths when it ran; the paths are the same.
   if (squish_lines_ == 0) track_path(entry, name.tag8, line);
 
-  bool named = settings_.mans != 0;
-  if (named && (name.written_tag.find('.') != std::string::npos ||
-                name.written_tag.size() > kMaxAreaName) &&
+  const std::string& area_name = name.written_tag;
+  if (settings_.mans != 0 &&
+      (area_name.find('.') != std::string::npos || area_name.size() > kMaxAreaName) &&
       bad_area_names_.add())
-    bad_area_names_.first = quoted(name.written_tag) + at_line(line);
+    bad_area_names_.first = quoted(area_name) + at_line(line);
 
-  std::vector<std::string_view> lines = split_lines(block);
-  for (std::string_view text : lines) {
-    if (text.size() > kMaxControlLine && long_lines_.add()) {
-      std::string_view keyword = strtrim(text, ' ');
-      keyword = keyword.substr(0, keyword.find(' '));
-      long_lines_.first = std::string(keyword) + " line of " +
-                          quoted(name.written_tag) + at_line(line);
-    }
-  }
-  // The Desc line is the third of the block, the Origin line the seventh.
-  const std::pair<std::size_t, const char*> values[] = {{2, "Desc"}, {6, "Origin"}};
-  for (const auto& [index, keyword] : values) {
-    if (index >= lines.size() || lines[index].size() < kValueColumn) continue;
-    if (has_comment_character(lines[index].substr(kValueColumn)) &&
-        comment_characters_.add())
-      comment_characters_.first = std::string(keyword) + " of " +
-                                  quoted(name.written_tag) + at_line(line);
+  // Most blocks have no comment character and no line that could be long.
+  bool comment_character = has_comment_character(block);
+  if (!comment_character && block.size() <= kMaxControlLine) return;
+  for (std::size_t end; (end = block.find("\r\n")) != std::string_view::npos;
+       block.remove_prefix(end + 2)) {
+    std::string_view text = block.substr(0, end);
+    bool long_line = text.size() > kMaxControlLine;
+    if (!long_line && !comment_character) continue;
+    std::string_view keyword = strtrim(text, ' ');
+    keyword = keyword.substr(0, keyword.find(' '));
+    if (long_line && long_lines_.add())
+      long_lines_.first = std::string(keyword) + " line of " + quoted(area_name) +
+                          at_line(line);
+    // Only the Desc and Origin values treat these as comments.
+    bool commented = keyword == "Desc" || keyword == "Origin";
+    if (commented && text.size() > kValueColumn &&
+        has_comment_character(text.substr(kValueColumn)) && comment_characters_.add())
+      comment_characters_.first = std::string(keyword) + " of " + quoted(area_name) +
+                                  at_line(line);
   }
 }
 
-void Warnings::report_clashes(std::FILE* out) const {
-  std::vector<PathUse> uses = paths_;
-  std::stable_sort(uses.begin(), uses.end(),
-                   [](const PathUse& a, const PathUse& b) { return a.name < b.name; });
+void Warnings::report_clashes(std::FILE* out) {
+  std::vector<PathUse>& uses = paths_;
+  std::sort(uses.begin(), uses.end(), [](const PathUse& a, const PathUse& b) {
+    return a.name != b.name ? a.name < b.name : a.line < b.line;
+  });
   std::vector<std::pair<std::uint64_t, std::uint64_t>> clashes;  // line pairs
   for (std::size_t group = 0; group < uses.size();) {
     std::size_t next = group + 1;
@@ -162,7 +153,7 @@ void Warnings::report_clashes(std::FILE* out) const {
   }
 }
 
-void Warnings::report(std::FILE* out) const {
+void Warnings::report(std::FILE* out) {
   report_clashes(out);
   auto summary = [&](const Summary& summary, const std::string& what,
                      const std::string& advice) {

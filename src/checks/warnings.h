@@ -10,22 +10,26 @@
 #include <vector>
 
 #include "arealist/area_entry.h"
+#include "arealist/tag8.h"
 #include "control/settings.h"
 
 class Warnings {
  public:
   explicit Warnings(const Settings& settings) : settings_(settings) {}
 
-  // Each area the Squish stage writes, in bone file order.
-  void check_squish_area(const AreaEntry& entry);
+  // Each area the Squish stage writes, in bone file order, with the short
+  // name of its tag.
+  void check_squish_area(const AreaEntry& entry, const ShortName& name);
   // The SqaFix stage, once when it writes its file.
   void check_sqafix_stage();
-  // Each area the message area stage writes, with the block it wrote.
-  void check_msgarea_area(const AreaEntry& entry, std::string_view block);
+  // Each area the message area stage writes, with its short name and the
+  // block it wrote.
+  void check_msgarea_area(const AreaEntry& entry, const ShortName& name,
+                          std::string_view block);
 
   // Prints every warning found, one line each. The tags of areas that share
   // a message base are read again from the bone file for the message.
-  void report(std::FILE* out) const;
+  void report(std::FILE* out);
 
  private:
   // How often one kind of problem was seen, and its first example.
@@ -46,7 +50,7 @@ class Warnings {
 
   void track_path(const AreaEntry& entry, const std::string& tag8,
                   std::uint64_t line);
-  void report_clashes(std::FILE* out) const;
+  void report_clashes(std::FILE* out);
 
   const Settings& settings_;
   std::uint64_t squish_lines_ = 0;

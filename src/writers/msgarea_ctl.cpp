@@ -1,6 +1,5 @@
 #include "writers/msgarea_ctl.h"
 
-#include "arealist/tag8.h"
 #include "writers/stage.h"
 
 namespace {
@@ -41,10 +40,8 @@ void desc_text(const Settings& settings, const std::string& written_tag,
 }
 
 void msgarea_entry(const Settings& settings, const AreaEntry& entry,
-                   std::int32_t& number, std::string& text) {
-  ShortName name;
-  derive_tag8(entry.tag, name);
-
+                   const ShortName& name, std::int32_t& number,
+                   std::string& text) {
   text += " MsgArea ";
   if (settings.mans == 0) {
     text += std::to_string(number);
@@ -79,11 +76,13 @@ void msgarea_entry(const Settings& settings, const AreaEntry& entry,
 
 int msgarea_ctl(const Settings& settings, Warnings& warnings) {
   std::int32_t number = settings.num1;
+  ShortName name;
   return run_stage(settings.BONE, settings.MSGCTL,
                    [&](const AreaEntry& entry, std::string& text) {
+                     derive_tag8(entry.tag, name);
                      std::size_t start = text.size();
-                     msgarea_entry(settings, entry, number, text);
+                     msgarea_entry(settings, entry, name, number, text);
                      warnings.check_msgarea_area(
-                         entry, std::string_view(text).substr(start));
+                         entry, name, std::string_view(text).substr(start));
                    });
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "arealist/area_entry.h"
+#include "arealist/tag8.h"
 #include "checks/warnings.h"
 #include "control/settings.h"
 
@@ -12,11 +13,12 @@
 void desc_text(const Settings& settings, const std::string& written_tag,
                const AreaEntry& entry, std::string& text);
 
-// Appends the MsgArea block of one entry to `text`. Numbered areas (mans 0)
-// take `number`, which then moves on by one, wrapping around after the
-// largest 32-bit value.
+// Appends the MsgArea block of one entry, whose tag gave `name`, to `text`.
+// Numbered areas (mans 0) take `number`, which then moves on by one,
+// wrapping around after the largest 32-bit value.
 void msgarea_entry(const Settings& settings, const AreaEntry& entry,
-                   std::int32_t& number, std::string& text);
+                   const ShortName& name, std::int32_t& number,
+                   std::string& text);
 
 // Appends the blocks of every area to the file MSGCTL, numbering from num1
 // and checking each block for `warnings`. Returns the problem state.

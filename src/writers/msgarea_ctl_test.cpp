@@ -7,6 +7,14 @@
 
 namespace {
 
+// The block of one area, with the short name its tag gives.
+void append_block(const Settings& settings, const AreaEntry& entry,
+                  std::int32_t& number, std::string& text) {
+  ShortName name;
+  derive_tag8(entry.tag, name);
+  msgarea_entry(settings, entry, name, number, text);
+}
+
 Settings msgarea_settings() {
   Settings settings;
   init(settings);
@@ -22,7 +30,7 @@ TEST(MsgareaEntry, WritesANamedBlock) {
   Settings settings = msgarea_settings();
   std::int32_t number = 7;
   std::string text;
-  msgarea_entry(settings, AreaEntry{"Net.Mail.Test", "Tests"}, number, text);
+  append_block(settings, AreaEntry{"Net.Mail.Test", "Tests"}, number, text);
   EXPECT_EQ(text,
             " MsgArea NET.MAIL.TEST\r\n"
             "         ACS     normal\r\n"
@@ -42,7 +50,7 @@ TEST(MsgareaEntry, WritesANumberedBlockWithEmptyValues) {
   settings.mans = 0;
   std::int32_t number = -100;
   std::string text;
-  msgarea_entry(settings, AreaEntry{"", ""}, number, text);
+  append_block(settings, AreaEntry{"", ""}, number, text);
   EXPECT_EQ(text,
             " MsgArea -100\r\n"
             "         ACS     \r\n"
@@ -61,8 +69,8 @@ TEST(MsgareaEntry, NumbersWrapAroundAfterTheLargest) {
   settings.mans = 0;
   std::int32_t number = std::numeric_limits<std::int32_t>::max();
   std::string text;
-  msgarea_entry(settings, AreaEntry{"A", ""}, number, text);
-  msgarea_entry(settings, AreaEntry{"B", ""}, number, text);
+  append_block(settings, AreaEntry{"A", ""}, number, text);
+  append_block(settings, AreaEntry{"B", ""}, number, text);
   EXPECT_EQ(text.find(" MsgArea 2147483647\r\n"), 0u);
   EXPECT_NE(text.find(" MsgArea -2147483648\r\n"), std::string::npos);
   EXPECT_EQ(number, std::numeric_limits<std::int32_t>::min() + 1);
@@ -110,7 +118,7 @@ TEST(MsgareaEntry, DescUsesTheWrittenTag) {
   settings.desc = 2;
   std::int32_t number = 0;
   std::string text;
-  msgarea_entry(settings, AreaEntry{"alt.binaries.pictures.misc", ""}, number,
+  append_block(settings, AreaEntry{"alt.binaries.pictures.misc", ""}, number,
                 text);
   EXPECT_NE(text.find("         Desc    ALT.BINARIES.PICTURES.MISC\r\n"),
             std::string::npos);

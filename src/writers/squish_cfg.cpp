@@ -1,13 +1,10 @@
 #include "writers/squish_cfg.h"
 
-#include "arealist/tag8.h"
 #include "writers/columns.h"
 #include "writers/stage.h"
 
-void squish_entry(const Settings& settings, const AreaEntry& entry,
+void squish_entry(const Settings& settings, const ShortName& name,
                   std::string& text) {
-  ShortName name;
-  derive_tag8(entry.tag, name);
   std::size_t start = text.size();
   text += "EchoArea ";
   text += name.written_tag;
@@ -20,9 +17,11 @@ void squish_entry(const Settings& settings, const AreaEntry& entry,
 }
 
 int squish_cfg(const Settings& settings, Warnings& warnings) {
+  ShortName name;
   return run_stage(settings.BONE, settings.SQCFG,
                    [&](const AreaEntry& entry, std::string& text) {
-                     squish_entry(settings, entry, text);
-                     warnings.check_squish_area(entry);
+                     derive_tag8(entry.tag, name);
+                     squish_entry(settings, name, text);
+                     warnings.check_squish_area(entry, name);
                    });
 }

@@ -4,11 +4,13 @@
 #include <string>
 
 #include "arealist/area_entry.h"
+#include "arealist/tag8.h"
 #include "checks/warnings.h"
 #include "control/settings.h"
 
-// Appends the Squish EchoArea line of one entry to `text`.
-void squish_entry(const Settings& settings, const AreaEntry& entry,
+// Appends the Squish EchoArea line of one entry, whose tag gave `name`, to
+// `text`.
+void squish_entry(const Settings& settings, const ShortName& name,
                   std::string& text);
 
 // Appends the lines of every area to the file SQCFG, checking each for

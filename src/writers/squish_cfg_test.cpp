@@ -42,8 +42,10 @@ TEST(SquishEntry, LaysOutTheColumns) {
     init(settings);
     settings.SQPATH = c.sqpath;
     settings.SQSTR = c.sqstr;
+    ShortName name;
+    derive_tag8(c.tag, name);
     std::string text;
-    squish_entry(settings, AreaEntry{c.tag, "ignored description"}, text);
+    squish_entry(settings, name, text);
     EXPECT_EQ(text, c.line) << c.tag;
   }
 }
@@ -53,8 +55,10 @@ TEST(SquishEntry, CutsNothingFromLongValues) {
   init(settings);
   settings.SQPATH = std::string(199, 'p') + "\\";
   settings.SQSTR = std::string(99, 's');
+  ShortName name;
+  derive_tag8("GENERAL", name);
   std::string text = "kept";
-  squish_entry(settings, AreaEntry{"GENERAL", ""}, text);
+  squish_entry(settings, name, text);
   EXPECT_EQ(text, "keptEchoArea GENERAL                " + settings.SQPATH +
                       "GENERAL " + settings.SQSTR + "\r\n");
 }
