@@ -65,12 +65,16 @@ std::vector<std::string> TempDir::list() const {
   return names;
 }
 
-RunResult run_talverin(const TempDir& dir, const std::vector<std::string>& args) {
-  std::vector<std::string> command = split_words(std::getenv("TALVERIN_RUNNER"));
-  const char* exe = std::getenv("TALVERIN_EXE");
-  command.push_back(exe != nullptr ? exe : TALVERIN_BINARY);
-  command.insert(command.end(), args.begin(), args.end());
+namespace {
 
+std::string without_carriage_returns(std::string text) {
+  std::string result;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) result += text[i];
+  return result;
+}
+
+RunResult run_command(const TempDir& dir, std::vector<std::string> command) {
   // The console goes to files outside the run's directory, so that the
   // directory holds only what the tool itself made.
   TempDir console;
@@ -102,6 +106,29 @@ RunResult run_talverin(const TempDir& dir, const std::vector<std::string>& args)
   result.out = read_file(out_path);
   result.err = read_file(err_path);
   return result;
+}
+
+}  // namespace
+
+bool under_runner() { return !split_words(std::getenv("TALVERIN_RUNNER")).empty(); }
+
+RunResult run_talverin(const TempDir& dir, const std::vector<std::string>& args) {
+  std::vector<std::string> command = split_words(std::getenv("TALVERIN_RUNNER"));
+  const char* exe = std::getenv("TALVERIN_EXE");
+  command.push_back(exe != nullptr ? exe : TALVERIN_BINARY);
+  command.insert(command.end(), args.begin(), args.end());
+  RunResult result = run_command(dir, command);
+  if (under_runner()) {
+    result.out = without_carriage_returns(result.out);
+    result.err = without_carriage_returns(result.err);
+  }
+  return result;
+}
+
+RunResult run_native_talverin(const TempDir& dir, const std::vector<std::string>& args) {
+  std::vector<std::string> command{TALVERIN_BINARY};
+  command.insert(command.end(), args.begin(), args.end());
+  return run_command(dir, command);
 }
 
 std::string read_fixture(const std::string& relative_path) {

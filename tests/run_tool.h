@@ -33,8 +33,16 @@ class TempDir {
 
 // Runs talverin with `args` in the directory `dir`. The binary is the one
 // this test was built with, unless TALVERIN_EXE names another; a command in
-// TALVERIN_RUNNER (such as wine) is put in front of it.
+// TALVERIN_RUNNER (such as wine) is put in front of it, and then the console
+// text has its host's CR LF line ends read as LF.
 RunResult run_talverin(const TempDir& dir, const std::vector<std::string>& args);
+
+// Runs the binary this test was built with, whatever TALVERIN_EXE says.
+RunResult run_native_talverin(const TempDir& dir, const std::vector<std::string>& args);
+
+// True when the tests run talverin through TALVERIN_RUNNER, on another host
+// system, where this host's devices and file links mean nothing.
+bool under_runner();
 
 // The bytes of a file shipped with the tests.
 std::string read_fixture(const std::string& relative_path);

@@ -43,9 +43,11 @@ std::uint64_t pack(const std::string& tag8) {
 }
 
 std::string quoted(std::string_view text) {
-  if (text.size() > kMaxExample)
-    return "\"" + std::string(text.substr(0, kMaxExample)) + "...\"";
-  return "\"" + std::string(text) + "\"";
+  std::string result = "\"";
+  result += text.substr(0, kMaxExample);
+  if (text.size() > kMaxExample) result += "...";
+  result += '"';
+  return result;
 }
 
 std::string at_line(std::uint64_t line) {
