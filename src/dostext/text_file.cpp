@@ -1,5 +1,8 @@
 #include "dostext/text_file.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
 constexpr char kCtrlZ = 0x1A;
@@ -11,6 +14,27 @@ bool is_special(char c) {
   unsigned char byte = static_cast<unsigned char>(c);
   return byte <= 0x1A &&
          (c == '\n' || c == '\r' || c == '\0' || c == kCtrlZ);
+}
+
+// True when one of the eight bytes at `bytes` is below 0x1B, so may be
+// special: subtracting 0x1B from each byte sets its high bit only then (the
+// well-known test for a byte less than n, for n up to 128).
+bool may_hold_special(const char* bytes) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return ((word - kOnes * 0x1B) & ~word & kHighBits) != 0;
+}
+
+// The position of the first special byte in [from, to), or `to`. Eight
+// bytes at a time while none of them can be one.
+std::size_t find_special(const std::vector<char>& buffer, std::size_t from,
+                         std::size_t to) {
+  const char* bytes = buffer.data();
+  while (from + 8 <= to && !may_hold_special(bytes + from)) from += 8;
+  while (from < to && !is_special(bytes[from])) ++from;
+  return from;
 }
 
 }  // namespace
@@ -40,8 +64,7 @@ bool TextReader::read_line(std::string& line) {
       return got_byte;
     }
     // Ordinary bytes up to the next special one are taken as one piece.
-    std::size_t run_end = pos_;
-    while (run_end < end_ && !is_special(buffer_[run_end])) ++run_end;
+    std::size_t run_end = find_special(buffer_, pos_, end_);
     if (run_end > pos_) {
       if (!text_ended) line.append(&buffer_[pos_], run_end - pos_);
       pos_ = run_end;
