@@ -98,9 +98,9 @@ void Warnings::check_msgarea_area(const AreaEntry& entry, const ShortName& name,
   // Most blocks have no comment character and no line that could be long.
   bool comment_character = has_comment_character(block);
   if (!comment_character && block.size() <= kMaxControlLine) return;
-  for (std::size_t end; (end = block.find("\r\n")) != std::string_view::npos;
-       block.remove_prefix(end + 2)) {
-    std::string_view text = block.substr(0, end);
+  for (std::size_t end; (end = block.find('\n')) != std::string_view::npos;
+       block.remove_prefix(end + 1)) {
+    std::string_view text = block.substr(0, end - 1);  // without CR LF
     bool long_line = text.size() > kMaxControlLine;
     if (!long_line && !comment_character) continue;
     std::string_view keyword = strtrim(text, ' ');
@@ -118,16 +118,20 @@ void Warnings::check_msgarea_area(const AreaEntry& entry, const ShortName& name,
 }
 
 void Warnings::report_clashes(std::FILE* out) {
+  // Grouped by message base; each area whose tag differs from the first
+  // area of its group clashes with that one.
   std::vector<PathUse>& uses = paths_;
-  std::sort(uses.begin(), uses.end(), [](const PathUse& a, const PathUse& b) {
-    return a.name != b.name ? a.name < b.name : a.line < b.line;
-  });
+  std::sort(uses.begin(), uses.end(),
+            [](const PathUse& a, const PathUse& b) { return a.name < b.name; });
   std::vector<std::pair<std::uint64_t, std::uint64_t>> clashes;  // line pairs
-  for (std::size_t group = 0; group < uses.size();) {
-    std::size_t next = group + 1;
-    for (; next < uses.size() && uses[next].name == uses[group].name; ++next)
-      if (uses[next].tag_hash != uses[group].tag_hash)
-        clashes.push_back({uses[group].line, uses[next].line});
+  for (auto group = uses.begin(); group != uses.end();) {
+    auto next = std::find_if(group, uses.end(),
+                             [&](const PathUse& use) { return use.name != group->name; });
+    auto first = std::min_element(group, next, [](const PathUse& a, const PathUse& b) {
+      return a.line < b.line;
+    });
+    for (auto use = group; use != next; ++use)
+      if (use->tag_hash != first->tag_hash) clashes.push_back({first->line, use->line});
     group = next;
   }
   if (clashes.empty()) return;
