@@ -9,9 +9,15 @@
 
 namespace {
 
-bool is_directory(std::FILE* file) {
+// Closes an opened directory and gives nullptr instead; files pass as
+// they are.
+std::FILE* without_directory(std::FILE* file) {
   struct stat info;
-  return fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode);
+  if (file != nullptr && fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
+    std::fclose(file);
+    return nullptr;
+  }
+  return file;
 }
 
 }  // namespace
@@ -22,21 +28,11 @@ bool path_exists(const std::string& path) {
 }
 
 std::FILE* open_for_reading(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file != nullptr && is_directory(file)) {
-    std::fclose(file);
-    return nullptr;
-  }
-  return file;
+  return without_directory(std::fopen(path.c_str(), "rb"));
 }
 
 std::FILE* open_for_appending(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "a+b");
-  if (file != nullptr && is_directory(file)) {
-    std::fclose(file);
-    return nullptr;
-  }
-  return file;
+  return without_directory(std::fopen(path.c_str(), "a+b"));
 }
 
 #ifdef _WIN32

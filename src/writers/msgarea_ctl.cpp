@@ -10,6 +10,23 @@ std::int32_t next_number(std::int32_t number) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(number) + 1u);
 }
 
+// The keyword lines start with nine spaces and the keyword padded to eight
+// characters, so that every value starts in column 18.
+void start_keyword_line(std::string& text, std::string_view keyword) {
+  constexpr std::size_t kIndent = 9;
+  constexpr std::size_t kKeywordWidth = 8;
+  text.append(kIndent, ' ');
+  text += keyword;
+  text.append(kKeywordWidth - keyword.size(), ' ');
+}
+
+void keyword_line(std::string& text, std::string_view keyword,
+                  std::string_view value) {
+  start_keyword_line(text, keyword);
+  text += value;
+  end_line(text);
+}
+
 }  // namespace
 
 void desc_text(const Settings& settings, const std::string& written_tag,
@@ -50,25 +67,17 @@ void msgarea_entry(const Settings& settings, const AreaEntry& entry,
     text += name.written_tag;
   }
   end_line(text);
-  text += "         ACS     ";
-  text += settings.DEFACS;
-  end_line(text);
-  text += "         Desc    ";
+  keyword_line(text, "ACS", settings.DEFACS);
+  start_keyword_line(text, "Desc");
   desc_text(settings, name.written_tag, entry, text);
   end_line(text);
-  text += "         Style   ";
-  text += settings.DEFSTYLE;
-  end_line(text);
-  text += "         Tag     ";
-  text += name.written_tag;
-  end_line(text);
-  text += "         Path    ";
+  keyword_line(text, "Style", settings.DEFSTYLE);
+  keyword_line(text, "Tag", name.written_tag);
+  start_keyword_line(text, "Path");
   text += settings.SQPATH;
   text += name.tag8;
   end_line(text);
-  text += "         Origin  ";
-  text += settings.ORIGIN;
-  end_line(text);
+  keyword_line(text, "Origin", settings.ORIGIN);
   text += " End MsgArea";
   end_line(text);
   end_line(text);
