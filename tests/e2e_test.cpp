@@ -199,6 +199,25 @@ TEST(StagesRun, SquishAndSqafixFromOneBoneFile) {
                 "EchoArea alt.binaries.pictures.misc A   \"Pictures\"\r\n");
 }
 
+TEST(StagesRun, NumberingStartsAtNum1OrMinusHundredAndWraps) {
+  TempDir dir;
+  dir.write("areas.na", "A\r\nB\r\n");
+  dir.write("default.cfg", "BONE areas.na\r\nMSGCTL default.ctl\r\nMANS number\r\n");
+  dir.write("wrap.cfg",
+            "BONE areas.na\r\nMSGCTL wrap.ctl\r\nMANS NUMBER\r\nNUM1 2147483647\r\n");
+  run_talverin(dir, {"default.cfg"});
+  run_talverin(dir, {"wrap.cfg"});
+  auto area_lines = [&](const std::string& name) {
+    std::string text = dir.read(name);
+    std::string lines;
+    for (std::size_t at = 0; (at = text.find(" MsgArea ", at)) != std::string::npos; ++at)
+      lines += text.substr(at, text.find('\r', at) - at) + "|";
+    return lines;
+  };
+  EXPECT_EQ(area_lines("default.ctl"), " MsgArea -100| MsgArea -99|");
+  EXPECT_EQ(area_lines("wrap.ctl"), " MsgArea 2147483647| MsgArea -2147483648|");
+}
+
 TEST(StagesRun, AllThreeFilesMatchTheirFixtures) {
   TempDir dir;
   dir.write("talverin.cfg", read_fixture("full/talverin.cfg"));

@@ -1,7 +1,6 @@
 #include "checks/warnings.h"
 
 #include <algorithm>
-#include <cstring>
 #include <map>
 
 #include "arealist/tag8.h"
@@ -34,11 +33,8 @@ std::uint64_t hash(std::string_view text) {
 // The short name in upper case, as DOS file names compare. It holds no NUL
 // and at most eight bytes, so its bytes make a unique number.
 std::uint64_t pack(const std::string& tag8) {
-  char bytes[8] = {};
-  for (std::size_t i = 0; i < tag8.size() && i < sizeof bytes; ++i)
-    bytes[i] = to_upper(tag8[i]);
-  std::uint64_t value;
-  std::memcpy(&value, bytes, sizeof value);
+  std::uint64_t value = 0;
+  for (char c : tag8) value = value << 8 | static_cast<unsigned char>(to_upper(c));
   return value;
 }
 

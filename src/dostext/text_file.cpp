@@ -9,7 +9,9 @@ constexpr char kCtrlZ = 0x1A;
 constexpr std::size_t kReadChunk = 1 << 16;
 constexpr std::size_t kWriteChunk = 1 << 16;
 
-// All of them are below 0x1B, which makes the common case one comparison.
+// The bytes that end a line, a text or the file, or are dropped: LF, CR,
+// NUL and Ctrl-Z. All are below 0x1B, which makes the common case one
+// comparison.
 bool is_special(char c) {
   unsigned char byte = static_cast<unsigned char>(c);
   return byte <= 0x1A &&
