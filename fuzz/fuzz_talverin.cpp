@@ -11,7 +11,7 @@
 #include "arealist/area_entry.h"
 #include "arealist/tag8.h"
 #include "checks/warnings.h"
-#include "control/settings.h"
+#include "settings/settings.h"
 #include "writers/msgarea_ctl.h"
 #include "writers/sqafix_cfg.h"
 #include "writers/squish_cfg.h"
@@ -69,8 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       apply_setting_line(line, settings);
     }
   }
-  check(settings.SQPATH.empty() || settings.SQPATH.back() == '\\',
-        "SQPATH ends in a backslash");
+  check(settings.SQPATH.empty() || settings.SQPATH.back() == '\\' ||
+            settings.SQPATH.back() == '/',
+        "SQPATH ends in a separator");
   check(settings.mans == -100 || settings.mans == 0 || settings.mans == 1,
         "mans is -100, 0 or 1");
 

@@ -121,13 +121,13 @@ TEST(HostileRun, EveryByteValue) {
   dir.write("t.cfg", "BONE areas.na\r\nSQCFG squish.cfg\r\nSQSTR -$\r\n");
   std::string all;
   for (int byte = 0; byte < 256; ++byte) all += static_cast<char>(byte);
-  // A NUL hides bytes 1 to 9 up to the LF; the CR drops; Ctrl-Z ends it all.
+  // A NUL hides bytes 1 to 9 up to the LF, which leaves that line no tag;
+  // the CR drops; Ctrl-Z ends it all.
   dir.write("areas.na", all);
   RunResult run = run_talverin(dir, {"t.cfg"});
   EXPECT_EQ(run.out, written("squish.cfg"));
   const std::string second = "\x0b\x0c\x0e\x0f\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19";
   EXPECT_EQ(dir.read("squish.cfg"),
-            "EchoArea                        " + std::string(24, ' ') + "-$\r\n"
             "EchoArea " + second + std::string(9, ' ') + "\x0b\x0c\x0e\x0f\x16\x17\x18\x19" +
                 std::string(16, ' ') + "-$\r\n");
 

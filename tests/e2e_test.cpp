@@ -126,7 +126,6 @@ TEST(SqafixRun, WritesTheAreasAfterExistingLines) {
   EXPECT_EQ(dir.read("sqafix.cfg"),
             dos_lines({"EchoArea OLD                    A       \"Old\"",
                        "EchoArea GENERAL                A       \"General chat\"  +r",
-                       "EchoArea                        A       \"\"  +r",
                        "EchoArea sysop                  A       \"Sysops   only\"  +r",
                        "EchoArea Net.Mail.Test          A       \"Say 'hello'\"  +r",
                        "EchoArea alt.binaries.pictures.misc A   \"Pictures\"  +r"}));
@@ -219,26 +218,49 @@ TEST(StagesRun, NumberingStartsAtNum1OrMinusHundredAndWraps) {
 }
 
 TEST(StagesRun, AllThreeFilesMatchTheirFixtures) {
-  TempDir dir;
-  dir.write("talverin.cfg", read_fixture("full/talverin.cfg"));
-  dir.write("areas.na", read_fixture("full/areas.na"));
-  RunResult run = run_talverin(dir, {"talverin.cfg"});
-  EXPECT_EQ(run.out, written("squish.cfg") + written("sqafix.cfg") +
-                         written("msgarea.ctl"));
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(dir.read("squish.cfg"), read_fixture("full/squish.cfg.expected"));
-  EXPECT_EQ(dir.read("sqafix.cfg"), read_fixture("full/sqafix.cfg.expected"));
-  EXPECT_EQ(dir.read("msgarea.ctl"), read_fixture("full/msgarea.ctl.expected"));
-  EXPECT_EQ(dir.list(), (Names{"areas.na", "msgarea.ctl", "sqafix.cfg",
-                               "squish.cfg", "talverin.cfg"}));
+  // The list as a hub publishes it (comment lines, blank lines, tabs,
+  // indented lines) and the same list written cleanly by hand give the same
+  // bytes, numbering included.
+  for (const char* bone : {"full/areas.na", "full/clean.na"}) {
+    TempDir dir;
+    dir.write("talverin.cfg", read_fixture("full/talverin.cfg"));
+    dir.write("areas.na", read_fixture(bone));
+    RunResult run = run_talverin(dir, {"talverin.cfg"});
+    EXPECT_EQ(run.out, written("squish.cfg") + written("sqafix.cfg") +
+                           written("msgarea.ctl")) << bone;
+    EXPECT_EQ(run.err, "") << bone;
+    EXPECT_EQ(run.status, 0) << bone;
+    EXPECT_EQ(dir.read("squish.cfg"), read_fixture("full/squish.cfg.expected")) << bone;
+    EXPECT_EQ(dir.read("sqafix.cfg"), read_fixture("full/sqafix.cfg.expected")) << bone;
+    EXPECT_EQ(dir.read("msgarea.ctl"), read_fixture("full/msgarea.ctl.expected")) << bone;
+    EXPECT_EQ(dir.list(), (Names{"areas.na", "msgarea.ctl", "sqafix.cfg",
+                                 "squish.cfg", "talverin.cfg"})) << bone;
+  }
 
   // A second run appends everything again; numbering starts afresh.
+  TempDir dir;
+  dir.write("talverin.cfg", read_fixture("full/talverin.cfg"));
+  dir.write("areas.na", read_fixture("full/clean.na"));
+  run_talverin(dir, {"talverin.cfg"});
   run_talverin(dir, {"talverin.cfg"});
   std::string msgarea = read_fixture("full/msgarea.ctl.expected");
   EXPECT_EQ(dir.read("msgarea.ctl"), msgarea + msgarea);
   std::string squish = read_fixture("full/squish.cfg.expected");
   EXPECT_EQ(dir.read("squish.cfg"), squish + squish);
+}
+
+TEST(StagesRun, SqpathEndingInSlashGivesSlashPaths) {
+  TempDir dir;
+  dir.write("t.cfg", "BONE areas.na\r\nSQCFG squish.cfg\r\nMSGCTL msgarea.ctl\r\n"
+                     "SQPATH /var/spool/msg/\r\nSQSTR -$\r\n");
+  dir.write("areas.na", "GENERAL General chat\r\nNet.Mail.Test Tests\r\n");
+  run_talverin(dir, {"t.cfg"});
+  EXPECT_EQ(dir.read("squish.cfg"),
+            dos_lines({"EchoArea GENERAL                /var/spool/msg/GENERAL  -$",
+                       "EchoArea NET.MAIL.TEST          /var/spool/msg/NTMLTST  -$"}));
+  std::string msgarea = dir.read("msgarea.ctl");
+  EXPECT_NE(msgarea.find("\r\n         Path    /var/spool/msg/GENERAL\r\n"), std::string::npos);
+  EXPECT_NE(msgarea.find("\r\n         Path    /var/spool/msg/NTMLTST\r\n"), std::string::npos);
 }
 
 }  // namespace

@@ -58,36 +58,62 @@ struct WarningCase {
 const std::string kPrefix = "talverin: warning: ";
 
 TEST(WarningRun, WarnsOnStandardErrorOnly) {
-  const std::string origin_119(102, 'o');  // 17 + 102: 119 characters
+  const std::string origin_119 = ". . " + std::string(98, 'o');  // 17 + 102: 119 characters
   const std::string long_tag(64, 't');
+  std::string many_clashes;  // X.Y, X..Y, ...: 26 tags with the short name XY
+  for (int dots = 1; dots <= 26; ++dots) many_clashes += "X" + std::string(dots, '.') + "Y\r\n";
+  std::string clash_lines;
+  for (int dots = 2; dots <= 21; ++dots)
+    clash_lines += kPrefix + "areas \"X.Y\" (line 1) and \"X" + std::string(dots, '.') +
+                   "Y\" (line " + std::to_string(dots) + ") share the message base \"XY\"\n";
   const WarningCase cases[] = {
       {"clean", "SQCFG s.cfg\r\nSQACFG f.cfg\r\nMSGCTL m.ctl\r\nGROUP A\r\nMANS NUMBER\r\n"
-                "ORIGIN " + origin_119 + "\r\n",
-       "GENERAL chat\r\nNet.Mail.Test x\r\nNet.Mail.Test again\r\n" + std::string(63, 't') +
-           "\r\n",
-       ""},
-      {"clash by case", "SQCFG s.cfg\r\nSQPATH c:\\msg\r\n", "GENERAL a\r\nSYSOP b\r\ngeneral c\r\n",
-       kPrefix + "areas \"GENERAL\" (line 1) and \"general\" (line 3) share the message "
-                 "base \"c:\\msg\\GENERAL\"\n"},
-      {"clash of long tags", "SQCFG s.cfg\r\n",
-       "Net.Mail.Test a\r\nNet.Mail.Test b\r\nNET.MAIL.TEST c\r\nnet.mail.test d\r\n",
-       kPrefix + "areas \"Net.Mail.Test\" (line 1) and \"NET.MAIL.TEST\" (line 3) share the "
-                 "message base \"NTMLTST\"\n" +
-           kPrefix + "areas \"Net.Mail.Test\" (line 1) and \"net.mail.test\" (line 4) share the "
+                "SQPATH /var/msg/\r\nORIGIN " + origin_119 + "\r\n",
+       "GENERAL chat\r\nNet.Mail.Test x\r\n" + std::string(63, 't') + "\r\n", ""},
+      {"network addresses in the origin",
+       "MSGCTL m.ctl\r\nMANS NUMBER\r\nORIGIN 2:5020/1 1:2/3.4 My BBS\r\n", "A\r\n", ""},
+      {"repeated tag", "SQCFG s.cfg\r\nSQPATH c:\\msg\r\n",
+       "GENERAL a\r\n\r\nSYSOP b\r\ngeneral c\r\nGeneral d\r\n",
+       kPrefix + "tags that repeat an earlier tag of the bone file, compared without case as "
+                 "Squish and SqaFix compare them: 2, first \"general\" (line 4) repeats "
+                 "\"GENERAL\" (line 1)\n"},
+      {"repeated tag, SqaFix alone", "SQACFG f.cfg\r\nGROUP A\r\n", "; list\r\nA x\r\nB y\r\na z\r\n",
+       kPrefix + "tags that repeat an earlier tag of the bone file, compared without case as "
+                 "Squish and SqaFix compare them: 1, first \"a\" (line 4) repeats \"A\" (line 2)\n"},
+      {"clash and repeat of long tags", "SQCFG s.cfg\r\n",
+       "Net.Mail.Test a\r\nNETMAIL.TEST b\r\nnet.mail.test c\r\n",
+       kPrefix + "tags that repeat an earlier tag of the bone file, compared without case as "
+                 "Squish and SqaFix compare them: 1, first \"net.mail.test\" (line 3) repeats "
+                 "\"Net.Mail.Test\" (line 1)\n" +
+           kPrefix + "areas \"Net.Mail.Test\" (line 1) and \"NETMAIL.TEST\" (line 2) share the "
                      "message base \"NTMLTST\"\n"},
-      {"clash in MsgArea.Ctl alone", "MSGCTL m.ctl\r\nMANS NUMBER\r\n", "ABC a\r\nabc b\r\n",
-       kPrefix + "areas \"ABC\" (line 1) and \"abc\" (line 2) share the message base \"ABC\"\n"},
-      {"clash when Squish cannot write", "SQCFG nodir/s.cfg\r\nMSGCTL m.ctl\r\nMANS NUMBER\r\n",
-       "ABC a\r\nabc b\r\n",
-       kPrefix + "areas \"ABC\" (line 1) and \"abc\" (line 2) share the message base \"ABC\"\n"},
+      {"clash in MsgArea.Ctl alone", "MSGCTL m.ctl\r\nMANS NUMBER\r\nORIGIN . . BBS\r\n",
+       "A.BC a\r\nAB.C b\r\n",
+       kPrefix + "areas \"A.BC\" (line 1) and \"AB.C\" (line 2) share the message base \"ABC\"\n"},
+      {"clash when Squish cannot write",
+       "SQCFG nodir/s.cfg\r\nMSGCTL m.ctl\r\nMANS NUMBER\r\nORIGIN . . BBS\r\n",
+       "A.BC a\r\nAB.C b\r\n",
+       kPrefix + "areas \"A.BC\" (line 1) and \"AB.C\" (line 2) share the message base \"ABC\"\n"},
+      {"twenty clash lines at most", "SQCFG s.cfg\r\n", many_clashes,
+       clash_lines + kPrefix + "5 more areas share the message base of an earlier area\n"},
       {"long tag", "SQCFG s.cfg\r\n", "A\r\n" + long_tag + " d\r\n" + long_tag + "x\r\n",
        kPrefix + "tags longer than 63 characters, more than Squish reads of a word: 2, first \"" +
            std::string(60, 't') + "...\" (line 2)\n"},
+      {"short names DOS cannot use", "SQCFG s.cfg\r\n",
+       "GENERAL\r\nCON console\r\nlpt1\r\nA*B\r\n/aeiouaeiou\r\n\x1b[2J\r\n",
+       kPrefix + "short names that DOS cannot use as a file name (a device name, or a character "
+                 "DOS forbids): 5, first \"CON\" of \"CON\" (line 2)\n"},
+      {"terminal bytes are escaped", "MSGCTL m.ctl\r\nORIGIN . . BBS\r\n", "\x1b[2J.\x9b" "1m\r\n",
+       kPrefix + "short names that DOS cannot use as a file name (a device name, or a character "
+                 "DOS forbids): 1, first \"\\x1b[2J\\x9b1m\" of \"\\x1b[2J.\\x9b1m\" (line 1)\n" +
+           kPrefix + "message area names with \".\" or longer than 64 characters, which the area "
+                     "compiler rejects: 1, first \"\\x1b[2J.\\x9b1m\" (line 1); MANS NUMBER "
+                     "numbers the areas instead\n"},
       {"lower-case group", "SQACFG f.cfg\r\nGROUP a\r\n", "A\r\n",
        kPrefix + "GROUP \"a\" is not a single letter A to Z, which SqaFix rejects\n"},
       {"empty group", "SQACFG f.cfg\r\n", "A\r\n",
        kPrefix + "GROUP \"\" is not a single letter A to Z, which SqaFix rejects\n"},
-      {"named areas", "MSGCTL m.ctl\r\n", "GENERAL a\r\nA.B b\r\nC.D c\r\n",
+      {"named areas", "MSGCTL m.ctl\r\nORIGIN . . BBS\r\n", "GENERAL a\r\nA.B b\r\nC.D c\r\n",
        kPrefix + "message area names with \".\" or longer than 64 characters, which the area "
                  "compiler rejects: 2, first \"A.B\" (line 2); MANS NUMBER numbers the areas "
                  "instead\n"},
@@ -95,11 +121,41 @@ TEST(WarningRun, WarnsOnStandardErrorOnly) {
        "A\r\nB\r\n",
        kPrefix + "MsgArea.Ctl lines of 120 characters or more, which the area compiler reads "
                  "in pieces: 2, first Origin line of \"A\" (line 1)\n"},
-      {"comment in Desc", "MSGCTL m.ctl\r\nMANS NUMBER\r\nDESC 1\r\n",
+      {"comment in Desc", "MSGCTL m.ctl\r\nMANS NUMBER\r\nDESC 1\r\nORIGIN . . BBS\r\n",
        "A plain\r\nB semi;colon\r\nC 100%\r\n",
        kPrefix + "Desc or Origin values with \";\" or \"%\", where the area compiler drops the "
                  "rest as a comment: 2, first Desc of \"B\" (line 2)\n"},
-      {"Desc not written", "MSGCTL m.ctl\r\nMANS NUMBER\r\nDESC 2\r\n", "B semi;colon\r\n", ""},
+      {"Desc not written", "MSGCTL m.ctl\r\nMANS NUMBER\r\nDESC 2\r\nORIGIN . . BBS\r\n",
+       "B semi;colon\r\n", ""},
+      {"origin without addresses", "MSGCTL m.ctl\r\nMANS NUMBER\r\nORIGIN My BBS\r\n", "A\r\n",
+       kPrefix + "ORIGIN \"My BBS\" does not begin with two addresses, each \".\" or a network "
+                 "address: the area compiler warns about every block and drops the origin; "
+                 "write it as \". . My BBS\"\n"},
+      {"origin with one address", "MSGCTL m.ctl\r\nMANS NUMBER\r\nORIGIN . My BBS\r\n", "A\r\n",
+       kPrefix + "ORIGIN \". My BBS\" does not begin with two addresses, each \".\" or a network "
+                 "address: the area compiler warns about every block and drops the origin; "
+                 "write it as \". . . My BBS\"\n"},
+      {"settings lines that set nothing",
+       "; a comment\r\n\r\nSQFCG s.cfg\r\nSQCFG\ts.cfg\r\n SQACFG f.cfg\r\nMSGCTL\r\n"
+       "DESCX 3\r\nsqcfg s.cfg\r\n",
+       "A\r\n",
+       kPrefix + "t.cfg line 4: \"SQFCG\" is not a keyword; the line sets nothing\n" +
+           kPrefix + "t.cfg line 5: \"SQCFG\\x09s.cfg\" is not a keyword; the line sets nothing "
+                     "(a tab does not separate a keyword from its value; use one space)\n" +
+           kPrefix + "t.cfg line 6: \"\" is not a keyword; the line sets nothing (the line "
+                     "begins with a space)\n" +
+           kPrefix + "t.cfg line 7: \"MSGCTL\" has no space and value after it; the line sets "
+                     "nothing\n" +
+           kPrefix + "t.cfg line 8: \"DESCX\" is not a keyword; the line sets nothing\n"},
+      {"file names ending in a blank",
+       "SQCFG s.cfg \r\nSQACFG f.cfg\t\r\nGROUP A\r\nMSGCTL m.ctl\r\nMANS NUMBER\r\n"
+       "ORIGIN . . BBS\r\n",
+       "A\r\n",
+       kPrefix + "SQCFG \"s.cfg \" ends in a space, which becomes part of the file name\n" +
+           kPrefix + "SQACFG \"f.cfg\\x09\" ends in a tab, which becomes part of the file name\n"},
+      {"mixed SQPATH", "SQCFG s.cfg\r\nSQPATH /var/msg\r\n", "A\r\n",
+       kPrefix + "SQPATH \"/var/msg\" holds \"/\" but ends in neither \"/\" nor \"\\\"; the \"\\\" "
+                 "added to it makes a mixed path: end it in \"/\"\n"},
   };
   for (const WarningCase& c : cases) {
     TempDir dir;

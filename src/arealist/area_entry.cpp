@@ -6,20 +6,31 @@ std::string_view strtrim(std::string_view text, char ch) {
   return text;
 }
 
-void split_area_line(std::string_view line, AreaEntry& entry) {
-  line = strtrim(line, ' ');
-  std::size_t space = line.find(' ');
-  if (space == std::string_view::npos) {
-    entry.tag.assign(line);
+std::string_view trim_blanks(std::string_view text) {
+  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+  return text;
+}
+
+bool split_area_line(std::string_view line, AreaEntry& entry) {
+  line = trim_blanks(line);
+  std::size_t blank = line.find_first_of(" \t");
+  std::string_view tag = line.substr(0, blank);
+  entry.tag.assign(tag);
+  if (blank == std::string_view::npos)
     entry.description.clear();
-    return;
-  }
-  entry.tag.assign(line.substr(0, space));
-  entry.description.assign(strtrim(line.substr(space), ' '));
+  else
+    entry.description.assign(trim_blanks(line.substr(blank)));
+  return !tag.empty() && tag.front() != ';';
 }
 
 bool BoneReader::read_area_entry(AreaEntry& entry) {
-  if (!reader_.read_line(line_)) return false;
-  split_area_line(line_, entry);
-  return true;
+  while (reader_.read_line(line_)) {
+    ++line_number_;
+    if (split_area_line(line_, entry)) {
+      entry.line = line_number_;
+      return true;
+    }
+  }
+  return false;
 }

@@ -1,6 +1,7 @@
 // The bone file: one echo area per line, its tag first, then a description.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -9,23 +10,33 @@
 
 struct AreaEntry {
   std::string tag;          // the line's first word, in its own case
-  std::string description;  // the rest of the line, without outer spaces
+  std::string description;  // the rest of the line, without outer blanks
+  std::uint64_t line = 0;   // the bone file line it came from, from 1
 };
 
 // Removes every `ch` at the end of `text`, then every `ch` at its start.
 std::string_view strtrim(std::string_view text, char ch);
 
-// Splits one bone line (without its line end) into tag and description.
-void split_area_line(std::string_view line, AreaEntry& entry);
+// Removes the spaces and tabs at both ends of `text`.
+std::string_view trim_blanks(std::string_view text);
 
-// Reads the area entries of a bone file; every line is one entry, blank
-// lines included.
+// True for the two characters that separate words: space and tab.
+inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// Splits one bone line (without its line end) into tag and description: the
+// tag ends at the first space or tab. Returns false when the line names no
+// area: it holds no tag, or its tag begins with ";", which starts a comment
+// for every program that reads the written entries.
+bool split_area_line(std::string_view line, AreaEntry& entry);
+
+// Reads the area entries of a bone file. Lines that name no area are
+// passed over, but they count in the line numbers.
 class BoneReader {
  public:
   // Takes over the open bone file and closes it when done.
   explicit BoneReader(std::FILE* bone) : reader_(bone) {}
 
-  // Reads the next line's entry. False when no line is left.
+  // Reads the next area's entry. False when no area is left.
   bool read_area_entry(AreaEntry& entry);
 
   // True when reading stopped at a read error rather than at the end.
@@ -36,4 +47,5 @@ class BoneReader {
  private:
   TextReader reader_;
   std::string line_;
+  std::uint64_t line_number_ = 0;
 };

@@ -18,43 +18,55 @@ TEST(Strtrim, RemovesTheCharacterAtBothEndsOnly) {
 
 struct LineCase {
   std::string line;
+  bool names_area;
   std::string tag;
   std::string description;
 };
 
 TEST(AreaEntry, SplitsTagAndDescription) {
   const LineCase cases[] = {
-      {"GENERAL General chat", "GENERAL", "General chat"},
-      {"   GENERAL    General   chat   ", "GENERAL", "General   chat"},
-      {"GENERAL", "GENERAL", ""},
-      {"GENERAL   ", "GENERAL", ""},
-      {"", "", ""},
-      {"     ", "", ""},
-      {"GENERAL\tGeneral chat", "GENERAL\tGeneral", "chat"},
-      {"Net.Mail.Test Say \"hi\"", "Net.Mail.Test", "Say \"hi\""},
-      {"TAG desc\r", "TAG", "desc\r"},
+      {"GENERAL General chat", true, "GENERAL", "General chat"},
+      {"   GENERAL    General   chat   ", true, "GENERAL", "General   chat"},
+      {"GENERAL", true, "GENERAL", ""},
+      {"GENERAL   ", true, "GENERAL", ""},
+      // A tab separates like a space; inner tabs stay in the description.
+      {"GENERAL\tGeneral chat", true, "GENERAL", "General chat"},
+      {"\t GENERAL \t General\tchat \t", true, "GENERAL", "General\tchat"},
+      {"GENERAL\t", true, "GENERAL", ""},
+      {"Net.Mail.Test Say \"hi\"", true, "Net.Mail.Test", "Say \"hi\""},
+      {"TAG desc\r", true, "TAG", "desc\r"},
+      {"TAG;x desc", true, "TAG;x", "desc"},
+      // Lines that name no area.
+      {"", false, "", ""},
+      {"     ", false, "", ""},
+      {" \t \t", false, "", ""},
+      {"; FidoNet backbone list", false, ";", "FidoNet backbone list"},
+      {"  ;GENERAL General chat", false, ";GENERAL", "General chat"},
   };
   for (const LineCase& c : cases) {
     AreaEntry entry;
-    split_area_line(c.line, entry);
+    EXPECT_EQ(split_area_line(c.line, entry), c.names_area) << c.line;
     EXPECT_EQ(entry.tag, c.tag) << c.line;
     EXPECT_EQ(entry.description, c.description) << c.line;
   }
 }
 
-TEST(BoneReader, GivesOneEntryPerLineBlankLinesIncluded) {
+TEST(BoneReader, GivesOneEntryPerAreaWithItsLineNumber) {
   std::FILE* file = std::tmpfile();
-  std::fputs("GENERAL General chat\r\n\r\n  sysop Sysops only  \r\nLAST", file);
+  std::fputs("; header\r\nGENERAL General chat\r\n\r\n \t\r\n"
+             "  sysop\tSysops only  \r\n;OLD gone\r\nLAST",
+             file);
   std::rewind(file);
   BoneReader bone(file);
   std::vector<std::string> seen;
   AreaEntry entry;
   // The entry is reused: nothing of one line may carry over to the next.
   while (bone.read_area_entry(entry))
-    seen.push_back(entry.tag + "|" + entry.description);
+    seen.push_back(std::to_string(entry.line) + ":" + entry.tag + "|" +
+                   entry.description);
   EXPECT_FALSE(bone.failed());
-  EXPECT_EQ(seen, (std::vector<std::string>{"GENERAL|General chat", "|",
-                                            "sysop|Sysops only", "LAST|"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"2:GENERAL|General chat",
+                                            "5:sysop|Sysops only", "7:LAST|"}));
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 
-#include "arealist/tag8.h"
+#include "arealist/dos_names.h"
+#include "checks/warning_text.h"
+#include "dostext/letter_case.h"
 #include "host/host_files.h"
 
 namespace {
@@ -16,15 +19,14 @@ constexpr std::size_t kMaxAreaName = 64;
 constexpr std::size_t kMaxControlLine = 119;
 // Where the values of the keyword lines of a MsgArea block begin.
 constexpr std::size_t kValueColumn = 17;
-// Examples in warnings are shown up to this length.
-constexpr std::size_t kMaxExample = 60;
+// Clash lines shown per run; the rest are counted.
+constexpr std::size_t kMaxClashLines = 20;
 
-char to_upper(char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
-
-std::uint64_t hash(std::string_view text) {
+// The tag in upper case, as the tosser and the areafix compare tags.
+std::uint64_t tag_hash(std::string_view text) {
   std::uint64_t value = 14695981039346656037u;  // FNV-1a
   for (char c : text) {
-    value ^= static_cast<unsigned char>(c);
+    value ^= static_cast<unsigned char>(to_upper(c));
     value *= 1099511628211u;
   }
   return value;
@@ -38,40 +40,59 @@ std::uint64_t pack(const std::string& tag8) {
   return value;
 }
 
-std::string quoted(std::string_view text) {
-  std::string result = "\"";
-  result += text.substr(0, kMaxExample);
-  if (text.size() > kMaxExample) result += "...";
-  result += '"';
-  return result;
-}
-
-std::string at_line(std::uint64_t line) {
-  return " (line " + std::to_string(line) + ")";
-}
-
 bool has_comment_character(std::string_view value) {
   return value.find(';') != std::string_view::npos ||
          value.find('%') != std::string_view::npos;
 }
 
-void print_warning(std::FILE* out, const std::string& text) {
-  std::string line = "talverin: warning: " + text + "\n";
-  std::fwrite(line.data(), 1, line.size(), out);
+// The area compiler reads an Origin value as a primary address, a seen-by
+// address, each "." for the default or a network address, then the text.
+bool origin_has_addresses(std::string_view origin) {
+  for (int word = 0; word < 2; ++word) {
+    origin = trim_blanks(origin);
+    std::size_t end = origin.find_first_of(" \t");
+    std::string_view address = origin.substr(0, end);
+    bool dot = address == ".";
+    bool network = !address.empty() && address[0] >= '0' && address[0] <= '9';
+    if (!dot && !network) return false;
+    origin.remove_prefix(address.size());
+  }
+  return true;
 }
+
+// Two areas by their bone file lines.
+struct LinePair {
+  std::uint64_t first;
+  std::uint64_t second;
+};
 
 }  // namespace
 
-void Warnings::track_path(const AreaEntry& entry, const std::string& tag8,
-                          std::uint64_t line) {
-  paths_.push_back({pack(tag8), hash(entry.tag), line});
+void Warnings::record_area(Stage stage, const AreaEntry& entry, const ShortName& name) {
+  if (records_by_ == Stage::kNone) records_by_ = stage;
+  if (records_by_ == stage) areas_.push_back({pack(name.tag8), tag_hash(entry.tag), entry.line});
+}
+
+void Warnings::check_short_name(Stage stage, const AreaEntry& entry,
+                                const ShortName& name) {
+  if (names_by_ == Stage::kNone) names_by_ = stage;
+  if (names_by_ != stage) return;
+  if (!is_dos_file_name(name.tag8) && bad_short_names_.add())
+    bad_short_names_.first = shown(name.tag8) + " of " + shown(entry.tag) + at_line(entry.line);
 }
 
 void Warnings::check_squish_area(const AreaEntry& entry, const ShortName& name) {
-  std::uint64_t line = ++squish_lines_;
   if (entry.tag.size() > kMaxTosserWord && long_tags_.add())
-    long_tags_.first = quoted(entry.tag) + at_line(line);
-  track_path(entry, name.tag8, line);
+    long_tags_.first = shown(entry.tag) + at_line(entry.line);
+  record_area(Stage::kSquish, entry, name);
+  check_short_name(Stage::kSquish, entry, name);
+}
+
+void Warnings::check_sqafix_area(const AreaEntry& entry) {
+  // Only when no stage before has recorded the areas.
+  if (records_by_ != Stage::kNone && records_by_ != Stage::kSqafix) return;
+  derive_tag8(entry.tag, sqafix_name_);
+  record_area(Stage::kSqafix, entry, sqafix_name_);
 }
 
 void Warnings::check_sqafix_stage() {
@@ -79,17 +100,18 @@ void Warnings::check_sqafix_stage() {
   bad_group_ = !(group.size() == 1 && group[0] >= 'A' && group[0] <= 'Z');
 }
 
+void Warnings::check_msgarea_stage() { bad_origin_ = !origin_has_addresses(settings_.ORIGIN); }
+
 void Warnings::check_msgarea_area(const AreaEntry& entry, const ShortName& name,
                                   std::string_view block) {
-  std::uint64_t line = ++msgarea_lines_;
-  // The Squish stage tracks the paths when it ran; the paths are the same.
-  if (squish_lines_ == 0) track_path(entry, name.tag8, line);
+  record_area(Stage::kMsgarea, entry, name);
+  check_short_name(Stage::kMsgarea, entry, name);
 
   const std::string& area_name = name.written_tag;
   if (settings_.mans != 0 &&
       (area_name.find('.') != std::string::npos || area_name.size() > kMaxAreaName) &&
       bad_area_names_.add())
-    bad_area_names_.first = quoted(area_name) + at_line(line);
+    bad_area_names_.first = shown(area_name) + at_line(entry.line);
 
   // Most blocks have no comment character and no line that could be long.
   bool comment_character = has_comment_character(block);
@@ -102,61 +124,85 @@ void Warnings::check_msgarea_area(const AreaEntry& entry, const ShortName& name,
     std::string_view keyword = strtrim(text, ' ');
     keyword = keyword.substr(0, keyword.find(' '));
     if (long_line && long_lines_.add())
-      long_lines_.first = std::string(keyword) + " line of " + quoted(area_name) +
-                          at_line(line);
+      long_lines_.first = std::string(keyword) + " line of " + shown(area_name) +
+                          at_line(entry.line);
     // Only the Desc and Origin values treat these as comments.
     bool commented = keyword == "Desc" || keyword == "Origin";
     if (commented && text.size() > kValueColumn &&
         has_comment_character(text.substr(kValueColumn)) && comment_characters_.add())
-      comment_characters_.first = std::string(keyword) + " of " + quoted(area_name) +
-                                  at_line(line);
+      comment_characters_.first = std::string(keyword) + " of " + shown(area_name) +
+                                  at_line(entry.line);
   }
 }
 
-void Warnings::report_clashes(std::FILE* out) {
-  // Grouped by message base; each area whose tag differs from the first
-  // area of its group clashes with that one.
-  std::vector<PathUse>& uses = paths_;
-  std::sort(uses.begin(), uses.end(),
-            [](const PathUse& a, const PathUse& b) { return a.name < b.name; });
-  std::vector<std::pair<std::uint64_t, std::uint64_t>> clashes;  // line pairs
-  for (auto group = uses.begin(); group != uses.end();) {
-    auto next = std::find_if(group, uses.end(),
-                             [&](const PathUse& use) { return use.name != group->name; });
-    auto first = std::min_element(group, next, [](const PathUse& a, const PathUse& b) {
-      return a.line < b.line;
-    });
-    for (auto use = group; use != next; ++use)
-      if (use->tag_hash != first->tag_hash) clashes.push_back({first->line, use->line});
+void Warnings::report_areas(std::FILE* out) {
+  // Grouped by message base, and within a group by tag. A tag seen before
+  // repeats an area; each other tag of a group clashes with the group's
+  // earliest.
+  std::vector<AreaRecord>& areas = areas_;
+  std::sort(areas.begin(), areas.end(), [](const AreaRecord& a, const AreaRecord& b) {
+    return std::tie(a.name, a.tag_hash, a.line) < std::tie(b.name, b.tag_hash, b.line);
+  });
+  std::vector<LinePair> clashes;
+  std::uint64_t repeats = 0;
+  LinePair first_repeat{0, 0};
+  for (auto group = areas.begin(); group != areas.end();) {
+    auto next = std::find_if(group, areas.end(),
+                             [&](const AreaRecord& area) { return area.name != group->name; });
+    std::vector<std::uint64_t> tag_lines;  // the first line of each tag
+    for (auto tag = group; tag != next;) {
+      auto tag_end = std::find_if(
+          tag, next, [&](const AreaRecord& area) { return area.tag_hash != tag->tag_hash; });
+      for (auto repeat = tag + 1; repeat != tag_end; ++repeat)
+        if (++repeats == 1 || repeat->line < first_repeat.second)
+          first_repeat = {tag->line, repeat->line};
+      tag_lines.push_back(tag->line);
+      tag = tag_end;
+    }
+    std::uint64_t earliest = *std::min_element(tag_lines.begin(), tag_lines.end());
+    for (std::uint64_t line : tag_lines)
+      if (line != earliest) clashes.push_back({earliest, line});
     group = next;
   }
-  if (clashes.empty()) return;
+  // Areas are recorded for the repeats whenever a stage read them; message
+  // bases clash only where a stage wrote them.
+  if (names_by_ == Stage::kNone) clashes.clear();
   std::sort(clashes.begin(), clashes.end(),
-            [](const auto& a, const auto& b) { return a.second < b.second; });
+            [](const LinePair& a, const LinePair& b) { return a.second < b.second; });
+  std::size_t shown_clashes = std::min(clashes.size(), kMaxClashLines);
 
   // The tags of the lines named, read again from the bone file.
   std::map<std::uint64_t, std::string> tags;
-  for (const auto& [first, second] : clashes) tags[first], tags[second];
+  for (std::size_t i = 0; i < shown_clashes; ++i) tags[clashes[i].first], tags[clashes[i].second];
+  if (repeats > 0) tags[first_repeat.first], tags[first_repeat.second];
+  if (tags.empty()) return;
   if (std::FILE* file = open_for_reading(settings_.BONE)) {
     BoneReader bone(file);
     AreaEntry entry;
-    for (std::uint64_t line = 1; bone.read_area_entry(entry); ++line) {
-      auto found = tags.find(line);
+    while (bone.read_area_entry(entry)) {
+      auto found = tags.find(entry.line);
       if (found != tags.end()) found->second = entry.tag;
     }
   }
-  for (const auto& [first, second] : clashes) {
+  auto area = [&](std::uint64_t line) { return shown(tags[line]) + at_line(line); };
+  if (repeats > 0)
+    print_warning(out, "tags that repeat an earlier tag of the bone file, compared without "
+                       "case as Squish and SqaFix compare them: " +
+                           std::to_string(repeats) + ", first " + area(first_repeat.second) +
+                           " repeats " + area(first_repeat.first));
+  for (std::size_t i = 0; i < shown_clashes; ++i) {
     ShortName name;
-    derive_tag8(tags[first], name);
-    print_warning(out, "areas " + quoted(tags[first]) + at_line(first) + " and " +
-                           quoted(tags[second]) + at_line(second) +
-                           " share the message base " +
-                           quoted(settings_.SQPATH + name.tag8));
+    derive_tag8(tags[clashes[i].first], name);
+    print_warning(out, "areas " + area(clashes[i].first) + " and " + area(clashes[i].second) +
+                           " share the message base " + shown(settings_.SQPATH + name.tag8));
   }
+  if (clashes.size() > shown_clashes)
+    print_warning(out, count_of(clashes.size() - shown_clashes, "more area") +
+                           " share the message base of an earlier area");
 }
 
 void Warnings::report(std::FILE* out) {
-  report_clashes(out);
+  report_areas(out);
   auto summary = [&](const Summary& summary, const std::string& what,
                      const std::string& advice) {
     if (summary.count > 0)
@@ -165,8 +211,12 @@ void Warnings::report(std::FILE* out) {
   };
   summary(long_tags_, "tags longer than 63 characters, more than Squish reads of a word",
           "");
+  summary(bad_short_names_,
+          "short names that DOS cannot use as a file name (a device name, or a character "
+          "DOS forbids)",
+          "");
   if (bad_group_)
-    print_warning(out, "GROUP " + quoted(settings_.GROUP) +
+    print_warning(out, "GROUP " + shown(settings_.GROUP) +
                            " is not a single letter A to Z, which SqaFix rejects");
   summary(bad_area_names_,
           "message area names with \".\" or longer than 64 characters, which the "
@@ -180,4 +230,10 @@ void Warnings::report(std::FILE* out) {
           "Desc or Origin values with \";\" or \"%\", where the area compiler "
           "drops the rest as a comment",
           "");
+  if (bad_origin_)
+    print_warning(out, "ORIGIN " + shown(settings_.ORIGIN) +
+                           " does not begin with two addresses, each \".\" or a network "
+                           "address: the area compiler warns about every block and drops "
+                           "the origin; write it as " +
+                           shown(". . " + settings_.ORIGIN));
 }

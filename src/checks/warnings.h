@@ -11,7 +11,7 @@
 
 #include "arealist/area_entry.h"
 #include "arealist/tag8.h"
-#include "control/settings.h"
+#include "settings/settings.h"
 
 class Warnings {
  public:
@@ -20,18 +20,23 @@ class Warnings {
   // Each area the Squish stage writes, in bone file order, with the short
   // name of its tag.
   void check_squish_area(const AreaEntry& entry, const ShortName& name);
-  // The SqaFix stage, once when it writes its file.
+  // Each area the SqaFix stage writes, and the stage once when it wrote its
+  // file.
+  void check_sqafix_area(const AreaEntry& entry);
   void check_sqafix_stage();
   // Each area the message area stage writes, with its short name and the
-  // block it wrote.
+  // block it wrote, and the stage once when it wrote its file.
   void check_msgarea_area(const AreaEntry& entry, const ShortName& name,
                           std::string_view block);
+  void check_msgarea_stage();
 
-  // Prints every warning found, one line each. The tags of areas that share
-  // a message base are read again from the bone file for the message.
+  // Prints every warning found, one line each. The tags of the areas named
+  // in them are read again from the bone file.
   void report(std::FILE* out);
 
  private:
+  enum class Stage { kNone, kSquish, kSqafix, kMsgarea };
+
   // How often one kind of problem was seen, and its first example.
   struct Summary {
     std::uint64_t count = 0;
@@ -40,24 +45,30 @@ class Warnings {
     bool add() { return ++count == 1; }
   };
 
-  // One area's message base: the short name in upper case, packed into a
-  // number, and the tag as a hash, so that memory stays small per area.
-  struct PathUse {
+  // One area of the bone file: its short name in upper case, packed into a
+  // number, and its tag in upper case as a hash, so that memory stays small
+  // per area.
+  struct AreaRecord {
     std::uint64_t name;
     std::uint64_t tag_hash;
     std::uint64_t line;
   };
 
-  void track_path(const AreaEntry& entry, const std::string& tag8,
-                  std::uint64_t line);
-  void report_clashes(std::FILE* out);
+  // The areas of the bone file are recorded by the first stage that reads
+  // them, and their short names checked by the first that writes them.
+  void record_area(Stage stage, const AreaEntry& entry, const ShortName& name);
+  void check_short_name(Stage stage, const AreaEntry& entry, const ShortName& name);
+  void report_areas(std::FILE* out);
 
   const Settings& settings_;
-  std::uint64_t squish_lines_ = 0;
-  std::uint64_t msgarea_lines_ = 0;
-  std::vector<PathUse> paths_;
+  Stage records_by_ = Stage::kNone;
+  Stage names_by_ = Stage::kNone;
+  std::vector<AreaRecord> areas_;
+  ShortName sqafix_name_;
   Summary long_tags_;
+  Summary bad_short_names_;
   bool bad_group_ = false;
+  bool bad_origin_ = false;
   Summary bad_area_names_;
   Summary long_lines_;
   Summary comment_characters_;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "control/program.h"
-#include "control/settings.h"
+#include "settings/settings.h"
 #include "control/usage.h"
 #include "host/host_files.h"
 

@@ -1,8 +1,9 @@
 #include "control/program.h"
 
-#include "control/problem.h"
-#include "control/settings.h"
+#include "checks/settings_warnings.h"
 #include "host/host_files.h"
+#include "settings/problem.h"
+#include "settings/settings.h"
 #include "writers/msgarea_ctl.h"
 #include "writers/sqafix_cfg.h"
 #include "writers/squish_cfg.h"
@@ -39,12 +40,14 @@ int run_program(const std::string& config, std::FILE* console,
     print_error(console, "Could not find config file \"" + config + "\"!");
     return 1;
   }
-  if (get_config(config, settings) != kNoProblem) {
+  SettingsNotes notes;
+  if (get_config(config, settings, &notes) != kNoProblem) {
     print_error(console,
                 "Could not open config file\n\"" + config + "\" for reading!");
     return 1;
   }
 
+  report_settings(warnings_out, config, settings, notes);
   Warnings warnings(settings);
   int status = 0;
   for (const Stage& stage : kStages) {

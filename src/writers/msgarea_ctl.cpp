@@ -1,5 +1,6 @@
 #include "writers/msgarea_ctl.h"
 
+#include "settings/problem.h"
 #include "writers/stage.h"
 
 namespace {
@@ -86,12 +87,14 @@ void msgarea_entry(const Settings& settings, const AreaEntry& entry,
 int msgarea_ctl(const Settings& settings, Warnings& warnings) {
   std::int32_t number = settings.num1;
   ShortName name;
-  return run_stage(settings.BONE, settings.MSGCTL,
-                   [&](const AreaEntry& entry, std::string& text) {
-                     derive_tag8(entry.tag, name);
-                     std::size_t start = text.size();
-                     msgarea_entry(settings, entry, name, number, text);
-                     warnings.check_msgarea_area(
-                         entry, name, std::string_view(text).substr(start));
-                   });
+  int problem = run_stage(settings.BONE, settings.MSGCTL,
+                          [&](const AreaEntry& entry, std::string& text) {
+                            derive_tag8(entry.tag, name);
+                            std::size_t start = text.size();
+                            msgarea_entry(settings, entry, name, number, text);
+                            warnings.check_msgarea_area(
+                                entry, name, std::string_view(text).substr(start));
+                          });
+  if (problem == kNoProblem) warnings.check_msgarea_stage();
+  return problem;
 }

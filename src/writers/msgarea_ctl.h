@@ -7,7 +7,7 @@
 #include "arealist/area_entry.h"
 #include "arealist/tag8.h"
 #include "checks/warnings.h"
-#include "control/settings.h"
+#include "settings/settings.h"
 
 // Appends the value of the Desc line of one area (without the keyword).
 void desc_text(const Settings& settings, const std::string& written_tag,

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "control/problem.h"
+#include "settings/problem.h"
 #include "writers/columns.h"
 #include "writers/stage.h"
 
@@ -32,6 +32,7 @@ int sqafix_cfg(const Settings& settings, Warnings& warnings) {
   int problem = run_stage(settings.BONE, settings.SQACFG,
                           [&](const AreaEntry& entry, std::string& text) {
                             sqafix_entry(settings, entry, text);
+                            warnings.check_sqafix_area(entry);
                           });
   if (problem == kNoProblem) warnings.check_sqafix_stage();
   return problem;

@@ -6,7 +6,7 @@
 
 #include "arealist/area_entry.h"
 #include "checks/warnings.h"
-#include "control/settings.h"
+#include "settings/settings.h"
 
 // Appends the SqaFix EchoArea line of one entry to `text`.
 void sqafix_entry(const Settings& settings, const AreaEntry& entry,

@@ -6,7 +6,7 @@
 #include "arealist/area_entry.h"
 #include "arealist/tag8.h"
 #include "checks/warnings.h"
-#include "control/settings.h"
+#include "settings/settings.h"
 
 // Appends the Squish EchoArea line of one entry, whose tag gave `name`, to
 // `text`.

@@ -1,6 +1,6 @@
 #include "writers/stage.h"
 
-#include "control/problem.h"
+#include "settings/problem.h"
 #include "host/host_files.h"
 
 int run_stage(const std::string& bone_path, const std::string& output_path,

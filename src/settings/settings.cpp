@@ -1,10 +1,11 @@
-#include "control/settings.h"
+#include "settings/settings.h"
 
 #include <limits>
 
-#include "control/problem.h"
+#include "dostext/letter_case.h"
 #include "dostext/text_file.h"
 #include "host/host_files.h"
+#include "settings/problem.h"
 
 namespace {
 
@@ -24,15 +25,7 @@ const TextKeyword kTextKeywords[] = {
     {"DEFSTYLE", &Settings::DEFSTYLE}, {"ORIGIN", &Settings::ORIGIN},
 };
 
-char to_upper(char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
-
-// Compares without regard to the case of the letters A to Z.
-bool same_word(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (to_upper(a[i]) != to_upper(b[i])) return false;
-  return true;
-}
+const char* const kOtherKeywords[] = {"SQPATH", "MANS", "NUM1", "DESC"};
 
 bool is_c_space(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
@@ -40,6 +33,14 @@ bool is_c_space(char c) {
 }
 
 }  // namespace
+
+bool is_keyword(std::string_view word) {
+  for (const TextKeyword& text : kTextKeywords)
+    if (same_letters(word, text.name)) return true;
+  for (const char* name : kOtherKeywords)
+    if (same_letters(word, name)) return true;
+  return false;
+}
 
 void init(Settings& settings) {
   settings = Settings{};
@@ -69,38 +70,51 @@ std::int32_t leading_integer(std::string_view value) {
   return static_cast<std::int32_t>(number);
 }
 
-void apply_setting_line(std::string_view line, Settings& settings) {
-  if (!line.empty() && line[0] == ';') return;
+SettingLine apply_setting_line(std::string_view line, Settings& settings,
+                               SettingsNotes* notes) {
+  if (line.empty()) return SettingLine::kEmpty;
+  if (line[0] == ';') return SettingLine::kComment;
   std::size_t space = line.find(' ');
-  if (space == std::string_view::npos) return;
+  if (space == std::string_view::npos) return SettingLine::kIgnored;
   std::string_view keyword = line.substr(0, space);
   std::string_view value = line.substr(space + 1);
   value = value.substr(0, value.find_first_of("\r\n"));
 
   for (const TextKeyword& text : kTextKeywords) {
-    if (same_word(keyword, text.name)) {
+    if (same_letters(keyword, text.name)) {
       settings.*text.field = value;
-      return;
+      return SettingLine::kSet;
     }
   }
-  if (same_word(keyword, "SQPATH")) {
+  if (same_letters(keyword, "SQPATH")) {
     settings.SQPATH = value;
-    if (settings.SQPATH.empty() || settings.SQPATH.back() != '\\')
+    if (notes != nullptr) notes->sqpath_as_written = value;
+    // A directory written for a Unix port of the programs ends in "/".
+    if (settings.SQPATH.empty() ||
+        (settings.SQPATH.back() != '\\' && settings.SQPATH.back() != '/'))
       settings.SQPATH += '\\';
-  } else if (same_word(keyword, "MANS")) {
-    settings.mans = same_word(value, "NUMBER") ? 0 : 1;
-  } else if (same_word(keyword, "NUM1")) {
+  } else if (same_letters(keyword, "MANS")) {
+    settings.mans = same_letters(value, "NUMBER") ? 0 : 1;
+  } else if (same_letters(keyword, "NUM1")) {
     settings.num1 = leading_integer(value);
-  } else if (same_word(keyword, "DESC")) {
+  } else if (same_letters(keyword, "DESC")) {
     settings.desc = leading_integer(value);
+  } else {
+    return SettingLine::kIgnored;
   }
+  return SettingLine::kSet;
 }
 
-int get_config(const std::string& config, Settings& settings) {
+int get_config(const std::string& config, Settings& settings,
+               SettingsNotes* notes) {
   std::FILE* file = open_for_reading(config);
   if (file == nullptr) return kCannotOpenInput;
   TextReader reader(file);
   std::string line;
-  while (reader.read_line(line)) apply_setting_line(line, settings);
+  for (std::uint64_t number = 1; reader.read_line(line); ++number) {
+    if (apply_setting_line(line, settings, notes) == SettingLine::kIgnored &&
+        notes != nullptr)
+      notes->idle_lines.push_back({number, line});
+  }
   return reader.failed() ? kCannotOpenInput : kNoProblem;
 }

@@ -1,4 +1,4 @@
-#include "control/settings.h"
+#include "settings/settings.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +62,9 @@ TEST(Settings, ReadsTextValues) {
       {"SQPATH c:\\msg\\", &Settings::SQPATH, "c:\\msg\\"},
       {"SQPATH ", &Settings::SQPATH, "\\"},
       {"SQPATH", &Settings::SQPATH, ""},
-      {"sqpath /msg/", &Settings::SQPATH, "/msg/\\"},
+      {"sqpath /var/spool/msg/", &Settings::SQPATH, "/var/spool/msg/"},
+      {"SQPATH /var/spool/msg", &Settings::SQPATH, "/var/spool/msg\\"},
+      {"SQPATH /", &Settings::SQPATH, "/"},
   };
   for (const TextCase& c : cases)
     EXPECT_EQ(from_lines({c.line}).*c.field, c.value) << c.line;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // One field per settings keyword. Text values are kept exactly as read.
 struct Settings {
@@ -28,15 +29,35 @@ struct Settings {
 // The name of the settings file when none is given on the command line.
 inline constexpr const char* kDefaultConfig = "TALVERIN.CFG";
 
+// What reading the settings file saw besides the values, for warnings.
+struct SettingsNotes {
+  // A line that is neither a comment nor empty and still set nothing.
+  struct IdleLine {
+    std::uint64_t number;  // from 1
+    std::string text;
+  };
+  std::vector<IdleLine> idle_lines;
+  std::string sqpath_as_written;  // the last SQPATH value, before completion
+};
+
+// What one settings line did.
+enum class SettingLine { kSet, kComment, kEmpty, kIgnored };
+
+// True when `word` is one of the sixteen keywords, in any case.
+bool is_keyword(std::string_view word);
+
 // Gives every setting its default.
 void init(Settings& settings);
 
-// Reads the settings file `config` into `settings`. Returns the problem
-// state: kCannotOpenInput when the file cannot be opened or read.
-int get_config(const std::string& config, Settings& settings);
+// Reads the settings file `config` into `settings`, and into `notes` (when
+// given) what the warnings want to know. Returns the problem state:
+// kCannotOpenInput when the file cannot be opened or read.
+int get_config(const std::string& config, Settings& settings,
+               SettingsNotes* notes = nullptr);
 
 // Applies one line of a settings file (without its line end).
-void apply_setting_line(std::string_view line, Settings& settings);
+SettingLine apply_setting_line(std::string_view line, Settings& settings,
+                               SettingsNotes* notes = nullptr);
 
 // The value's leading decimal integer, as C's strtol reads it, held to the
 // range of a 32-bit signed integer; 0 when there are no digits.

@@ -1,0 +1,49 @@
+#include "checks/warning_text.h"
+
+namespace {
+
+constexpr std::size_t kMaxShown = 60;
+
+void print_line(std::FILE* out, const std::string& text) {
+  std::string line = "talverin: " + text + "\n";
+  std::fwrite(line.data(), 1, line.size(), out);
+}
+
+}  // namespace
+
+std::string escaped(std::string_view text) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string result;
+  for (char c : text) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F) {
+      result += c;
+    } else {
+      result += "\\x";
+      result += kHex[byte >> 4];
+      result += kHex[byte & 0xF];
+    }
+  }
+  return result;
+}
+
+std::string shown(std::string_view text) {
+  std::string result = "\"" + escaped(text.substr(0, kMaxShown));
+  if (text.size() > kMaxShown) result += "...";
+  result += '"';
+  return result;
+}
+
+std::string at_line(std::uint64_t line) {
+  return " (line " + std::to_string(line) + ")";
+}
+
+std::string count_of(std::uint64_t count, const std::string& thing) {
+  return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
+}
+
+void print_warning(std::FILE* out, const std::string& text) {
+  print_line(out, "warning: " + text);
+}
+
+void print_note(std::FILE* out, const std::string& text) { print_line(out, text); }

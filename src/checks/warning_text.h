@@ -1,0 +1,27 @@
+// How warnings show what they are about.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+// The text with every byte below 0x20 and from 0x7F up shown as \xNN, so
+// that no input can drive the terminal.
+std::string escaped(std::string_view text);
+
+// The text escaped, in double quotes, its first 60 bytes at most ("..."
+// marks a cut).
+std::string shown(std::string_view text);
+
+// " (line N)".
+std::string at_line(std::uint64_t line);
+
+// "1 thing" or "N things".
+std::string count_of(std::uint64_t count, const std::string& thing);
+
+// Writes "talverin: warning: `text`" and a line end.
+void print_warning(std::FILE* out, const std::string& text);
+
+// Writes "talverin: `text`" and a line end.
+void print_note(std::FILE* out, const std::string& text);
