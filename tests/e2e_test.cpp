@@ -263,4 +263,32 @@ TEST(StagesRun, SqpathEndingInSlashGivesSlashPaths) {
   EXPECT_NE(msgarea.find("\r\n         Path    /var/spool/msg/NTMLTST\r\n"), std::string::npos);
 }
 
+TEST(ExampleRun, TheShippedListReadsLikeTheSameListWrittenCleanly) {
+  TempDir dir;
+  dir.write("talverin.cfg", read_example("talverin.cfg"));
+  dir.write("fidonet.na", read_example("fidonet.na"));
+  RunResult run = run_talverin(dir, {"talverin.cfg"});
+  EXPECT_EQ(run.out, written("squish.cfg") + written("sqafix.cfg") + written("msgarea.ctl"));
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.status, 0);
+
+  TempDir clean;
+  clean.write("talverin.cfg", read_example("talverin.cfg"));
+  clean.write("fidonet.na", read_fixture("example-clean.na"));
+  run_talverin(clean, {"talverin.cfg"});
+  for (const char* file : {"squish.cfg", "sqafix.cfg", "msgarea.ctl"})
+    EXPECT_EQ(dir.read(file), clean.read(file)) << file;
+
+  // The 35 areas, numbered from 100; a tab-separated line like any other.
+  std::string msgarea = dir.read("msgarea.ctl");
+  EXPECT_NE(msgarea.find(" MsgArea 134\r\n"), std::string::npos);
+  EXPECT_EQ(msgarea.find(" MsgArea 135\r\n"), std::string::npos);
+  EXPECT_NE(dir.read("sqafix.cfg").find("\r\nEchoArea BINKD                  F       "
+                                        "\"binkd mailer support\"  +r\r\n"),
+            std::string::npos);
+  EXPECT_NE(dir.read("squish.cfg").find("\r\nEchoArea BINKD                  "
+                                        "c:\\max\\msg\\echo\\BINKD   -$\r\n"),
+            std::string::npos);
+}
+
 }  // namespace

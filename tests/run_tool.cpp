@@ -134,3 +134,7 @@ RunResult run_native_talverin(const TempDir& dir, const std::vector<std::string>
 std::string read_fixture(const std::string& relative_path) {
   return read_file(std::filesystem::path(TALVERIN_FIXTURES) / relative_path);
 }
+
+std::string read_example(const std::string& name) {
+  return read_file(std::filesystem::path(TALVERIN_EXAMPLES) / name);
+}

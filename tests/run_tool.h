@@ -46,3 +46,6 @@ bool under_runner();
 
 // The bytes of a file shipped with the tests.
 std::string read_fixture(const std::string& relative_path);
+
+// The bytes of a file of the shipped examples.
+std::string read_example(const std::string& name);
