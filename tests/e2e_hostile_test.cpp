@@ -2,9 +2,18 @@
 // the bone file, and with huge or odd input.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/mman.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include "run_tool.h"
 
@@ -66,6 +75,134 @@ TEST(FailureRun, ReadErrorOnTheBoneFileEndsTheProgram) {
   run = run_talverin(dir, {"u.cfg"});
   EXPECT_EQ(run.out, "\nERROR!\nCould not read bone file\n\"/proc/self/mem\"!");
   EXPECT_EQ(dir.read("new.cfg"), "");
+}
+
+// A pseudo terminal whose far end serves as a bone file: what is fed in is
+// read as the file, and after the hang-up the next read fails (EIO), in the
+// middle of the list.
+class Terminal {
+ public:
+  Terminal() {
+    // Neither end may pass to talverin, or the hang-up would never come.
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || fcntl(master_, F_SETFD, FD_CLOEXEC) != 0 || grantpt(master_) != 0 ||
+        unlockpt(master_) != 0)
+      throw std::runtime_error("no pseudo terminal");
+    path_ = ptsname(master_);
+    // Held open so that the far end keeps its raw mode, without echo.
+    slave_ = open(path_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    termios mode;
+    if (slave_ < 0 || tcgetattr(slave_, &mode) != 0) throw std::runtime_error("no terminal");
+    cfmakeraw(&mode);
+    tcsetattr(slave_, TCSANOW, &mode);
+  }
+  ~Terminal() {
+    hang_up();
+    close(slave_);
+  }
+  const std::string& path() const { return path_; }
+  void feed(const std::string& bytes) {
+    for (std::size_t at = 0; at < bytes.size();) {
+      ssize_t written = write(master_, bytes.data() + at, bytes.size() - at);
+      if (written <= 0) throw std::runtime_error("cannot feed the terminal");
+      at += static_cast<std::size_t>(written);
+    }
+  }
+  void hang_up() {
+    if (master_ >= 0) close(master_);
+    master_ = -1;
+  }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+  std::string path_;
+};
+
+// Waits until the file has grown past `size` bytes.
+void wait_for_growth(const TempDir& dir, const std::string& name, std::uintmax_t size) {
+  for (int tries = 0; tries < 20000; ++tries) {
+    std::error_code error;
+    if (std::filesystem::file_size(dir.path() / name, error) > size && !error) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  throw std::runtime_error(name + " never grew");
+}
+
+std::string many_areas(int count) {
+  std::string bone;
+  for (int i = 0; i < count; ++i)
+    bone += "AREA" + std::to_string(i) + " Area number " + std::to_string(i) + "\r\n";
+  return bone;
+}
+
+TEST(FailureRun, APartialWriteLeavesTheFileAsItWas) {
+  TempDir dir;
+  // Long Squish lines and a limit that the Squish and MsgArea.Ctl entries
+  // pass in the middle of their text, but the short SqaFix lines do not.
+  dir.write("t.cfg", "BONE areas.na\r\nSQCFG squish.cfg\r\nSQACFG sqafix.cfg\r\n"
+                     "MSGCTL msgarea.ctl\r\nGROUP A\r\nSQSTR -$ " + std::string(200, 's') +
+                     "\r\nORIGIN . . BBS\r\n");
+  dir.write("areas.na", many_areas(300));
+  // An existing file whose last line has no line end: the one put before the
+  // new lines goes as well.
+  const std::string squish = "; Squish areas\r\nEchoArea OLD c:\\msg\\OLD -$";
+  dir.write("squish.cfg", squish);
+  RunOptions options;
+  options.file_size_limit = 30000;
+  RunResult run = run_talverin(dir, {"t.cfg"}, options);
+  EXPECT_EQ(run.out, "\nERROR!\nCould not write Squish config file\n\"squish.cfg\"!" +
+                         written("sqafix.cfg") +
+                         "\nERROR!\nCould not write MsgArea.Ctl file\n\"msgarea.ctl\"!");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(same_bytes(dir.read("squish.cfg"), squish));
+  EXPECT_TRUE(same_bytes(dir.read("msgarea.ctl"), ""));  // made by this run, and left empty
+  std::string sqafix = dir.read("sqafix.cfg");
+  EXPECT_EQ(sqafix.rfind("EchoArea AREA0 ", 0), 0u);
+  EXPECT_NE(sqafix.find("\r\nEchoArea AREA299                A       \"Area number 299\"\r\n"),
+            std::string::npos);
+}
+
+TEST(FailureRun, AReadErrorInTheMiddleOfTheBoneLeavesTheFileAsItWas) {
+  if (under_runner()) GTEST_SKIP() << "a terminal of this host means nothing to the runner";
+  TempDir dir;
+  Terminal bone;
+  dir.write("t.cfg", "BONE " + bone.path() + "\r\nSQCFG squish.cfg\r\nSQACFG sqafix.cfg\r\n");
+  const std::string squish = "EchoArea OLD c:\\msg\\OLD -$\r\n";
+  dir.write("squish.cfg", squish);
+  RunOptions options;
+  options.while_running = [&] {
+    // Enough areas for several writes of entries before the error.
+    bone.feed(many_areas(20000));
+    wait_for_growth(dir, "squish.cfg", squish.size());
+    bone.hang_up();
+  };
+  RunResult run = run_talverin(dir, {"t.cfg"}, options);
+  EXPECT_EQ(run.out, "\nERROR!\nCould not read bone file\n\"" + bone.path() + "\"!");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(same_bytes(dir.read("squish.cfg"), squish));
+  EXPECT_FALSE(dir.exists("sqafix.cfg"));  // the run ended before that stage
+}
+
+TEST(FailureRun, SaysSoWhenTheFileCannotBeCutBack) {
+  if (under_runner()) GTEST_SKIP() << "a file of this host means nothing to the runner";
+  TempDir dir;
+  // An output that may grow but never shrink: a sealed memory file that
+  // talverin inherits and opens by its descriptor.
+  int sealed = memfd_create("squish.cfg", MFD_ALLOW_SEALING);
+  ASSERT_GE(sealed, 0);
+  ASSERT_EQ(fcntl(sealed, F_ADD_SEALS, F_SEAL_SHRINK), 0);
+  const std::string output = "/proc/self/fd/" + std::to_string(sealed);
+  dir.write("t.cfg", "BONE areas.na\r\nSQCFG " + output + "\r\nSQSTR " +
+                         std::string(200, 's') + "\r\n");
+  dir.write("areas.na", many_areas(300));
+  RunOptions options;
+  options.file_size_limit = 30000;
+  RunResult run = run_talverin(dir, {"t.cfg"}, options);
+  close(sealed);
+  EXPECT_EQ(run.out, "\nERROR!\nCould not write Squish config file\n\"" + output + "\"!" +
+                         "\nThe file may end in an incomplete entry.");
+  EXPECT_EQ(run.status, 1);
 }
 
 TEST(FailureRun, TheBoneFileIsNeverAppendedTo) {

@@ -8,6 +8,8 @@
 #include <stdexcept>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -74,7 +76,8 @@ std::string without_carriage_returns(std::string text) {
   return result;
 }
 
-RunResult run_command(const TempDir& dir, std::vector<std::string> command) {
+RunResult run_command(const TempDir& dir, std::vector<std::string> command,
+                      const RunOptions& options) {
   // The console goes to files outside the run's directory, so that the
   // directory holds only what the tool itself made.
   TempDir console;
@@ -91,12 +94,19 @@ RunResult run_command(const TempDir& dir, std::vector<std::string> command) {
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
+    if (options.file_size_limit != 0) {
+      // Without the signal, a write past the limit fails with EFBIG.
+      signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{options.file_size_limit, options.file_size_limit};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+    }
     std::vector<char*> argv;
     for (std::string& word : command) argv.push_back(word.data());
     argv.push_back(nullptr);
     execvp(argv[0], argv.data());
     _exit(127);
   }
+  if (options.while_running) options.while_running();
   int wait_status = 0;
   if (waitpid(child, &wait_status, 0) != child)
     throw std::runtime_error("waitpid failed");
@@ -112,12 +122,13 @@ RunResult run_command(const TempDir& dir, std::vector<std::string> command) {
 
 bool under_runner() { return !split_words(std::getenv("TALVERIN_RUNNER")).empty(); }
 
-RunResult run_talverin(const TempDir& dir, const std::vector<std::string>& args) {
+RunResult run_talverin(const TempDir& dir, const std::vector<std::string>& args,
+                       const RunOptions& options) {
   std::vector<std::string> command = split_words(std::getenv("TALVERIN_RUNNER"));
   const char* exe = std::getenv("TALVERIN_EXE");
   command.push_back(exe != nullptr ? exe : TALVERIN_BINARY);
   command.insert(command.end(), args.begin(), args.end());
-  RunResult result = run_command(dir, command);
+  RunResult result = run_command(dir, command, options);
   if (under_runner()) {
     result.out = without_carriage_returns(result.out);
     result.err = without_carriage_returns(result.err);
@@ -128,7 +139,7 @@ RunResult run_talverin(const TempDir& dir, const std::vector<std::string>& args)
 RunResult run_native_talverin(const TempDir& dir, const std::vector<std::string>& args) {
   std::vector<std::string> command{TALVERIN_BINARY};
   command.insert(command.end(), args.begin(), args.end());
-  return run_command(dir, command);
+  return run_command(dir, command, {});
 }
 
 std::string read_fixture(const std::string& relative_path) {

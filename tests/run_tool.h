@@ -2,7 +2,9 @@
 // it printed, its exit status and the files it left.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,11 +33,21 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// How a run differs from a plain one.
+struct RunOptions {
+  // When not 0: the most bytes the run may write to any one file. A write
+  // past it fails (EFBIG) after the part that fits went in.
+  std::uint64_t file_size_limit = 0;
+  // When set: called while talverin runs; the run is waited for after it.
+  std::function<void()> while_running;
+};
+
 // Runs talverin with `args` in the directory `dir`. The binary is the one
 // this test was built with, unless TALVERIN_EXE names another; a command in
 // TALVERIN_RUNNER (such as wine) is put in front of it, and then the console
 // text has its host's CR LF line ends read as LF.
-RunResult run_talverin(const TempDir& dir, const std::vector<std::string>& args);
+RunResult run_talverin(const TempDir& dir, const std::vector<std::string>& args,
+                       const RunOptions& options = {});
 
 // Runs the binary this test was built with, whatever TALVERIN_EXE says.
 RunResult run_native_talverin(const TempDir& dir, const std::vector<std::string>& args);

@@ -28,7 +28,8 @@ std::string escaped(std::string_view text) {
 }
 
 std::string shown(std::string_view text) {
-  std::string result = "\"" + escaped(text.substr(0, kMaxShown));
+  std::string result = "\"";
+  result += escaped(text.substr(0, kMaxShown));
   if (text.size() > kMaxShown) result += "...";
   result += '"';
   return result;

@@ -59,22 +59,24 @@ int run_program(const std::string& config, std::FILE* console,
       continue;
     }
     status = 1;
+    bool not_cut_back = (problem & kNotCutBack) != 0;
+    problem &= ~kNotCutBack;
     if (problem == kCannotOpenOutput)
       print_error(console, std::string("Could not open ") + stage.file_kind +
                                "\n\"" + output + "\"!");
     if (problem == kCannotWriteOutput)
       print_error(console, std::string("Could not write ") + stage.file_kind +
                                "\n\"" + output + "\"!");
+    if (problem == kCannotReadInput)
+      print_error(console, "Could not read bone file\n\"" + settings.BONE + "\"!");
+    if (not_cut_back) print(console, "\nThe file may end in an incomplete entry.");
     // Without its bone file no later stage can run.
     if (problem == kCannotOpenInput) {
       print_error(console, "Could not open bone file\n\"" + settings.BONE +
                                "\" for reading!");
       break;
     }
-    if (problem == kCannotReadInput) {
-      print_error(console, "Could not read bone file\n\"" + settings.BONE + "\"!");
-      break;
-    }
+    if (problem == kCannotReadInput) break;
   }
   warnings.report(warnings_out);
   return status;

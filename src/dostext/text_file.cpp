@@ -94,6 +94,10 @@ bool TextReader::read_line(std::string& line) {
 }
 
 TextWriter::TextWriter(std::FILE* file) : file_(file) {
+  // The writer gathers its own large pieces; without a second buffer in
+  // stdio, nothing is left in it after a failed write for the close to
+  // write out later.
+  std::setvbuf(file_, nullptr, _IONBF, 0);
   buffer_.reserve(kWriteChunk * 2);
 }
 
@@ -133,9 +137,14 @@ void TextWriter::flush() {
   buffer_.clear();
 }
 
-bool TextWriter::close() {
+bool TextWriter::write_pending() {
   flush();
   if (std::fflush(file_) != 0) failed_ = true;
+  return !failed_;
+}
+
+bool TextWriter::close() {
+  write_pending();
   if (std::fclose(file_) != 0) failed_ = true;
   file_ = nullptr;
   return !failed_;

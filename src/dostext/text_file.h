@@ -67,10 +67,17 @@ class TextWriter {
   // Appends the bytes as they are to the pending text.
   void write(std::string_view text);
 
-  // Flushes and closes the file. False when any write, the flush or the
-  // close failed.
+  // Forgets the pending text: it is not to be written.
+  void drop_pending() { buffer_.clear(); }
+
+  // Writes all pending text out. False when any write so far failed.
+  bool write_pending();
+
+  // Writes the pending text out and closes the file. False when any write
+  // or the close failed.
   bool close();
 
+  // The file, while it is open.
   std::FILE* file() const { return file_; }
 
  private:

@@ -5,6 +5,8 @@
 #ifdef _WIN32
 #include <io.h>
 #include <windows.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace {
@@ -35,7 +37,20 @@ std::FILE* open_for_appending(const std::string& path) {
   return without_directory(std::fopen(path.c_str(), "a+b"));
 }
 
+std::FILE* open_for_updating(const std::string& path) {
+  return without_directory(std::fopen(path.c_str(), "r+b"));
+}
+
 #ifdef _WIN32
+
+std::int64_t file_size(std::FILE* file) {
+  struct _stat64 info;
+  return _fstat64(_fileno(file), &info) == 0 ? info.st_size : -1;
+}
+
+bool cut_file(std::FILE* file, std::int64_t size) {
+  return file_size(file) == size || _chsize_s(_fileno(file), size) == 0;
+}
 
 bool same_file(std::FILE* a, std::FILE* b) {
   BY_HANDLE_FILE_INFORMATION info_a;
@@ -51,6 +66,15 @@ bool same_file(std::FILE* a, std::FILE* b) {
 }
 
 #else
+
+std::int64_t file_size(std::FILE* file) {
+  struct stat info;
+  return fstat(fileno(file), &info) == 0 ? info.st_size : -1;
+}
+
+bool cut_file(std::FILE* file, std::int64_t size) {
+  return file_size(file) == size || ftruncate(fileno(file), size) == 0;
+}
 
 bool same_file(std::FILE* a, std::FILE* b) {
   struct stat info_a;
