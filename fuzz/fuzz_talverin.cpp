@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(name.written_tag.size() == entry.tag.size(), "written tag keeps its length");
 
     std::string text;
-    squish_entry(settings, name, text);
+    squish_entry(settings, name.written_tag, settings.SQPATH + name.tag8, text);
     warnings.check_squish_area(entry, name);
     check_lines(text, 1);
     check(starts_with(text, 0, "EchoArea " + name.written_tag + " "), "Squish tag");
@@ -110,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     text.clear();
     std::int32_t before = number;
-    msgarea_entry(settings, entry, name, number, text);
+    msgarea_entry(settings, entry, name, settings.SQPATH + name.tag8, number, text);
     warnings.check_msgarea_area(entry, name, text);
     check_lines(text, 9);
     check(text.find("\r\n         Path    " + settings.SQPATH + name.tag8 + "\r\n") !=

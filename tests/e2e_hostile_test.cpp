@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -11,6 +12,7 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <termios.h>
 #include <unistd.h>
@@ -108,6 +110,25 @@ class Terminal {
       at += static_cast<std::size_t>(written);
     }
   }
+  // Waits until the process has read everything fed and waits for more.
+  void wait_until_drained(int pid) {
+    std::string stat = "/proc/" + std::to_string(pid) + "/stat";
+    for (int tries = 0; tries < 20000; ++tries) {
+      int unread = 0;
+      std::ifstream in(stat);
+      std::string fields;
+      std::getline(in, fields);
+      // The state follows the command name in parentheses: S is asleep.
+      std::size_t state = fields.rfind(") ");
+      if (ioctl(slave_, FIONREAD, &unread) == 0 && unread == 0 &&
+          state != std::string::npos && fields.compare(state + 2, 1, "S") == 0)
+        return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    throw std::runtime_error("the terminal was never drained");
+  }
+  // A read that waits when the far end hangs up fails; one that comes later
+  // would see the end of the file instead.
   void hang_up() {
     if (master_ >= 0) close(master_);
     master_ = -1;
@@ -118,16 +139,6 @@ class Terminal {
   int slave_ = -1;
   std::string path_;
 };
-
-// Waits until the file has grown past `size` bytes.
-void wait_for_growth(const TempDir& dir, const std::string& name, std::uintmax_t size) {
-  for (int tries = 0; tries < 20000; ++tries) {
-    std::error_code error;
-    if (std::filesystem::file_size(dir.path() / name, error) > size && !error) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  throw std::runtime_error(name + " never grew");
-}
 
 std::string many_areas(int count) {
   std::string bone;
@@ -171,13 +182,16 @@ TEST(FailureRun, AReadErrorInTheMiddleOfTheBoneLeavesTheFileAsItWas) {
   const std::string squish = "EchoArea OLD c:\\msg\\OLD -$\r\n";
   dir.write("squish.cfg", squish);
   RunOptions options;
-  options.while_running = [&] {
+  std::uintmax_t size_at_error = 0;
+  options.while_running = [&](int pid) {
     // Enough areas for several writes of entries before the error.
     bone.feed(many_areas(20000));
-    wait_for_growth(dir, "squish.cfg", squish.size());
+    bone.wait_until_drained(pid);
+    size_at_error = std::filesystem::file_size(dir.path() / "squish.cfg");
     bone.hang_up();
   };
   RunResult run = run_talverin(dir, {"t.cfg"}, options);
+  EXPECT_GT(size_at_error, squish.size() + (1 << 20));  // entries went in before the error
   EXPECT_EQ(run.out, "\nERROR!\nCould not read bone file\n\"" + bone.path() + "\"!");
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(same_bytes(dir.read("squish.cfg"), squish));

@@ -106,7 +106,7 @@ RunResult run_command(const TempDir& dir, std::vector<std::string> command,
     execvp(argv[0], argv.data());
     _exit(127);
   }
-  if (options.while_running) options.while_running();
+  if (options.while_running) options.while_running(child);
   int wait_status = 0;
   if (waitpid(child, &wait_status, 0) != child)
     throw std::runtime_error("waitpid failed");

@@ -38,8 +38,9 @@ struct RunOptions {
   // When not 0: the most bytes the run may write to any one file. A write
   // past it fails (EFBIG) after the part that fits went in.
   std::uint64_t file_size_limit = 0;
-  // When set: called while talverin runs; the run is waited for after it.
-  std::function<void()> while_running;
+  // When set: called with talverin's process id while it runs; the run is
+  // waited for after it.
+  std::function<void(int pid)> while_running;
 };
 
 // Runs talverin with `args` in the directory `dir`. The binary is the one

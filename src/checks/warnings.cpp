@@ -73,19 +73,33 @@ void Warnings::record_area(Stage stage, const AreaEntry& entry, const ShortName&
   if (records_by_ == stage) areas_.push_back({pack(name.tag8), tag_hash(entry.tag), entry.line});
 }
 
-void Warnings::check_short_name(Stage stage, const AreaEntry& entry,
-                                const ShortName& name) {
+void Warnings::check_short_name(Stage stage, const AreaEntry& entry, const std::string& name) {
   if (names_by_ == Stage::kNone) names_by_ = stage;
   if (names_by_ != stage) return;
-  if (!is_dos_file_name(name.tag8) && bad_short_names_.add())
-    bad_short_names_.first = shown(name.tag8) + " of " + shown(entry.tag) + at_line(entry.line);
+  if (!is_dos_file_name(name) && bad_short_names_.add())
+    bad_short_names_.first = shown(name) + " of " + shown(entry.tag) + at_line(entry.line);
+}
+
+void Warnings::plan_decides_bases() { records_by_ = names_by_ = Stage::kPlan; }
+
+void Warnings::check_repeat(const AreaEntry& entry, std::uint64_t first_line,
+                            std::string_view first_tag) {
+  if (++repeats_.count > 1) return;
+  repeats_.first_line = first_line;
+  repeats_.line = entry.line;
+  repeats_.first_tag = first_tag;
+  repeats_.tag = entry.tag;
+}
+
+void Warnings::check_new_base_name(const AreaEntry& entry, const std::string& name) {
+  check_short_name(Stage::kPlan, entry, name);
 }
 
 void Warnings::check_squish_area(const AreaEntry& entry, const ShortName& name) {
   if (entry.tag.size() > kMaxTosserWord && long_tags_.add())
     long_tags_.first = shown(entry.tag) + at_line(entry.line);
   record_area(Stage::kSquish, entry, name);
-  check_short_name(Stage::kSquish, entry, name);
+  check_short_name(Stage::kSquish, entry, name.tag8);
 }
 
 void Warnings::check_sqafix_area(const AreaEntry& entry) {
@@ -105,7 +119,7 @@ void Warnings::check_msgarea_stage() { bad_origin_ = !origin_has_addresses(setti
 void Warnings::check_msgarea_area(const AreaEntry& entry, const ShortName& name,
                                   std::string_view block) {
   record_area(Stage::kMsgarea, entry, name);
-  check_short_name(Stage::kMsgarea, entry, name);
+  check_short_name(Stage::kMsgarea, entry, name.tag8);
 
   const std::string& area_name = name.written_tag;
   if (settings_.mans != 0 &&
@@ -146,6 +160,7 @@ void Warnings::report_areas(std::FILE* out) {
   std::vector<LinePair> clashes;
   std::uint64_t repeats = 0;
   LinePair first_repeat{0, 0};
+  Repeats& found = repeats_;
   for (auto group = areas.begin(); group != areas.end();) {
     auto next = std::find_if(group, areas.end(),
                              [&](const AreaRecord& area) { return area.name != group->name; });
@@ -167,6 +182,11 @@ void Warnings::report_areas(std::FILE* out) {
   // Areas are recorded for the repeats whenever a stage read them; message
   // bases clash only where a stage wrote them.
   if (names_by_ == Stage::kNone) clashes.clear();
+  if (repeats > 0) {
+    found.count = repeats;
+    found.first_line = first_repeat.first;
+    found.line = first_repeat.second;
+  }
   std::sort(clashes.begin(), clashes.end(),
             [](const LinePair& a, const LinePair& b) { return a.second < b.second; });
   std::size_t shown_clashes = std::min(clashes.size(), kMaxClashLines);
@@ -174,22 +194,28 @@ void Warnings::report_areas(std::FILE* out) {
   // The tags of the lines named, read again from the bone file.
   std::map<std::uint64_t, std::string> tags;
   for (std::size_t i = 0; i < shown_clashes; ++i) tags[clashes[i].first], tags[clashes[i].second];
-  if (repeats > 0) tags[first_repeat.first], tags[first_repeat.second];
-  if (tags.empty()) return;
-  if (std::FILE* file = open_for_reading(settings_.BONE)) {
-    BoneReader bone(file);
-    AreaEntry entry;
-    while (bone.read_area_entry(entry)) {
-      auto found = tags.find(entry.line);
-      if (found != tags.end()) found->second = entry.tag;
+  if (repeats > 0) tags[found.first_line], tags[found.line];
+  if (!tags.empty()) {
+    if (std::FILE* file = open_for_reading(settings_.BONE)) {
+      BoneReader bone(file);
+      AreaEntry entry;
+      while (bone.read_area_entry(entry)) {
+        auto tag = tags.find(entry.line);
+        if (tag != tags.end()) tag->second = entry.tag;
+      }
     }
   }
-  auto area = [&](std::uint64_t line) { return shown(tags[line]) + at_line(line); };
-  if (repeats > 0)
+  if (repeats > 0) {
+    found.first_tag = tags[found.first_line];
+    found.tag = tags[found.line];
+  }
+  if (found.count > 0)
     print_warning(out, "tags that repeat an earlier tag of the bone file, compared without "
                        "case as Squish and SqaFix compare them: " +
-                           std::to_string(repeats) + ", first " + area(first_repeat.second) +
-                           " repeats " + area(first_repeat.first));
+                           std::to_string(found.count) + ", first " + shown(found.tag) +
+                           at_line(found.line) + " repeats " + shown(found.first_tag) +
+                           at_line(found.first_line));
+  auto area = [&](std::uint64_t line) { return shown(tags[line]) + at_line(line); };
   for (std::size_t i = 0; i < shown_clashes; ++i) {
     ShortName name;
     derive_tag8(tags[clashes[i].first], name);

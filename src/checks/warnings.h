@@ -30,12 +30,19 @@ class Warnings {
                           std::string_view block);
   void check_msgarea_stage();
 
+  // For --update, where the plan reads every area before the stages and
+  // gives each new area a base of its own: each bone line that repeats an
+  // earlier line's tag, and the name of each new message base.
+  void plan_decides_bases();
+  void check_repeat(const AreaEntry& entry, std::uint64_t first_line, std::string_view first_tag);
+  void check_new_base_name(const AreaEntry& entry, const std::string& name);
+
   // Prints every warning found, one line each. The tags of the areas named
   // in them are read again from the bone file.
   void report(std::FILE* out);
 
  private:
-  enum class Stage { kNone, kSquish, kSqafix, kMsgarea };
+  enum class Stage { kNone, kPlan, kSquish, kSqafix, kMsgarea };
 
   // How often one kind of problem was seen, and its first example.
   struct Summary {
@@ -54,10 +61,20 @@ class Warnings {
     std::uint64_t line;
   };
 
+  // The first of the bone file's lines with a tag that a later line
+  // repeats, and the first such later line.
+  struct Repeats {
+    std::uint64_t count = 0;
+    std::uint64_t first_line = 0;
+    std::uint64_t line = 0;
+    std::string first_tag;
+    std::string tag;
+  };
+
   // The areas of the bone file are recorded by the first stage that reads
   // them, and their short names checked by the first that writes them.
   void record_area(Stage stage, const AreaEntry& entry, const ShortName& name);
-  void check_short_name(Stage stage, const AreaEntry& entry, const ShortName& name);
+  void check_short_name(Stage stage, const AreaEntry& entry, const std::string& name);
   void report_areas(std::FILE* out);
 
   const Settings& settings_;
@@ -65,6 +82,7 @@ class Warnings {
   Stage names_by_ = Stage::kNone;
   std::vector<AreaRecord> areas_;
   ShortName sqafix_name_;
+  Repeats repeats_;
   Summary long_tags_;
   Summary bad_short_names_;
   bool bad_group_ = false;

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "control/program.h"
-#include "settings/settings.h"
 #include "control/usage.h"
 #include "host/host_files.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -18,13 +18,24 @@ int print_and_end(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string config = argc > 1 ? argv[1] : kDefaultConfig;
-  // A settings file that happens to bear such a name is still read.
-  if (argc > 1 && !path_exists(config)) {
-    if (is_help_request(config)) return print_and_end(usage_text());
-    if (is_version_request(config)) return print_and_end(version_text());
+  // Options come before the settings file. A word counts as an option only
+  // when no file of that name exists: a settings file that happens to bear
+  // such a name is still read.
+  ProgramOptions options;
+  int next = 1;
+  for (; next < argc && !path_exists(argv[next]); ++next) {
+    std::string argument = argv[next];
+    if (is_help_request(argument)) return print_and_end(usage_text());
+    if (is_version_request(argument)) return print_and_end(version_text());
+    if (is_update_option(argument))
+      options.update = true;
+    else if (is_dry_run_option(argument))
+      options.dry_run = true;
+    else
+      break;
   }
-  int status = run_program(config, stdout, stderr);
+  std::string config = next < argc ? argv[next] : kDefaultConfig;
+  int status = run_program(config, options, stdout, stderr);
   std::fflush(stdout);
   return status;
 }

@@ -1,9 +1,11 @@
 #include "control/program.h"
 
 #include "checks/settings_warnings.h"
+#include "checks/warning_text.h"
 #include "host/host_files.h"
 #include "settings/problem.h"
 #include "settings/settings.h"
+#include "update/area_plan.h"
 #include "writers/msgarea_ctl.h"
 #include "writers/sqafix_cfg.h"
 #include "writers/squish_cfg.h"
@@ -12,14 +14,15 @@ namespace {
 
 struct Stage {
   std::string Settings::*output;  // the output path; empty: not run
-  int (*run)(const Settings&, Warnings&);
-  const char* file_kind;          // how the messages name the output file
+  ConfigFile file;
+  int (*run)(const Settings&, Warnings&, const StageMode&);
+  const char* file_kind;  // how the messages name the output file
 };
 
 const Stage kStages[] = {
-    {&Settings::SQCFG, squish_cfg, "Squish config file"},
-    {&Settings::SQACFG, sqafix_cfg, "SqaFix config file"},
-    {&Settings::MSGCTL, msgarea_ctl, "MsgArea.Ctl file"},
+    {&Settings::SQCFG, kSquishFile, squish_cfg, "Squish config file"},
+    {&Settings::SQACFG, kSqafixFile, sqafix_cfg, "SqaFix config file"},
+    {&Settings::MSGCTL, kMsgareaFile, msgarea_ctl, "MsgArea.Ctl file"},
 };
 
 void print(std::FILE* console, const std::string& text) {
@@ -30,10 +33,35 @@ void print_error(std::FILE* console, const std::string& text) {
   print(console, "\nERROR!\n" + text);
 }
 
+// The messages of a bone file that failed; true when there was one.
+bool report_bone_problem(std::FILE* console, int problem, const Settings& settings) {
+  if (problem == kCannotOpenInput)
+    print_error(console, "Could not open bone file\n\"" + settings.BONE + "\" for reading!");
+  if (problem == kCannotReadInput)
+    print_error(console, "Could not read bone file\n\"" + settings.BONE + "\"!");
+  return problem == kCannotOpenInput || problem == kCannotReadInput;
+}
+
+// What an update run found for one file.
+void print_update_summary(std::FILE* out, const std::string& path,
+                          const AreaPlan::FileState& state) {
+  std::string file = escaped(path) + ": ";
+  print_note(out, file + count_of(state.new_areas, "new area") + ", " +
+                      std::to_string(state.already_there) + " already there");
+  if (state.dropped == 0) return;
+  std::string examples;
+  for (const std::string& tag : state.dropped_examples)
+    examples += (examples.empty() ? "" : ", ") + shown(tag);
+  print_note(out, file + count_of(state.dropped, "area") +
+                      " that the bone file no longer lists, first " + examples +
+                      (state.dropped > state.dropped_examples.size() ? ", ..." : "") +
+                      "; nothing is removed");
+}
+
 }  // namespace
 
-int run_program(const std::string& config, std::FILE* console,
-                std::FILE* warnings_out) {
+int run_program(const std::string& config, const ProgramOptions& options,
+                std::FILE* console, std::FILE* warnings_out) {
   Settings settings;
   init(settings);
   if (!path_exists(config)) {
@@ -46,16 +74,35 @@ int run_program(const std::string& config, std::FILE* console,
                 "Could not open config file\n\"" + config + "\" for reading!");
     return 1;
   }
-
   report_settings(warnings_out, config, settings, notes);
   Warnings warnings(settings);
+
+  // An update, and a dry run's header lines, need to know before the first
+  // stage what each stage will append.
+  bool any_stage = !settings.SQCFG.empty() || !settings.SQACFG.empty() ||
+                   !settings.MSGCTL.empty();
+  AreaPlan plan;
+  StageMode mode;
+  if (any_stage && (options.update || options.dry_run)) {
+    if (options.update) warnings.plan_decides_bases();
+    int problem = options.update ? plan_update(settings, plan, warnings)
+                                 : plan_append(settings, plan);
+    if (report_bone_problem(console, problem, settings)) {
+      warnings.report(warnings_out);
+      return 1;
+    }
+    mode.plan = &plan;
+  }
+  if (options.dry_run) mode.dry_run = console;
+
   int status = 0;
   for (const Stage& stage : kStages) {
     const std::string& output = settings.*stage.output;
     if (output.empty()) continue;
-    int problem = stage.run(settings, warnings);
+    int problem = stage.run(settings, warnings, mode);
     if (problem == kNoProblem) {
-      print(console, "\n " + output + " successfully written.\n");
+      if (!options.dry_run) print(console, "\n " + output + " successfully written.\n");
+      if (options.update) print_update_summary(warnings_out, output, plan.files[stage.file]);
       continue;
     }
     status = 1;
@@ -67,16 +114,10 @@ int run_program(const std::string& config, std::FILE* console,
     if (problem == kCannotWriteOutput)
       print_error(console, std::string("Could not write ") + stage.file_kind +
                                "\n\"" + output + "\"!");
-    if (problem == kCannotReadInput)
-      print_error(console, "Could not read bone file\n\"" + settings.BONE + "\"!");
-    if (not_cut_back) print(console, "\nThe file may end in an incomplete entry.");
     // Without its bone file no later stage can run.
-    if (problem == kCannotOpenInput) {
-      print_error(console, "Could not open bone file\n\"" + settings.BONE +
-                               "\" for reading!");
-      break;
-    }
-    if (problem == kCannotReadInput) break;
+    bool bone_failed = report_bone_problem(console, problem, settings);
+    if (not_cut_back) print(console, "\nThe file may end in an incomplete entry.");
+    if (bone_failed) break;
   }
   warnings.report(warnings_out);
   return status;

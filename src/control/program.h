@@ -5,8 +5,15 @@
 #include <cstdio>
 #include <string>
 
+// The options of the command line.
+struct ProgramOptions {
+  bool update = false;   // add only the areas each file lacks
+  bool dry_run = false;  // show what would be appended, change nothing
+};
+
 // Runs the whole program with the settings file `config`, printing its
-// messages on `console` and its warnings on `warnings_out`. Returns the
-// exit status: 0 when no error message was printed, 1 when one was.
-int run_program(const std::string& config, std::FILE* console,
-                std::FILE* warnings_out);
+// messages on `console` and its warnings and summaries on `warnings_out`.
+// Returns the exit status: 0 when no error message was printed, 1 when one
+// was.
+int run_program(const std::string& config, const ProgramOptions& options,
+                std::FILE* console, std::FILE* warnings_out);

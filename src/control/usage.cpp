@@ -12,15 +12,32 @@ bool is_version_request(const std::string& argument) {
   return argument == "--version";
 }
 
+bool is_update_option(const std::string& argument) {
+  return argument == "--update" || argument == "-u";
+}
+
+bool is_dry_run_option(const std::string& argument) {
+  return argument == "--dry-run" || argument == "-n";
+}
+
 std::string version_text() { return "talverin " TALVERIN_VERSION "\n"; }
 
 std::string usage_text() {
-  return "Usage: talverin [settings-file]\n"
+  return "Usage: talverin [--update] [--dry-run] [settings-file]\n"
          "\n"
          "Appends Squish and SqaFix EchoArea lines and MsgArea.Ctl blocks for\n"
-         "the echo areas of a bone file, as the settings file says. The\n"
-         "settings file defaults to TALVERIN.CFG in the current directory; it\n"
-         "holds one keyword and its value per line:\n"
+         "the echo areas of a bone file, as the settings file says.\n"
+         "\n"
+         "  -u, --update   add only the areas that each file does not have yet,\n"
+         "                 each with a message base of its own, numbered on\n"
+         "                 from the highest MsgArea number; for the weekly run\n"
+         "                 on a new list: talverin --update\n"
+         "  -n, --dry-run  change no file; show what would be appended\n"
+         "  -h, --help     this text\n"
+         "  --version      the version\n"
+         "\n"
+         "The settings file defaults to TALVERIN.CFG in the current directory;\n"
+         "it holds one keyword and its value per line:\n"
          "\n"
          "  BONE      the bone file: one area per line, tag and description\n"
          "  SQCFG     Squish configuration file to append to\n"

@@ -7,5 +7,9 @@
 bool is_help_request(const std::string& argument);
 bool is_version_request(const std::string& argument);
 
+// True when `argument` is --update (-u) or --dry-run (-n).
+bool is_update_option(const std::string& argument);
+bool is_dry_run_option(const std::string& argument);
+
 std::string usage_text();
 std::string version_text();

@@ -93,7 +93,7 @@ bool TextReader::read_line(std::string& line) {
   }
 }
 
-TextWriter::TextWriter(std::FILE* file) : file_(file) {
+TextWriter::TextWriter(std::FILE* file) : file_(file), existing_(file), owns_file_(true) {
   // The writer gathers its own large pieces; without a second buffer in
   // stdio, nothing is left in it after a failed write for the close to
   // write out later.
@@ -101,18 +101,24 @@ TextWriter::TextWriter(std::FILE* file) : file_(file) {
   buffer_.reserve(kWriteChunk * 2);
 }
 
+TextWriter::TextWriter(std::FILE* console, std::FILE* existing)
+    : file_(console), existing_(existing), owns_file_(false) {
+  buffer_.reserve(kWriteChunk * 2);
+}
+
 TextWriter::~TextWriter() {
-  if (file_ != nullptr) std::fclose(file_);
+  if (file_ != nullptr && owns_file_) std::fclose(file_);
 }
 
 void TextWriter::start_on_new_line() {
   started_ = true;
-  if (std::fseek(file_, -1, SEEK_END) != 0) return;  // an empty file
-  int last = std::fgetc(file_);
-  std::clearerr(file_);
+  if (existing_ == nullptr || std::fseek(existing_, -1, SEEK_END) != 0)
+    return;  // no file yet, or an empty one
+  int last = std::fgetc(existing_);
+  std::clearerr(existing_);
   // Stdio wants a seek between reading and writing; appends go to the end
   // whatever the position.
-  std::fseek(file_, 0, SEEK_END);
+  std::fseek(existing_, 0, SEEK_END);
   if (last != EOF && last != '\n') end_line(buffer_);
 }
 
@@ -145,7 +151,7 @@ bool TextWriter::write_pending() {
 
 bool TextWriter::close() {
   write_pending();
-  if (std::fclose(file_) != 0) failed_ = true;
+  if (owns_file_ && std::fclose(file_) != 0) failed_ = true;
   file_ = nullptr;
   return !failed_;
 }

@@ -51,6 +51,10 @@ class TextWriter {
  public:
   // Takes over a file opened for appending and reading.
   explicit TextWriter(std::FILE* file);
+  // Writes to `console`, which stays open, the text that would be appended
+  // to the file `existing` (nullptr: a file not yet made), which stays open
+  // too and unchanged.
+  TextWriter(std::FILE* console, std::FILE* existing);
   ~TextWriter();
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
@@ -73,8 +77,8 @@ class TextWriter {
   // Writes all pending text out. False when any write so far failed.
   bool write_pending();
 
-  // Writes the pending text out and closes the file. False when any write
-  // or the close failed.
+  // Writes the pending text out and closes the file (a console is only
+  // flushed). False when any write or the close failed.
   bool close();
 
   // The file, while it is open.
@@ -85,6 +89,8 @@ class TextWriter {
   void flush();
 
   std::FILE* file_;
+  std::FILE* existing_;  // whose last line decides the first line end
+  bool owns_file_;
   std::string buffer_;
   bool started_ = false;
   bool failed_ = false;

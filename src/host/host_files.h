@@ -23,6 +23,10 @@ std::FILE* open_for_appending(const std::string& path);
 // Returns nullptr on failure.
 std::FILE* open_for_updating(const std::string& path);
 
+// True when a file of this name, which does not exist, could be made: its
+// directory exists and may be written to.
+bool can_create(const std::string& path);
+
 // True when both open files are the same file on disk, however their paths
 // were spelled.
 bool same_file(std::FILE* a, std::FILE* b);

@@ -1,7 +1,7 @@
 #include "writers/msgarea_ctl.h"
 
 #include "settings/problem.h"
-#include "writers/stage.h"
+#include "writers/base_path.h"
 
 namespace {
 
@@ -58,8 +58,8 @@ void desc_text(const Settings& settings, const std::string& written_tag,
 }
 
 void msgarea_entry(const Settings& settings, const AreaEntry& entry,
-                   const ShortName& name, std::int32_t& number,
-                   std::string& text) {
+                   const ShortName& name, std::string_view base,
+                   std::int32_t& number, std::string& text) {
   text += " MsgArea ";
   if (settings.mans == 0) {
     text += std::to_string(number);
@@ -74,27 +74,26 @@ void msgarea_entry(const Settings& settings, const AreaEntry& entry,
   end_line(text);
   keyword_line(text, "Style", settings.DEFSTYLE);
   keyword_line(text, "Tag", name.written_tag);
-  start_keyword_line(text, "Path");
-  text += settings.SQPATH;
-  text += name.tag8;
-  end_line(text);
+  keyword_line(text, "Path", base);
   keyword_line(text, "Origin", settings.ORIGIN);
   text += " End MsgArea";
   end_line(text);
   end_line(text);
 }
 
-int msgarea_ctl(const Settings& settings, Warnings& warnings) {
-  std::int32_t number = settings.num1;
+int msgarea_ctl(const Settings& settings, Warnings& warnings, const StageMode& mode) {
+  std::int32_t number = mode.plan != nullptr ? mode.plan->first_number : settings.num1;
   ShortName name;
-  int problem = run_stage(settings.BONE, settings.MSGCTL,
-                          [&](const AreaEntry& entry, std::string& text) {
-                            derive_tag8(entry.tag, name);
-                            std::size_t start = text.size();
-                            msgarea_entry(settings, entry, name, number, text);
-                            warnings.check_msgarea_area(
-                                entry, name, std::string_view(text).substr(start));
-                          });
+  std::string default_base;
+  int problem = run_stage(
+      {settings.BONE, settings.MSGCTL, kMsgareaFile, mode},
+      [&](const AreaEntry& entry, std::optional<std::string_view> base, std::string& text) {
+        derive_tag8(entry.tag, name);
+        std::size_t start = text.size();
+        msgarea_entry(settings, entry, name,
+                      base_path(base, settings.SQPATH, name.tag8, default_base), number, text);
+        warnings.check_msgarea_area(entry, name, std::string_view(text).substr(start));
+      });
   if (problem == kNoProblem) warnings.check_msgarea_stage();
   return problem;
 }

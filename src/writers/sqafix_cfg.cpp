@@ -4,7 +4,6 @@
 
 #include "settings/problem.h"
 #include "writers/columns.h"
-#include "writers/stage.h"
 
 void sqafix_entry(const Settings& settings, const AreaEntry& entry,
                   std::string& text) {
@@ -28,9 +27,10 @@ void sqafix_entry(const Settings& settings, const AreaEntry& entry,
   end_line(text);
 }
 
-int sqafix_cfg(const Settings& settings, Warnings& warnings) {
-  int problem = run_stage(settings.BONE, settings.SQACFG,
-                          [&](const AreaEntry& entry, std::string& text) {
+int sqafix_cfg(const Settings& settings, Warnings& warnings, const StageMode& mode) {
+  int problem = run_stage({settings.BONE, settings.SQACFG, kSqafixFile, mode},
+                          [&](const AreaEntry& entry, std::optional<std::string_view>,
+                              std::string& text) {
                             sqafix_entry(settings, entry, text);
                             warnings.check_sqafix_area(entry);
                           });

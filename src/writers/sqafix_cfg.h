@@ -7,11 +7,12 @@
 #include "arealist/area_entry.h"
 #include "checks/warnings.h"
 #include "settings/settings.h"
+#include "writers/stage.h"
 
 // Appends the SqaFix EchoArea line of one entry to `text`.
 void sqafix_entry(const Settings& settings, const AreaEntry& entry,
                   std::string& text);
 
-// Appends the lines of every area to the file SQACFG, checking the stage
+// Appends the lines of the areas to the file SQACFG, checking the stage
 // for `warnings`. Returns the problem state.
-int sqafix_cfg(const Settings& settings, Warnings& warnings);
+int sqafix_cfg(const Settings& settings, Warnings& warnings, const StageMode& mode);

@@ -1,27 +1,31 @@
 #include "writers/squish_cfg.h"
 
+#include "arealist/tag8.h"
+#include "writers/base_path.h"
 #include "writers/columns.h"
-#include "writers/stage.h"
 
-void squish_entry(const Settings& settings, const ShortName& name,
-                  std::string& text) {
+void squish_entry(const Settings& settings, std::string_view written_tag,
+                  std::string_view base, std::string& text) {
   std::size_t start = text.size();
   text += "EchoArea ";
-  text += name.written_tag;
+  text += written_tag;
   pad_to_column(text, start, 32);
-  text += settings.SQPATH;
-  text += name.tag8;
+  text += base;
   pad_to_column(text, start, 56);
   text += settings.SQSTR;
   end_line(text);
 }
 
-int squish_cfg(const Settings& settings, Warnings& warnings) {
+int squish_cfg(const Settings& settings, Warnings& warnings, const StageMode& mode) {
   ShortName name;
-  return run_stage(settings.BONE, settings.SQCFG,
-                   [&](const AreaEntry& entry, std::string& text) {
+  std::string default_base;
+  return run_stage({settings.BONE, settings.SQCFG, kSquishFile, mode},
+                   [&](const AreaEntry& entry, std::optional<std::string_view> base,
+                       std::string& text) {
                      derive_tag8(entry.tag, name);
-                     squish_entry(settings, name, text);
+                     squish_entry(settings, name.written_tag,
+                                  base_path(base, settings.SQPATH, name.tag8, default_base),
+                                  text);
                      warnings.check_squish_area(entry, name);
                    });
 }

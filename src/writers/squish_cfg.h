@@ -2,17 +2,17 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
-#include "arealist/area_entry.h"
-#include "arealist/tag8.h"
 #include "checks/warnings.h"
 #include "settings/settings.h"
+#include "writers/stage.h"
 
-// Appends the Squish EchoArea line of one entry, whose tag gave `name`, to
-// `text`.
-void squish_entry(const Settings& settings, const ShortName& name,
-                  std::string& text);
+// Appends the Squish EchoArea line of one area to `text`: its written tag
+// and the path of its message base.
+void squish_entry(const Settings& settings, std::string_view written_tag,
+                  std::string_view base, std::string& text);
 
-// Appends the lines of every area to the file SQCFG, checking each for
+// Appends the lines of the areas to the file SQCFG, checking each for
 // `warnings`. Returns the problem state.
-int squish_cfg(const Settings& settings, Warnings& warnings);
+int squish_cfg(const Settings& settings, Warnings& warnings, const StageMode& mode);

@@ -1,0 +1,70 @@
+#include <limits>
+#include <optional>
+
+#include "configured/readers.h"
+#include "configured/words.h"
+#include "dostext/letter_case.h"
+#include "dostext/text_file.h"
+
+namespace {
+
+// The area's name as a number: an optional minus and decimal digits only,
+// within the range of a 32-bit number.
+std::optional<std::int32_t> area_number(std::string_view name) {
+  bool negative = !name.empty() && name[0] == '-';
+  std::string_view digits = name.substr(negative ? 1 : 0);
+  if (digits.empty() || digits.size() > 10) return std::nullopt;
+  std::int64_t number = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    number = number * 10 + (c - '0');
+  }
+  if (negative) number = -number;
+  if (number < std::numeric_limits<std::int32_t>::min() ||
+      number > std::numeric_limits<std::int32_t>::max())
+    return std::nullopt;
+  return static_cast<std::int32_t>(number);
+}
+
+// What a MsgArea block has said so far.
+struct Block {
+  bool open = false;
+  std::string tag;
+  std::string path;
+};
+
+void end_block(Block& block, AreaTable& table) {
+  if (!block.tag.empty())
+    table.add_configured(kMsgareaFile, block.tag, block.path);
+  else if (!block.path.empty())
+    table.add_base_in_use(block.path);
+  block = Block{};
+}
+
+}  // namespace
+
+bool read_msgarea_areas(std::FILE* file, AreaTable& table) {
+  TextReader reader(file);
+  std::string line;
+  Block block;
+  while (reader.read_line(line)) {
+    std::string_view rest = before_comment(line, ";%");
+    std::string_view keyword = next_word(rest);
+    if (same_letters(keyword, "MsgArea")) {
+      if (block.open) end_block(block, table);
+      block.open = true;
+      if (std::optional<std::int32_t> number = area_number(next_word(rest)))
+        table.add_number(*number);
+    } else if (!block.open) {
+      continue;
+    } else if (same_letters(keyword, "Tag")) {
+      block.tag = next_word(rest);
+    } else if (same_letters(keyword, "Path")) {
+      block.path = next_word(rest);
+    } else if (same_letters(keyword, "End") && same_letters(next_word(rest), "MsgArea")) {
+      end_block(block, table);
+    }
+  }
+  if (block.open) end_block(block, table);
+  return !reader.failed();
+}

@@ -1,0 +1,134 @@
+#include "update/area_plan.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "arealist/dos_names.h"
+#include "arealist/tag8.h"
+#include "configured/readers.h"
+#include "dostext/letter_case.h"
+#include "host/host_files.h"
+#include "settings/problem.h"
+
+namespace {
+
+constexpr std::size_t kMaxNameLength = 8;
+constexpr std::size_t kDroppedExamples = 3;
+
+struct OutputFile {
+  ConfigFile file;
+  std::string Settings::*path;
+  bool (*read)(std::FILE*, AreaTable&);
+};
+
+const OutputFile kOutputFiles[] = {
+    {kSquishFile, &Settings::SQCFG, read_squish_areas},
+    {kSqafixFile, &Settings::SQACFG, read_sqafix_areas},
+    {kMsgareaFile, &Settings::MSGCTL, read_msgarea_areas},
+};
+
+std::uint8_t bit(ConfigFile file) { return static_cast<std::uint8_t>(1u << file); }
+
+bool name_free(const std::string& sqpath, const std::string& name, const AreaTable& table) {
+  return !name.empty() && !is_dos_device_name(name) && !table.base_in_use(sqpath + name);
+}
+
+// What the files configure; a file that cannot be read is marked so.
+void read_output_files(const Settings& settings, AreaPlan& plan) {
+  for (const OutputFile& output : kOutputFiles) {
+    const std::string& path = settings.*output.path;
+    if (path.empty() || !path_exists(path)) continue;
+    std::FILE* file = open_for_reading(path);
+    if (file == nullptr || !output.read(file, plan.table))
+      plan.files[output.file].read_failed = true;
+  }
+}
+
+std::int32_t first_new_number(const Settings& settings, const AreaTable& table) {
+  std::int64_t first = settings.num1;
+  if (std::optional<std::int32_t> highest = table.highest_number())
+    first = std::max<std::int64_t>(first, std::int64_t{*highest} + 1);
+  // One past the largest 32-bit number wraps around, as the numbering does.
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(first));
+}
+
+}  // namespace
+
+std::string free_base_name(const std::string& sqpath, const std::string& tag8,
+                           const AreaTable& table, std::uint64_t& number) {
+  for (number = std::max<std::uint64_t>(number, 1);; ++number) {
+    std::string suffix = "~" + std::to_string(number);
+    std::size_t kept = suffix.size() < kMaxNameLength ? kMaxNameLength - suffix.size() : 0;
+    std::string name = tag8.substr(0, kept) + suffix;
+    if (name_free(sqpath, name, table)) {
+      ++number;
+      return name;
+    }
+  }
+}
+
+const AreaTable::Area* AreaPlan::area_to_write(ConfigFile file, const AreaEntry& entry) const {
+  const AreaTable::Area* area = table.find(entry.tag);
+  if (area == nullptr || area->first_line != entry.line || (area->files & bit(file)) != 0)
+    return nullptr;
+  return area;
+}
+
+int plan_update(const Settings& settings, AreaPlan& plan, Warnings& warnings) {
+  plan.update = true;
+  read_output_files(settings, plan);
+  plan.first_number = first_new_number(settings, plan.table);
+
+  std::FILE* file = open_for_reading(settings.BONE);
+  if (file == nullptr) return kCannotOpenInput;
+  BoneReader bone(file);
+  AreaEntry entry;
+  ShortName name;
+  std::unordered_map<std::string, std::uint64_t> next_numbers;
+  while (bone.read_area_entry(entry)) {
+    AreaTable::Area& area = plan.table.area(entry.tag);
+    if (area.first_line != 0) {
+      warnings.check_repeat(entry, area.first_line, plan.table.tag(area));
+      continue;
+    }
+    area.first_line = entry.line;
+    for (const OutputFile& output : kOutputFiles) {
+      AreaPlan::FileState& state = plan.files[output.file];
+      ++((area.files & bit(output.file)) != 0 ? state.already_there : state.new_areas);
+    }
+    if (area.base_at != AreaTable::kNone) continue;
+    derive_tag8(entry.tag, name);
+    std::string base_name = name.tag8;
+    if (!name_free(settings.SQPATH, base_name, plan.table)) {
+      // Short names that clash remember how far their numbers went.
+      std::uint64_t& number = next_numbers[upper_case(name.tag8)];
+      base_name = free_base_name(settings.SQPATH, name.tag8, plan.table, number);
+    }
+    warnings.check_new_base_name(entry, base_name);
+    plan.table.set_base(area, settings.SQPATH + base_name);
+  }
+  if (bone.failed()) return kCannotReadInput;
+
+  for (const AreaTable::Area& area : plan.table.areas()) {
+    if (area.first_line != 0) continue;
+    for (const OutputFile& output : kOutputFiles) {
+      AreaPlan::FileState& state = plan.files[output.file];
+      if ((area.files & bit(output.file)) == 0) continue;
+      if (++state.dropped <= kDroppedExamples)
+        state.dropped_examples.emplace_back(plan.table.tag(area));
+    }
+  }
+  return kNoProblem;
+}
+
+int plan_append(const Settings& settings, AreaPlan& plan) {
+  std::FILE* file = open_for_reading(settings.BONE);
+  if (file == nullptr) return kCannotOpenInput;
+  BoneReader bone(file);
+  AreaEntry entry;
+  std::uint64_t areas = 0;
+  while (bone.read_area_entry(entry)) ++areas;
+  for (AreaPlan::FileState& state : plan.files) state.new_areas = areas;
+  plan.first_number = settings.num1;
+  return bone.failed() ? kCannotReadInput : kNoProblem;
+}

@@ -1,0 +1,319 @@
+// End-to-end runs of --update, which adds only what each file lacks, and of
+// --dry-run, which shows what a run would append and changes nothing.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "run_tool.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+using Files = std::map<std::string, std::string>;
+
+const Names kOutputs = {"squish.cfg", "sqafix.cfg", "msgarea.ctl"};
+
+std::string dos_lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+std::string written(const std::string& path) {
+  return "\n " + path + " successfully written.\n";
+}
+
+const std::string kAllWritten = written("squish.cfg") + written("sqafix.cfg") +
+                                written("msgarea.ctl");
+
+std::string summary(const std::string& file, const std::string& counts) {
+  return "talverin: " + file + ": " + counts + "\n";
+}
+
+// A Squish line: the tag from column 10, the path from column 33, the end
+// from column 57.
+std::string squish_line(const std::string& tag, const std::string& base,
+                        const std::string& end) {
+  std::string line = "EchoArea " + tag;
+  line.resize(32, ' ');
+  line += base;
+  line.resize(56, ' ');
+  return line + end + "\r\n";
+}
+
+bool ends_with(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+Files outputs(const TempDir& dir) {
+  Files files;
+  for (const std::string& name : kOutputs)
+    if (dir.exists(name)) files[name] = dir.read(name);
+  return files;
+}
+
+// The fixture's settings and clean list, split into its first `first`
+// areas and the rest.
+std::string fixture_areas(std::size_t from, std::size_t to) {
+  std::string clean = read_fixture("full/clean.na");
+  std::string areas;
+  std::size_t line = 0;
+  for (std::size_t at = 0; at < clean.size(); ++line) {
+    std::size_t end = clean.find('\n', at) + 1;
+    if (line >= from && line < to) areas += clean.substr(at, end - at);
+    at = end;
+  }
+  return areas;
+}
+
+TEST(UpdateRun, AnUnchangedListLeavesEveryFileAsItWas) {
+  TempDir dir;
+  dir.write("talverin.cfg", read_fixture("full/talverin.cfg"));
+  dir.write("areas.na", read_fixture("full/areas.na"));
+  run_talverin(dir, {"talverin.cfg"});
+  Files before = outputs(dir);
+  RunResult run = run_talverin(dir, {"--update", "talverin.cfg"});
+  EXPECT_EQ(run.out, kAllWritten);
+  EXPECT_EQ(run.err, summary("squish.cfg", "0 new areas, 7 already there") +
+                         summary("sqafix.cfg", "0 new areas, 7 already there") +
+                         summary("msgarea.ctl", "0 new areas, 7 already there"));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(outputs(dir) == before);
+}
+
+TEST(UpdateRun, ListAThenAPlusBGivesWhatOneRunOnAPlusBGives) {
+  const std::string a = fixture_areas(0, 4);
+  const std::string a_and_b = fixture_areas(0, 7);
+  TempDir once;
+  once.write("talverin.cfg", read_fixture("full/talverin.cfg"));
+  once.write("areas.na", a_and_b);
+  run_talverin(once, {"talverin.cfg"});
+
+  // The first run plain or itself an update into files not yet made.
+  for (const char* first_run : {"talverin.cfg", "-u"}) {
+    TempDir twice;
+    twice.write("talverin.cfg", read_fixture("full/talverin.cfg"));
+    twice.write("areas.na", a);
+    std::vector<std::string> args{"talverin.cfg"};
+    if (std::string(first_run) == "-u") args.insert(args.begin(), "-u");
+    run_talverin(twice, args);
+    twice.write("areas.na", a_and_b);
+    RunResult run = run_talverin(twice, {"-u", "talverin.cfg"});
+    EXPECT_EQ(run.out, kAllWritten) << first_run;
+    EXPECT_EQ(run.err, summary("squish.cfg", "3 new areas, 4 already there") +
+                           summary("sqafix.cfg", "3 new areas, 4 already there") +
+                           summary("msgarea.ctl", "3 new areas, 4 already there"))
+        << first_run;
+    EXPECT_TRUE(outputs(twice) == outputs(once)) << first_run;
+  }
+}
+
+TEST(UpdateRun, ClashingAreasGetBasesOfTheirOwnTheSameInBothFiles) {
+  TempDir dir;
+  dir.write("t.cfg",
+            "BONE areas.na\r\nSQCFG squish.cfg\r\nMSGCTL msgarea.ctl\r\nSQPATH c:\\msg\r\n"
+            "SQSTR -$\r\nMANS NUMBER\r\nNUM1 1\r\nORIGIN . . BBS\r\n");
+  // Bases in use: GENERAL by another area, NETMAIL by the netmail area (in
+  // another case), and MsgArea.Ctl numbers up to 12.
+  dir.write("squish.cfg", dos_lines({"NetArea NETMAIL c:\\msg\\netmail",
+                                     "EchoArea OLD c:\\msg\\GENERAL -$"}));
+  const std::string old_blocks = dos_lines({"MsgArea 12", "  Tag OLD", "  Path c:\\msg\\GENERAL",
+                                            "End MsgArea", "", "MsgArea 7", "End MsgArea", ""});
+  dir.write("msgarea.ctl", old_blocks);
+  dir.write("areas.na", dos_lines({"GENERAL General chat", "NETMAIL Netmail talk", "A.BC one",
+                                   "AB.C two", "GNRL9999 numbered", "GNRL.9999 again", "CON",
+                                   "OLD Still here"}));
+  RunResult run = run_talverin(dir, {"--update", "t.cfg"});
+  EXPECT_EQ(run.out, written("squish.cfg") + written("msgarea.ctl"));
+  EXPECT_EQ(run.status, 0);
+  const Names bases = {"GENERA~1", "NETMAI~1", "ABC", "ABC~1", "GNRL9999", "GNRL99~1", "CON~1"};
+  const Names tags = {"GENERAL", "NETMAIL", "A.BC", "AB.C", "GNRL9999", "GNRL.9999", "CON"};
+  std::string squish = dos_lines({"NetArea NETMAIL c:\\msg\\netmail",
+                                  "EchoArea OLD c:\\msg\\GENERAL -$"});
+  std::string msgarea = old_blocks;
+  for (std::size_t i = 0; i < tags.size(); ++i) {
+    squish += squish_line(tags[i], "c:\\msg\\" + bases[i], "-$");
+    msgarea += dos_lines({" MsgArea " + std::to_string(13 + i), "         ACS     ",
+                          "         Desc    ", "         Style   ", "         Tag     " + tags[i],
+                          "         Path    c:\\msg\\" + bases[i], "         Origin  . . BBS",
+                          " End MsgArea", ""});
+  }
+  EXPECT_EQ(dir.read("squish.cfg"), squish);
+  EXPECT_EQ(dir.read("msgarea.ctl"), msgarea);
+}
+
+TEST(UpdateRun, ReadsHandWrittenFilesAsTheirProgramsDo) {
+  TempDir dir;
+  dir.write("t.cfg", "BONE areas.na\r\nSQCFG squish.cfg\r\nSQACFG sqafix.cfg\r\n"
+                     "MSGCTL msgarea.ctl\r\nSQPATH c:\\msg\r\nGROUP A\r\nORIGIN . . BBS\r\n");
+  const std::string squish = dos_lines({
+      "; Squish areas, kept by hand",
+      "NetArea  NETMAIL   c:\\msg\\net",
+      "BadArea\tBAD_MSGS\tc:\\msg\\bad",
+      "DupeArea DUPES c:\\msg\\dupes ; the dupes",
+      "   echoarea\tFIDONEWS\tc:\\msg\\fnews\t-$ 2:5020/1",
+      "EchoArea SYSOP c:\\msg\\sysop -$ ; EchoArea GENERAL c:\\msg\\general",
+      ";EchoArea LINUX c:\\msg\\linux",
+      "LocalArea MUSIC c:\\msg\\linux",
+  });
+  const std::string sqafix = dos_lines({
+      "% SqaFix areas",
+      "; EchoArea GENERAL A \"commented\"",
+      "  EchoArea fidonews   A  \"News\"  +r",
+      "EchoArea SYSOP A \"Sysops; only\"",
+  });
+  const std::string msgarea = dos_lines({
+      "% areas kept by hand",
+      "msgarea 5",
+      "\ttag FIDONEWS ; the news",
+      "\tpath c:\\msg\\fnews",
+      "end msgarea",
+      "MsgArea LOCAL1 ; % Tag GENERAL",
+      "  Desc ; Tag GENERAL",
+      "End MsgArea",
+  });
+  dir.write("squish.cfg", squish);
+  dir.write("sqafix.cfg", sqafix);
+  dir.write("msgarea.ctl", msgarea);
+  dir.write("areas.na", dos_lines({"FIDONEWS News", "SYSOP Sysops", "GENERAL Chat",
+                                   "LINUX Penguins", "BAD Bad news"}));
+  RunResult run = run_talverin(dir, {"-u", "t.cfg"});
+  EXPECT_EQ(run.out, kAllWritten);
+  EXPECT_EQ(run.err, summary("squish.cfg", "3 new areas, 2 already there") +
+                         summary("sqafix.cfg", "3 new areas, 2 already there") +
+                         summary("msgarea.ctl", "4 new areas, 1 already there"));
+  // LINUX takes a base of its own: the local area MUSIC uses c:\msg\linux;
+  // BAD likewise, beside the bad messages' c:\msg\bad.
+  EXPECT_EQ(dir.read("squish.cfg"), squish + squish_line("GENERAL", "c:\\msg\\GENERAL", "") +
+                                        squish_line("LINUX", "c:\\msg\\LINUX~1", "") +
+                                        squish_line("BAD", "c:\\msg\\BAD~1", ""));
+  EXPECT_EQ(dir.read("sqafix.cfg"),
+            sqafix + dos_lines({"EchoArea GENERAL                A       \"Chat\"",
+                                "EchoArea LINUX                  A       \"Penguins\"",
+                                "EchoArea BAD                    A       \"Bad news\""}));
+  // SYSOP, which MsgArea.Ctl lacks, gets the base the Squish file gives it.
+  std::string blocks = dir.read("msgarea.ctl").substr(msgarea.size());
+  std::vector<std::string> paths;
+  for (std::size_t at = 0; (at = blocks.find("Path    ", at)) != std::string::npos; ++at)
+    paths.push_back(blocks.substr(at + 8, blocks.find('\r', at) - at - 8));
+  EXPECT_EQ(paths, (Names{"c:\\msg\\sysop", "c:\\msg\\GENERAL", "c:\\msg\\LINUX~1",
+                          "c:\\msg\\BAD~1"}));
+}
+
+TEST(UpdateRun, SaysWhichAreasTheBoneFileNoLongerLists) {
+  TempDir dir;
+  dir.write("t.cfg", "BONE areas.na\r\nSQACFG sqafix.cfg\r\nGROUP A\r\n");
+  dir.write("sqafix.cfg", dos_lines({"EchoArea OLD1 A \"\"", "EchoArea KEPT A \"\"",
+                                     "EchoArea OLD2 A \"\"", "EchoArea OLD3 A \"\"",
+                                     "EchoArea OLD4 A \"\""}));
+  dir.write("areas.na", "kept Kept\r\nNEW New\r\n");
+  RunResult run = run_talverin(dir, {"-u", "t.cfg"});
+  EXPECT_EQ(run.err, summary("sqafix.cfg", "1 new area, 1 already there") +
+                         summary("sqafix.cfg", "4 areas that the bone file no longer lists, "
+                                               "first \"OLD1\", \"OLD2\", \"OLD3\", ...; "
+                                               "nothing is removed"));
+  EXPECT_TRUE(ends_with(dir.read("sqafix.cfg"),
+                        "\"\"\r\nEchoArea NEW                    A       \"New\"\r\n"));
+}
+
+TEST(UpdateRun, RepeatedTagsAreWrittenOnce) {
+  TempDir dir;
+  dir.write("t.cfg", "BONE areas.na\r\nSQCFG squish.cfg\r\n");
+  dir.write("areas.na", "GENERAL a\r\ngeneral b\r\nGENERAL c\r\n");
+  RunResult run = run_talverin(dir, {"-u", "t.cfg"});
+  EXPECT_EQ(dir.read("squish.cfg"),
+            "EchoArea GENERAL                GENERAL                 \r\n");
+  EXPECT_EQ(run.err, summary("squish.cfg", "1 new area, 0 already there") +
+                         "talverin: warning: tags that repeat an earlier tag of the bone file, "
+                         "compared without case as Squish and SqaFix compare them: 2, first "
+                         "\"general\" (line 2) repeats \"GENERAL\" (line 1)\n");
+}
+
+TEST(UpdateRun, AFileThatCannotBeReadCountsAsOneThatCannotBeOpened) {
+  if (under_runner()) GTEST_SKIP() << "a device of this host means nothing to the runner";
+  TempDir dir;
+  dir.write("t.cfg", "BONE areas.na\r\nSQCFG /proc/self/mem\r\nSQACFG sqafix.cfg\r\nGROUP A\r\n");
+  dir.write("areas.na", "GENERAL General chat\r\n");
+  RunResult run = run_talverin(dir, {"-u", "t.cfg"});
+  EXPECT_EQ(run.out, "\nERROR!\nCould not open Squish config file\n\"/proc/self/mem\"!" +
+                         written("sqafix.cfg"));
+  EXPECT_EQ(run.status, 1);
+}
+
+TEST(DryRun, ChangesNothingAndShowsWhatTheRunThenAppends) {
+  for (bool update : {false, true}) {
+    TempDir dir;
+    dir.write("talverin.cfg", read_fixture("full/talverin.cfg"));
+    dir.write("areas.na", fixture_areas(0, 4));
+    run_talverin(dir, {"talverin.cfg"});
+    dir.write("areas.na", fixture_areas(0, 7));
+    // A last line without its line end: the one put before the new lines
+    // shows too.
+    std::string sqafix = dir.read("sqafix.cfg");
+    dir.write("sqafix.cfg", sqafix.substr(0, sqafix.size() - 2));
+    Files before = outputs(dir);
+    Names listed = dir.list();
+
+    std::vector<std::string> options{"--dry-run"};
+    if (update) options.push_back("--update");
+    options.push_back("talverin.cfg");
+    RunResult shown = run_talverin(dir, options);
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_TRUE(outputs(dir) == before) << update;
+    EXPECT_EQ(dir.list(), listed) << update;
+
+    options.erase(options.begin());
+    RunResult real = run_talverin(dir, options);
+    EXPECT_EQ(real.out, kAllWritten);
+    EXPECT_EQ(real.err, shown.err) << update;
+    std::string expected;
+    for (const std::string& name : kOutputs) {
+      std::string appended = dir.read(name).substr(before[name].size());
+      std::size_t areas = update ? 3 : 7;
+      expected += "\n " + name + ": " + std::to_string(areas) +
+                  " areas would be appended (dry run):\n" + appended;
+    }
+    EXPECT_EQ(shown.out, expected) << update;
+  }
+}
+
+TEST(DryRun, ReportsErrorsAsARealRunDoes) {
+  TempDir dir;
+  dir.write("missing.cfg", "BONE areas.na\r\nSQCFG squish.cfg\r\n");
+  RunResult run = run_talverin(dir, {"-n", "missing.cfg"});
+  EXPECT_EQ(run.out, "\nERROR!\nCould not open bone file\n\"areas.na\" for reading!");
+  EXPECT_EQ(run.status, 1);
+
+  dir.write("areas.na", "GENERAL General chat\r\n");
+  dir.write("t.cfg", "BONE areas.na\r\nSQCFG nodir/squish.cfg\r\nSQACFG areas.na\r\n"
+                     "MSGCTL msgarea.ctl\r\n");
+  for (const char* update : {"-n", "-u"}) {
+    run = run_talverin(dir, {"-n", update, "t.cfg"});
+    const std::string errors =
+        "\nERROR!\nCould not open Squish config file\n\"nodir/squish.cfg\"!"
+        "\nERROR!\nCould not open SqaFix config file\n\"areas.na\"!"
+        "\n msgarea.ctl: 1 area would be appended (dry run):\n MsgArea GENERAL\r\n";
+    EXPECT_EQ(run.out.substr(0, errors.size()), errors) << update;
+    EXPECT_EQ(run.status, 1);
+  }
+  EXPECT_EQ(dir.list(), (Names{"areas.na", "missing.cfg", "t.cfg"}));
+}
+
+TEST(Options, AreOptionsOnlyBeforeTheSettingsFileAndWhenNoFileBearsTheirName) {
+  TempDir dir;
+  dir.write("areas.na", "GENERAL General chat\r\n");
+  dir.write("-u", "BONE areas.na\r\nSQCFG squish.cfg\r\n");
+  // "-u" names the settings file; the "--dry-run" after it is ignored.
+  RunResult run = run_talverin(dir, {"-u", "--dry-run"});
+  EXPECT_EQ(run.out, written("squish.cfg"));
+  EXPECT_EQ(run.err, "");
+  run = run_talverin(dir, {"--update", "-u"});
+  EXPECT_EQ(run.out, written("squish.cfg"));
+  EXPECT_EQ(run.err, summary("squish.cfg", "0 new areas, 1 already there"));
+  EXPECT_EQ(dir.read("squish.cfg"),
+            "EchoArea GENERAL                GENERAL                 \r\n");
+}
+
+}  // namespace
