@@ -81,6 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Warnings warnings(settings);
   warnings.check_sqafix_stage();
 
+  MsgareaLayout layout(settings);
+  warnings.check_msgarea_shared_lines({layout.acs_line, layout.style_line, layout.origin_line});
   BoneReader bone(open_text(bone_text));
   AreaEntry entry;
   std::int32_t number = settings.num1;
@@ -106,12 +108,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     text.clear();
     sqafix_entry(settings, entry, text);
     check_lines(text, 1);
-    check(starts_with(text, 0, "EchoArea " + entry.tag + " "), "SqaFix tag");
+    check(starts_with(text, 0, "EchoArea " + std::string(entry.tag) + " "), "SqaFix tag");
 
     text.clear();
     std::int32_t before = number;
-    msgarea_entry(settings, entry, name, settings.SQPATH + name.tag8, number, text);
-    warnings.check_msgarea_area(entry, name, text);
+    MsgareaLines lines;
+    msgarea_entry(layout, entry, name, settings.SQPATH + name.tag8, number, text, lines);
+    warnings.check_msgarea_area(entry, name, lines);
+    check(lines.path.size() == 17 + settings.SQPATH.size() + name.tag8.size(),
+          "the Path line is shown whole");
     check_lines(text, 9);
     check(text.find("\r\n         Path    " + settings.SQPATH + name.tag8 + "\r\n") !=
               std::string::npos,

@@ -1,33 +1,27 @@
 #include "arealist/area_entry.h"
 
+#include "dostext/byte_scan.h"
+
 std::string_view strtrim(std::string_view text, char ch) {
   while (!text.empty() && text.back() == ch) text.remove_suffix(1);
   while (!text.empty() && text.front() == ch) text.remove_prefix(1);
   return text;
 }
 
-std::string_view trim_blanks(std::string_view text) {
-  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-  return text;
-}
-
 bool split_area_line(std::string_view line, AreaEntry& entry) {
   line = trim_blanks(line);
-  std::size_t blank = line.find_first_of(" \t");
-  std::string_view tag = line.substr(0, blank);
-  entry.tag.assign(tag);
-  if (blank == std::string_view::npos)
-    entry.description.clear();
-  else
-    entry.description.assign(trim_blanks(line.substr(blank)));
-  return !tag.empty() && tag.front() != ';';
+  // Space and tab are below 0x21, as few other bytes of a tag are.
+  std::size_t blank = find_byte(line.data(), 0, line.size(), 0x21, is_blank);
+  entry.tag = line.substr(0, blank);
+  entry.description = trim_blanks(line.substr(blank));
+  return !entry.tag.empty() && entry.tag.front() != ';';
 }
 
 bool BoneReader::read_area_entry(AreaEntry& entry) {
-  while (reader_.read_line(line_)) {
+  std::string_view line;
+  while (reader_.next_line(line)) {
     ++line_number_;
-    if (split_area_line(line_, entry)) {
+    if (split_area_line(line, entry)) {
       entry.line = line_number_;
       return true;
     }

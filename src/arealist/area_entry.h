@@ -8,20 +8,26 @@
 
 #include "dostext/text_file.h"
 
+// One area of the bone file. The texts show the line as the reader holds
+// it, and stay valid until the reader reads on.
 struct AreaEntry {
-  std::string tag;          // the line's first word, in its own case
-  std::string description;  // the rest of the line, without outer blanks
-  std::uint64_t line = 0;   // the bone file line it came from, from 1
+  std::string_view tag;          // the line's first word, in its own case
+  std::string_view description;  // the rest of the line, without outer blanks
+  std::uint64_t line = 0;        // the bone file line it came from, from 1
 };
 
 // Removes every `ch` at the end of `text`, then every `ch` at its start.
 std::string_view strtrim(std::string_view text, char ch);
 
-// Removes the spaces and tabs at both ends of `text`.
-std::string_view trim_blanks(std::string_view text);
-
 // True for the two characters that separate words: space and tab.
 inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// Removes the spaces and tabs at both ends of `text`.
+inline std::string_view trim_blanks(std::string_view text) {
+  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+  return text;
+}
 
 // Splits one bone line (without its line end) into tag and description: the
 // tag ends at the first space or tab. Returns false when the line names no
@@ -46,6 +52,5 @@ class BoneReader {
 
  private:
   TextReader reader_;
-  std::string line_;
   std::uint64_t line_number_ = 0;
 };

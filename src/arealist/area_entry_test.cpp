@@ -62,8 +62,8 @@ TEST(BoneReader, GivesOneEntryPerAreaWithItsLineNumber) {
   AreaEntry entry;
   // The entry is reused: nothing of one line may carry over to the next.
   while (bone.read_area_entry(entry))
-    seen.push_back(std::to_string(entry.line) + ":" + entry.tag + "|" +
-                   entry.description);
+    seen.push_back(std::to_string(entry.line) + ":" + std::string(entry.tag) + "|" +
+                   std::string(entry.description));
   EXPECT_FALSE(bone.failed());
   EXPECT_EQ(seen, (std::vector<std::string>{"2:GENERAL|General chat",
                                             "5:sysop|Sysops only", "7:LAST|"}));

@@ -1,6 +1,7 @@
 #include "checks/warnings.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <tuple>
 
@@ -22,22 +23,12 @@ constexpr std::size_t kValueColumn = 17;
 // Clash lines shown per run; the rest are counted.
 constexpr std::size_t kMaxClashLines = 20;
 
-// The tag in upper case, as the tosser and the areafix compare tags.
-std::uint64_t tag_hash(std::string_view text) {
-  std::uint64_t value = 14695981039346656037u;  // FNV-1a
-  for (char c : text) {
-    value ^= static_cast<unsigned char>(to_upper(c));
-    value *= 1099511628211u;
-  }
-  return value;
-}
-
 // The short name in upper case, as DOS file names compare. It holds no NUL
 // and at most eight bytes, so its bytes make a unique number.
 std::uint64_t pack(const std::string& tag8) {
   std::uint64_t value = 0;
-  for (char c : tag8) value = value << 8 | static_cast<unsigned char>(to_upper(c));
-  return value;
+  std::memcpy(&value, tag8.data(), tag8.size() < 8 ? tag8.size() : 8);
+  return upper_case_word(value);
 }
 
 bool has_comment_character(std::string_view value) {
@@ -70,7 +61,7 @@ struct LinePair {
 
 void Warnings::record_area(Stage stage, const AreaEntry& entry, const ShortName& name) {
   if (records_by_ == Stage::kNone) records_by_ = stage;
-  if (records_by_ == stage) areas_.push_back({pack(name.tag8), tag_hash(entry.tag), entry.line});
+  if (records_by_ == stage) areas_.push_back({pack(name.tag8), upper_case_hash(entry.tag), entry.line});
 }
 
 void Warnings::check_short_name(Stage stage, const AreaEntry& entry, const std::string& name) {
@@ -116,8 +107,24 @@ void Warnings::check_sqafix_stage() {
 
 void Warnings::check_msgarea_stage() { bad_origin_ = !origin_has_addresses(settings_.ORIGIN); }
 
+void Warnings::check_msgarea_shared_lines(const MsgareaSharedLines& lines) {
+  long_acs_line_ = lines.acs.size() > kMaxControlLine;
+  long_style_line_ = lines.style.size() > kMaxControlLine;
+  long_origin_line_ = lines.origin.size() > kMaxControlLine;
+  origin_commented_ = has_comment_character(lines.origin.substr(kValueColumn));
+}
+
+void Warnings::count_msgarea_line(const char* keyword, bool long_line, bool commented,
+                                  const AreaEntry& entry, const std::string& area_name) {
+  if (long_line && long_lines_.add())
+    long_lines_.first = std::string(keyword) + " line of " + shown(area_name) + at_line(entry.line);
+  if (commented && comment_characters_.add())
+    comment_characters_.first = std::string(keyword) + " of " + shown(area_name) +
+                                at_line(entry.line);
+}
+
 void Warnings::check_msgarea_area(const AreaEntry& entry, const ShortName& name,
-                                  std::string_view block) {
+                                  const MsgareaLines& lines) {
   record_area(Stage::kMsgarea, entry, name);
   check_short_name(Stage::kMsgarea, entry, name.tag8);
 
@@ -127,26 +134,54 @@ void Warnings::check_msgarea_area(const AreaEntry& entry, const ShortName& name,
       bad_area_names_.add())
     bad_area_names_.first = shown(area_name) + at_line(entry.line);
 
-  // Most blocks have no comment character and no line that could be long.
-  bool comment_character = has_comment_character(block);
-  if (!comment_character && block.size() <= kMaxControlLine) return;
-  for (std::size_t end; (end = block.find('\n')) != std::string_view::npos;
-       block.remove_prefix(end + 1)) {
-    std::string_view text = block.substr(0, end - 1);  // without CR LF
-    bool long_line = text.size() > kMaxControlLine;
-    if (!long_line && !comment_character) continue;
-    std::string_view keyword = strtrim(text, ' ');
-    keyword = keyword.substr(0, keyword.find(' '));
-    if (long_line && long_lines_.add())
-      long_lines_.first = std::string(keyword) + " line of " + shown(area_name) +
-                          at_line(entry.line);
-    // Only the Desc and Origin values treat these as comments.
-    bool commented = keyword == "Desc" || keyword == "Origin";
-    if (commented && text.size() > kValueColumn &&
-        has_comment_character(text.substr(kValueColumn)) && comment_characters_.add())
-      comment_characters_.first = std::string(keyword) + " of " + shown(area_name) +
-                                  at_line(entry.line);
+  // In the order of the block's lines; only the Desc and Origin values
+  // treat ";" and "%" as comments.
+  auto long_line = [](std::string_view line) { return line.size() > kMaxControlLine; };
+  check_msgarea_line("MsgArea", long_line(lines.area), false, entry, area_name);
+  check_msgarea_line("ACS", long_acs_line_, false, entry, area_name);
+  check_msgarea_line("Desc", long_line(lines.desc),
+                     has_comment_character(lines.desc.substr(kValueColumn)), entry, area_name);
+  check_msgarea_line("Style", long_style_line_, false, entry, area_name);
+  check_msgarea_line("Tag", long_line(lines.tag), false, entry, area_name);
+  check_msgarea_line("Path", long_line(lines.path), false, entry, area_name);
+  check_msgarea_line("Origin", long_origin_line_, origin_commented_, entry, area_name);
+}
+
+// Puts the areas of one message base next to each other, each group ordered
+// by tag and line. A full sort would cost a comparison per area for every
+// halving; instead one pass deals the areas out in place into buckets by a
+// hash of the name (a counting sort that swaps each area into its bucket),
+// and only the few areas of each bucket are sorted.
+void Warnings::group_by_name(std::vector<AreaRecord>& areas) {
+  constexpr int kBucketBits = 16;
+  auto bucket_of = [](const AreaRecord& area) {
+    return static_cast<std::size_t>((area.name * 0x9E3779B97F4A7C15u) >> (64 - kBucketBits));
+  };
+  std::vector<std::size_t> next(std::size_t{1} << kBucketBits, 0);
+  for (const AreaRecord& area : areas) ++next[bucket_of(area)];
+  std::vector<std::size_t> end(next.size());
+  std::size_t start = 0;
+  for (std::size_t bucket = 0; bucket < next.size(); ++bucket) {
+    std::size_t size = next[bucket];
+    next[bucket] = start;
+    end[bucket] = start += size;
   }
+  std::vector<std::size_t> begin = next;
+  for (std::size_t bucket = 0; bucket < next.size(); ++bucket) {
+    while (next[bucket] < end[bucket]) {
+      AreaRecord& area = areas[next[bucket]];
+      std::size_t home = bucket_of(area);
+      if (home == bucket)
+        ++next[bucket];
+      else
+        std::swap(area, areas[next[home]++]);
+    }
+  }
+  for (std::size_t bucket = 0; bucket < next.size(); ++bucket)
+    std::sort(areas.begin() + begin[bucket], areas.begin() + end[bucket],
+              [](const AreaRecord& a, const AreaRecord& b) {
+                return std::tie(a.name, a.tag_hash, a.line) < std::tie(b.name, b.tag_hash, b.line);
+              });
 }
 
 void Warnings::report_areas(std::FILE* out) {
@@ -154,17 +189,16 @@ void Warnings::report_areas(std::FILE* out) {
   // repeats an area; each other tag of a group clashes with the group's
   // earliest.
   std::vector<AreaRecord>& areas = areas_;
-  std::sort(areas.begin(), areas.end(), [](const AreaRecord& a, const AreaRecord& b) {
-    return std::tie(a.name, a.tag_hash, a.line) < std::tie(b.name, b.tag_hash, b.line);
-  });
+  group_by_name(areas);
   std::vector<LinePair> clashes;
+  std::vector<std::uint64_t> tag_lines;  // the first line of each tag of a group
   std::uint64_t repeats = 0;
   LinePair first_repeat{0, 0};
   Repeats& found = repeats_;
   for (auto group = areas.begin(); group != areas.end();) {
     auto next = std::find_if(group, areas.end(),
                              [&](const AreaRecord& area) { return area.name != group->name; });
-    std::vector<std::uint64_t> tag_lines;  // the first line of each tag
+    tag_lines.clear();
     for (auto tag = group; tag != next;) {
       auto tag_end = std::find_if(
           tag, next, [&](const AreaRecord& area) { return area.tag_hash != tag->tag_hash; });
@@ -199,7 +233,8 @@ void Warnings::report_areas(std::FILE* out) {
     if (std::FILE* file = open_for_reading(settings_.BONE)) {
       BoneReader bone(file);
       AreaEntry entry;
-      while (bone.read_area_entry(entry)) {
+      std::uint64_t last = tags.rbegin()->first;
+      while (bone.read_area_entry(entry) && entry.line <= last) {
         auto tag = tags.find(entry.line);
         if (tag != tags.end()) tag->second = entry.tag;
       }

@@ -13,6 +13,20 @@
 #include "arealist/tag8.h"
 #include "settings/settings.h"
 
+// The lines of a MsgArea block as written, without their line ends: those
+// that differ from block to block, and those that every block shares.
+struct MsgareaLines {
+  std::string_view area;  // " MsgArea" and the name
+  std::string_view desc;
+  std::string_view tag;
+  std::string_view path;
+};
+struct MsgareaSharedLines {
+  std::string_view acs;
+  std::string_view style;
+  std::string_view origin;
+};
+
 class Warnings {
  public:
   explicit Warnings(const Settings& settings) : settings_(settings) {}
@@ -24,10 +38,12 @@ class Warnings {
   // file.
   void check_sqafix_area(const AreaEntry& entry);
   void check_sqafix_stage();
-  // Each area the message area stage writes, with its short name and the
-  // block it wrote, and the stage once when it wrote its file.
+  // The lines that every MsgArea block shares, once before the first; each
+  // area the message area stage writes, with its short name and the lines
+  // of the block it wrote; and the stage once when it wrote its file.
+  void check_msgarea_shared_lines(const MsgareaSharedLines& lines);
   void check_msgarea_area(const AreaEntry& entry, const ShortName& name,
-                          std::string_view block);
+                          const MsgareaLines& lines);
   void check_msgarea_stage();
 
   // For --update, where the plan reads every area before the stages and
@@ -75,7 +91,15 @@ class Warnings {
   // them, and their short names checked by the first that writes them.
   void record_area(Stage stage, const AreaEntry& entry, const ShortName& name);
   void check_short_name(Stage stage, const AreaEntry& entry, const std::string& name);
+  static void group_by_name(std::vector<AreaRecord>& areas);
   void report_areas(std::FILE* out);
+  // Counts a long line or a comment character in one line of a block.
+  void check_msgarea_line(const char* keyword, bool long_line, bool commented,
+                          const AreaEntry& entry, const std::string& area_name) {
+    if (long_line || commented) count_msgarea_line(keyword, long_line, commented, entry, area_name);
+  }
+  void count_msgarea_line(const char* keyword, bool long_line, bool commented,
+                          const AreaEntry& entry, const std::string& area_name);
 
   const Settings& settings_;
   Stage records_by_ = Stage::kNone;
@@ -88,6 +112,11 @@ class Warnings {
   bool bad_group_ = false;
   bool bad_origin_ = false;
   Summary bad_area_names_;
+  // What the lines that every block shares hold.
+  bool long_acs_line_ = false;
+  bool long_style_line_ = false;
+  bool long_origin_line_ = false;
+  bool origin_commented_ = false;
   Summary long_lines_;
   Summary comment_characters_;
 };

@@ -9,18 +9,14 @@ namespace {
 
 constexpr std::size_t kFirstSlots = 1024;
 
-}  // namespace
-
-std::uint64_t upper_case_hash(std::string_view text) {
-  std::uint64_t value = 14695981039346656037u;  // FNV-1a
-  for (char c : text) {
-    value ^= static_cast<unsigned char>(to_upper(c));
-    value *= 1099511628211u;
-  }
-  // Mixes the high bits into the low ones, which pick the slot.
-  value ^= value >> 29;
-  return value == 0 ? 1 : value;
+// True when the stored text at `stored` is `tag` but for case.
+bool same_tag(const char* stored, std::string_view tag) {
+  for (char c : tag)
+    if (*stored == '\0' || to_upper(*stored++) != to_upper(c)) return false;
+  return *stored == '\0';
 }
+
+}  // namespace
 
 std::uint64_t AreaTable::store(std::string_view text) {
   std::uint64_t at = text_.size();
@@ -35,21 +31,26 @@ std::string_view AreaTable::text_at(std::uint64_t at) const {
 }
 
 // The slot that holds the area of `tag`, or the empty one where it goes.
-std::size_t AreaTable::slot_of(std::string_view tag) const {
+std::size_t AreaTable::slot_of(std::string_view tag, std::uint64_t hash) const {
   std::size_t mask = tag_slots_.size() - 1;
-  for (std::size_t slot = upper_case_hash(tag) & mask;; slot = (slot + 1) & mask) {
-    std::uint32_t held = tag_slots_[slot];
-    if (held == 0 || same_letters(text_at(areas_[held - 1].tag_at), tag)) return slot;
+  auto short_hash = static_cast<std::uint32_t>(hash);
+  for (std::size_t slot = short_hash & mask;; slot = (slot + 1) & mask) {
+    std::uint64_t held = tag_slots_[slot];
+    if (held == 0) return slot;
+    // The short hash in the slot skips most other tags without a look at them.
+    if (static_cast<std::uint32_t>(held >> 32) == short_hash &&
+        same_tag(text_.data() + areas_[(held & 0xFFFFFFFFu) - 1].tag_at, tag))
+      return slot;
   }
 }
 
 void AreaTable::grow_tags() {
-  std::vector<std::uint32_t> old = std::move(tag_slots_);
+  std::vector<std::uint64_t> old = std::move(tag_slots_);
   tag_slots_.assign(old.empty() ? kFirstSlots : old.size() * 2, 0);
   std::size_t mask = tag_slots_.size() - 1;
-  for (std::uint32_t held : old) {
+  for (std::uint64_t held : old) {
     if (held == 0) continue;
-    std::size_t slot = upper_case_hash(text_at(areas_[held - 1].tag_at)) & mask;
+    std::size_t slot = (held >> 32) & mask;
     while (tag_slots_[slot] != 0) slot = (slot + 1) & mask;
     tag_slots_[slot] = held;
   }
@@ -58,18 +59,19 @@ void AreaTable::grow_tags() {
 AreaTable::Area& AreaTable::area(std::string_view tag) {
   // At most half the slots are taken, so that probes stay short.
   if (2 * (areas_.size() + 1) > tag_slots_.size()) grow_tags();
-  std::size_t slot = slot_of(tag);
-  if (tag_slots_[slot] != 0) return areas_[tag_slots_[slot] - 1];
+  std::uint64_t hash = upper_case_hash(tag);
+  std::size_t slot = slot_of(tag, hash);
+  if (tag_slots_[slot] != 0) return areas_[(tag_slots_[slot] & 0xFFFFFFFFu) - 1];
   if (areas_.size() >= 0xFFFFFFFEu) throw std::length_error("too many areas");
   areas_.push_back({store(tag), kNone});
-  tag_slots_[slot] = static_cast<std::uint32_t>(areas_.size());
+  tag_slots_[slot] = (hash << 32) | areas_.size();
   return areas_.back();
 }
 
 const AreaTable::Area* AreaTable::find(std::string_view tag) const {
   if (tag_slots_.empty()) return nullptr;
-  std::uint32_t held = tag_slots_[slot_of(tag)];
-  return held == 0 ? nullptr : &areas_[held - 1];
+  std::uint64_t held = tag_slots_[slot_of(tag, upper_case_hash(tag))];
+  return held == 0 ? nullptr : &areas_[(held & 0xFFFFFFFFu) - 1];
 }
 
 void AreaTable::add_configured(ConfigFile file, std::string_view tag, std::string_view base) {

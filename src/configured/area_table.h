@@ -56,20 +56,18 @@ class AreaTable {
  private:
   std::uint64_t store(std::string_view text);
   std::string_view text_at(std::uint64_t at) const;
-  std::size_t slot_of(std::string_view tag) const;
+  std::size_t slot_of(std::string_view tag, std::uint64_t hash) const;
   void grow_tags();
   void grow_bases();
 
   // The texts, each ended by a NUL, which no tag or path holds.
   std::string text_;
   std::vector<Area> areas_;
-  // Open addressing: 0 is an empty slot, else the index of an area plus 1.
-  std::vector<std::uint32_t> tag_slots_;
+  // Open addressing: 0 is an empty slot, else the short hash of a tag in the
+  // high 32 bits and the index of its area plus 1 in the low ones.
+  std::vector<std::uint64_t> tag_slots_;
   // Open addressing over hashes of the bases in upper case; 0 is empty.
   std::vector<std::uint64_t> base_slots_;
   std::size_t bases_ = 0;
   std::optional<std::int32_t> highest_number_;
 };
-
-// The hash of a text in upper case, never 0.
-std::uint64_t upper_case_hash(std::string_view text);

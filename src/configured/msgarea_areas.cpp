@@ -48,7 +48,7 @@ bool read_msgarea_areas(std::FILE* file, AreaTable& table) {
   std::string line;
   Block block;
   while (reader.read_line(line)) {
-    std::string_view rest = before_comment(line, ";%");
+    std::string_view rest = before_comment(line, ';', '%');
     std::string_view keyword = next_word(rest);
     if (same_letters(keyword, "MsgArea")) {
       if (block.open) end_block(block, table);

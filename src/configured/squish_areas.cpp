@@ -7,7 +7,7 @@ bool read_squish_areas(std::FILE* file, AreaTable& table) {
   TextReader reader(file);
   std::string line;
   while (reader.read_line(line)) {
-    std::string_view rest = before_comment(line, ";");
+    std::string_view rest = before_comment(line, ';', ';');
     std::string_view keyword = next_word(rest);
     std::string_view tag = next_word(rest);
     std::string_view path = next_word(rest);

@@ -16,7 +16,9 @@ inline std::string_view next_word(std::string_view& rest) {
   return word;
 }
 
-// The line up to the first of the comment characters.
-inline std::string_view before_comment(std::string_view line, const char* comment) {
-  return line.substr(0, line.find_first_of(comment));
+// The line up to the first of the comment characters `first` and `second`.
+inline std::string_view before_comment(std::string_view line, char first, char second) {
+  std::size_t end = 0;
+  while (end < line.size() && line[end] != first && line[end] != second) ++end;
+  return line.substr(0, end);
 }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -22,4 +24,29 @@ inline std::string upper_case(std::string_view text) {
   std::string upper(text);
   for (char& c : upper) c = to_upper(c);
   return upper;
+}
+
+// Eight bytes with the letters a to z in upper case, all at once: a byte
+// gets bit 5 cleared when it lies from "a" to "z" (and below 0x80).
+inline std::uint64_t upper_case_word(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  std::uint64_t low = word & ~kHighBits;
+  std::uint64_t from_a = low + kOnes * (0x80 - 'a');
+  std::uint64_t past_z = low + kOnes * (0x80 - 'z' - 1);
+  std::uint64_t lower = from_a & ~past_z & ~word & kHighBits;
+  return word ^ (lower >> 2);
+}
+
+// A hash of the text in upper case, eight bytes at a time; never 0.
+inline std::uint64_t upper_case_hash(std::string_view text) {
+  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
+  std::uint64_t hash = text.size() * kMultiplier;
+  for (std::size_t at = 0; at < text.size(); at += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, text.size() - at < 8 ? text.size() - at : 8);
+    hash = (hash ^ upper_case_word(word)) * kMultiplier;
+    hash ^= hash >> 29;
+  }
+  return hash == 0 ? 1 : hash;
 }

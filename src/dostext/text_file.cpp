@@ -1,42 +1,24 @@
 #include "dostext/text_file.h"
 
-#include <cstdint>
-#include <cstring>
+#include "dostext/byte_scan.h"
 
 namespace {
 
 constexpr char kCtrlZ = 0x1A;
-constexpr std::size_t kReadChunk = 1 << 16;
+constexpr std::size_t kReadChunk = 1 << 18;
 constexpr std::size_t kWriteChunk = 1 << 16;
 
 // The bytes that end a line, a text or the file, or are dropped: LF, CR,
-// NUL and Ctrl-Z. All are below 0x1B, which makes the common case one
-// comparison.
-bool is_special(char c) {
-  unsigned char byte = static_cast<unsigned char>(c);
-  return byte <= 0x1A &&
-         (c == '\n' || c == '\r' || c == '\0' || c == kCtrlZ);
-}
+// NUL and Ctrl-Z. All are below 0x1B, so that plain text is skipped eight
+// bytes at a time.
+constexpr unsigned kSpecialBound = 0x1B;
 
-// True when one of the eight bytes at `bytes` is below 0x1B, so may be
-// special: subtracting 0x1B from each byte sets its high bit only then (the
-// well-known test for a byte less than n, for n up to 128).
-bool may_hold_special(const char* bytes) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-  std::uint64_t word;
-  std::memcpy(&word, bytes, sizeof word);
-  return ((word - kOnes * 0x1B) & ~word & kHighBits) != 0;
-}
+bool is_special(char c) { return c == '\n' || c == '\r' || c == '\0' || c == kCtrlZ; }
 
-// The position of the first special byte in [from, to), or `to`. Eight
-// bytes at a time while none of them can be one.
+// The position of the first special byte in [from, to), or `to`.
 std::size_t find_special(const std::vector<char>& buffer, std::size_t from,
                          std::size_t to) {
-  const char* bytes = buffer.data();
-  while (from + 8 <= to && !may_hold_special(bytes + from)) from += 8;
-  while (from < to && !is_special(bytes[from])) ++from;
-  return from;
+  return find_byte(buffer.data(), from, to, kSpecialBound, is_special);
 }
 
 }  // namespace
@@ -91,6 +73,26 @@ bool TextReader::read_line(std::string& line) {
     else if (!text_ended)
       line += c;  // the second of two CRs
   }
+}
+
+bool TextReader::next_line(std::string_view& line) {
+  // Most lines lie whole in the buffer and end in LF or CR LF, with no other
+  // byte that needs a rule of its own: they are shown where they are.
+  if (!ended_ && pos_ < end_) {
+    std::size_t special = find_special(buffer_, pos_, end_);
+    std::size_t after = special;
+    if (special < end_ && buffer_[special] == '\r' && special + 1 < end_ &&
+        buffer_[special + 1] == '\n')
+      ++after;
+    if (after < end_ && buffer_[after] == '\n') {
+      line = std::string_view(buffer_.data() + pos_, special - pos_);
+      pos_ = after + 1;
+      return true;
+    }
+  }
+  bool read = read_line(line_);
+  line = line_;
+  return read;
 }
 
 TextWriter::TextWriter(std::FILE* file) : file_(file), existing_(file), owns_file_(true) {

@@ -29,6 +29,10 @@ class TextReader {
   // read error.
   bool read_line(std::string& line);
 
+  // The same, but `line` shows the text in place where it can, without a
+  // copy; it stays valid until the next call.
+  bool next_line(std::string_view& line);
+
   // True when reading stopped at a read error rather than at the end.
   bool failed() const { return failed_; }
 
@@ -39,6 +43,7 @@ class TextReader {
 
   std::FILE* file_;
   std::vector<char> buffer_;
+  std::string line_;  // a line that next_line could not show in place
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool ended_ = false;

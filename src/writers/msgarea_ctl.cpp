@@ -1,5 +1,7 @@
 #include "writers/msgarea_ctl.h"
 
+#include <charconv>
+
 #include "settings/problem.h"
 #include "writers/base_path.h"
 
@@ -13,24 +15,26 @@ std::int32_t next_number(std::int32_t number) {
 
 // The keyword lines start with nine spaces and the keyword padded to eight
 // characters, so that every value starts in column 18.
-void start_keyword_line(std::string& text, std::string_view keyword) {
-  constexpr std::size_t kIndent = 9;
-  constexpr std::size_t kKeywordWidth = 8;
-  text.append(kIndent, ' ');
-  text += keyword;
-  text.append(kKeywordWidth - keyword.size(), ' ');
-}
-
-void keyword_line(std::string& text, std::string_view keyword,
-                  std::string_view value) {
-  start_keyword_line(text, keyword);
-  text += value;
-  end_line(text);
+std::string keyword_start(std::string_view keyword) {
+  std::string start(9, ' ');
+  start += keyword;
+  start.resize(17, ' ');
+  return start;
 }
 
 }  // namespace
 
-void desc_text(const Settings& settings, const std::string& written_tag,
+MsgareaLayout::MsgareaLayout(const Settings& settings)
+    : settings(settings),
+      acs_line(keyword_start("ACS") + settings.DEFACS),
+      style_line(keyword_start("Style") + settings.DEFSTYLE),
+      origin_line(keyword_start("Origin") + settings.ORIGIN),
+      after_name("\r\n" + acs_line + "\r\n" + keyword_start("Desc")),
+      after_desc("\r\n" + style_line + "\r\n" + keyword_start("Tag")),
+      after_tag("\r\n" + keyword_start("Path")),
+      after_path("\r\n" + origin_line + "\r\n End MsgArea\r\n\r\n") {}
+
+void desc_text(const Settings& settings, std::string_view written_tag,
                const AreaEntry& entry, std::string& text) {
   if (!settings.DESCPREF.empty()) {
     text += settings.DESCPREF;
@@ -57,42 +61,56 @@ void desc_text(const Settings& settings, const std::string& written_tag,
   }
 }
 
-void msgarea_entry(const Settings& settings, const AreaEntry& entry,
-                   const ShortName& name, std::string_view base,
-                   std::int32_t& number, std::string& text) {
+void msgarea_entry(const MsgareaLayout& layout, const AreaEntry& entry,
+                   const ShortName& name, std::string_view base, std::int32_t& number,
+                   std::string& text, MsgareaLines& lines) {
+  constexpr std::size_t kKeyword = 17;  // the indent and keyword before a value
+  std::size_t area_start = text.size();
   text += " MsgArea ";
-  if (settings.mans == 0) {
-    text += std::to_string(number);
+  if (layout.settings.mans == 0) {
+    char digits[16];
+    text.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
     number = next_number(number);
   } else {
     text += name.written_tag;
   }
-  end_line(text);
-  keyword_line(text, "ACS", settings.DEFACS);
-  start_keyword_line(text, "Desc");
-  desc_text(settings, name.written_tag, entry, text);
-  end_line(text);
-  keyword_line(text, "Style", settings.DEFSTYLE);
-  keyword_line(text, "Tag", name.written_tag);
-  keyword_line(text, "Path", base);
-  keyword_line(text, "Origin", settings.ORIGIN);
-  text += " End MsgArea";
-  end_line(text);
-  end_line(text);
+  std::size_t area_end = text.size();
+  text += layout.after_name;
+  std::size_t desc_start = text.size() - kKeyword;
+  desc_text(layout.settings, name.written_tag, entry, text);
+  std::size_t desc_end = text.size();
+  text += layout.after_desc;
+  std::size_t tag_start = text.size() - kKeyword;
+  text += name.written_tag;
+  std::size_t tag_end = text.size();
+  text += layout.after_tag;
+  std::size_t path_start = text.size() - kKeyword;
+  text += base;
+  std::size_t path_end = text.size();
+  text += layout.after_path;
+
+  std::string_view written = text;
+  lines = {written.substr(area_start, area_end - area_start),
+           written.substr(desc_start, desc_end - desc_start),
+           written.substr(tag_start, tag_end - tag_start),
+           written.substr(path_start, path_end - path_start)};
 }
 
 int msgarea_ctl(const Settings& settings, Warnings& warnings, const StageMode& mode) {
   std::int32_t number = mode.plan != nullptr ? mode.plan->first_number : settings.num1;
+  MsgareaLayout layout(settings);
+  warnings.check_msgarea_shared_lines({layout.acs_line, layout.style_line, layout.origin_line});
   ShortName name;
+  MsgareaLines lines;
   std::string default_base;
   int problem = run_stage(
       {settings.BONE, settings.MSGCTL, kMsgareaFile, mode},
       [&](const AreaEntry& entry, std::optional<std::string_view> base, std::string& text) {
         derive_tag8(entry.tag, name);
-        std::size_t start = text.size();
-        msgarea_entry(settings, entry, name,
-                      base_path(base, settings.SQPATH, name.tag8, default_base), number, text);
-        warnings.check_msgarea_area(entry, name, std::string_view(text).substr(start));
+        msgarea_entry(layout, entry, name,
+                      base_path(base, settings.SQPATH, name.tag8, default_base), number, text,
+                      lines);
+        warnings.check_msgarea_area(entry, name, lines);
       });
   if (problem == kNoProblem) warnings.check_msgarea_stage();
   return problem;

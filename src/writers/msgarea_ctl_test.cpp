@@ -12,7 +12,9 @@ void append_block(const Settings& settings, const AreaEntry& entry,
                   std::int32_t& number, std::string& text) {
   ShortName name;
   derive_tag8(entry.tag, name);
-  msgarea_entry(settings, entry, name, settings.SQPATH + name.tag8, number, text);
+  MsgareaLayout layout(settings);
+  MsgareaLines lines;
+  msgarea_entry(layout, entry, name, settings.SQPATH + name.tag8, number, text, lines);
 }
 
 Settings msgarea_settings() {

@@ -18,7 +18,8 @@ void sqafix_entry(const Settings& settings, const AreaEntry& entry,
   // escape, so an inner one is written as an apostrophe.
   std::size_t description_start = text.size();
   text += entry.description;
-  std::replace(text.begin() + description_start, text.end(), '"', '\'');
+  if (entry.description.find('"') != std::string_view::npos)
+    std::replace(text.begin() + description_start, text.end(), '"', '\'');
   text += '"';
   if (!settings.FLAGS.empty()) {
     text += "  ";

@@ -24,9 +24,9 @@ TEST(SqafixEntry, LaysOutTheColumns) {
       // Long tags keep their case; fields never run together.
       {{"alt.binaries.pictures.misc", "Pictures"}, "A", "",
        "EchoArea alt.binaries.pictures.misc A   \"Pictures\"\r\n"},
-      {{std::string(23, 'x'), "d"}, "B", "",
+      {{"xxxxxxxxxxxxxxxxxxxxxxx", "d"}, "B", "",
        "EchoArea xxxxxxxxxxxxxxxxxxxxxxx B      \"d\"\r\n"},
-      {{std::string(22, 'x'), "d"}, "B", "",
+      {{"xxxxxxxxxxxxxxxxxxxxxx", "d"}, "B", "",
        "EchoArea xxxxxxxxxxxxxxxxxxxxxx B       \"d\"\r\n"},
       {{"GENERAL", ""}, "", "",
        "EchoArea GENERAL                        \"\"\r\n"},

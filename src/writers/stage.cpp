@@ -4,82 +4,76 @@
 #include "host/host_files.h"
 #include "settings/problem.h"
 
-namespace {
-
-// Reads every entry and gives those the file is to get to `entry_text`.
-void append_entries(const StageRun& run, BoneReader& bone, TextWriter& output,
-                    const EntryText& entry_text) {
-  const AreaPlan* plan = run.mode.plan != nullptr && run.mode.plan->update ? run.mode.plan : nullptr;
-  AreaEntry entry;
-  while (bone.read_area_entry(entry)) {
-    std::optional<std::string_view> base;
-    if (plan != nullptr) {
-      const AreaTable::Area* area = plan->area_to_write(run.file, entry);
-      if (area == nullptr) continue;
-      base = plan->table.base(*area);
-    }
-    entry_text(entry, base, output.pending());
-    output.write_when_full();
-  }
+StageFiles::~StageFiles() {
+  output_.reset();
+  if (existing_ != nullptr) std::fclose(existing_);
 }
 
-// A dry run: the output must be one that could be opened for appending,
-// and is neither made nor changed.
-int show_stage(const StageRun& run, BoneReader& bone, const EntryText& entry_text) {
-  std::FILE* existing = nullptr;
-  if (path_exists(run.output_path)) {
-    existing = open_for_updating(run.output_path);
-    if (existing == nullptr) return kCannotOpenOutput;
-    if (same_file(bone.file(), existing)) {
-      std::fclose(existing);
+int StageFiles::open() {
+  std::FILE* bone_file = open_for_reading(run_.bone_path);
+  if (bone_file == nullptr) return kCannotOpenInput;
+  bone_ = std::make_unique<BoneReader>(bone_file);
+  const AreaPlan* plan = run_.mode.plan;
+  if (plan != nullptr && plan->files[run_.file].read_failed) return kCannotOpenOutput;
+  if (plan != nullptr && plan->update) plan_ = plan;
+
+  if (run_.mode.dry_run != nullptr) {
+    // The output must be one that could be opened for appending, and is
+    // neither made nor changed.
+    if (path_exists(run_.output_path)) {
+      existing_ = open_for_updating(run_.output_path);
+      if (existing_ == nullptr || same_file(bone_->file(), existing_)) return kCannotOpenOutput;
+    } else if (!can_create(run_.output_path)) {
       return kCannotOpenOutput;
     }
-  } else if (!can_create(run.output_path)) {
-    return kCannotOpenOutput;
+    std::string header = "\n " + run_.output_path + ": " +
+                         count_of(plan->files[run_.file].new_areas, "area") +
+                         " would be appended (dry run):\n";
+    std::fwrite(header.data(), 1, header.size(), run_.mode.dry_run);
+    output_ = std::make_unique<TextWriter>(run_.mode.dry_run, existing_);
+    return kNoProblem;
   }
-  std::uint64_t areas = run.mode.plan->files[run.file].new_areas;
-  std::string header = "\n " + run.output_path + ": " + count_of(areas, "area") +
-                       " would be appended (dry run):\n";
-  std::fwrite(header.data(), 1, header.size(), run.mode.dry_run);
-  TextWriter output(run.mode.dry_run, existing);
-  append_entries(run, bone, output, entry_text);
-  output.close();
-  if (existing != nullptr) std::fclose(existing);
-  return bone.failed() ? kCannotReadInput : kNoProblem;
+
+  std::FILE* output_file = open_for_appending(run_.output_path);
+  if (output_file == nullptr) return kCannotOpenOutput;
+  start_size_ = file_size(output_file);
+  output_ = std::make_unique<TextWriter>(output_file);
+  // Appending to the list being read would grow it without end.
+  if (same_file(bone_->file(), output_->file())) return kCannotOpenOutput;
+  return kNoProblem;
 }
 
-}  // namespace
+bool StageFiles::next_entry(AreaEntry& entry, std::optional<std::string_view>& base) {
+  while (bone_->read_area_entry(entry)) {
+    if (plan_ == nullptr) return true;
+    const AreaTable::Area* area = plan_->area_to_write(run_.file, entry);
+    if (area == nullptr) continue;
+    base = plan_->table.base(*area);
+    return true;
+  }
+  return false;
+}
 
-int run_stage(const StageRun& run, const EntryText& entry_text) {
-  std::FILE* bone_file = open_for_reading(run.bone_path);
-  if (bone_file == nullptr) return kCannotOpenInput;
-  BoneReader bone(bone_file);
-  const AreaPlan* plan = run.mode.plan;
-  if (plan != nullptr && plan->files[run.file].read_failed) return kCannotOpenOutput;
-  if (run.mode.dry_run != nullptr) return show_stage(run, bone, entry_text);
-
-  std::FILE* output_file = open_for_appending(run.output_path);
-  if (output_file == nullptr) return kCannotOpenOutput;
-  std::int64_t start_size = file_size(output_file);
-  TextWriter output(output_file);
-  // Appending to the list being read would grow it without end.
-  if (same_file(bone.file(), output.file())) return kCannotOpenOutput;
-
-  append_entries(run, bone, output, entry_text);
-  if (bone.failed()) output.drop_pending();
-  if (output.write_pending() && !bone.failed()) {
-    if (output.close()) return kNoProblem;
+int StageFiles::finish() {
+  bool read_failed = bone_->failed();
+  if (run_.mode.dry_run != nullptr) {
+    output_->close();
+    return read_failed ? kCannotReadInput : kNoProblem;
+  }
+  if (read_failed) output_->drop_pending();
+  if (output_->write_pending() && !read_failed) {
+    if (output_->close()) return kNoProblem;
     // The close failed, so what reached the file is not known.
-    std::FILE* again = open_for_updating(run.output_path);
-    bool cut = again != nullptr && start_size >= 0 && cut_file(again, start_size);
+    std::FILE* again = open_for_updating(run_.output_path);
+    bool cut = again != nullptr && start_size_ >= 0 && cut_file(again, start_size_);
     if (again != nullptr) std::fclose(again);
     return cut ? kCannotWriteOutput : kCannotWriteOutput | kNotCutBack;
   }
 
   // A failed stage leaves nothing of its own in the file: no entry cut in
   // the middle for the reader, and none for the next run to append after.
-  int problem = bone.failed() ? kCannotReadInput : kCannotWriteOutput;
-  if (start_size < 0 || !cut_file(output.file(), start_size)) problem |= kNotCutBack;
-  output.close();
+  int problem = read_failed ? kCannotReadInput : kCannotWriteOutput;
+  if (start_size_ < 0 || !cut_file(output_->file(), start_size_)) problem |= kNotCutBack;
+  output_->close();
   return problem;
 }
