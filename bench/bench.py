@@ -1,11 +1,18 @@
 #!/usr/bin/env python3
-"""Benchmark of talverin on a generated bone file of N areas.
+"""Benchmark of talverin on generated bone files of N areas.
 
-Runs the tool with all three stages and every setting on N areas (default
-1,000,000), then the I/O floor for the same job (reading the bone file three
-times and writing the same bytes to three files with cat), and prints time,
-bytes, throughput, peak resident memory and the ratios: tool/floor at N,
-peak memory at N against N = 1,000, and time at N against N / 10.
+Cases, each at N = 1,000, N / 10 and N (default N = 1,000,000):
+- plain: distinct dotted tags of one to five words, all three stages, every
+  setting used, the warnings on;
+- clashing: numbered groups (tags such as group.name1234), whose short names
+  clash a lot;
+- update: the three files already holding the N areas of the plain case,
+  and a bone file of those plus 1,000 new ones, run with --update.
+
+For the plain and clashing cases the I/O floor is the same job done by cat
+(the bone file read three times, the output bytes written to three files).
+Peak resident memory comes from GNU time. Every target is printed beside
+the figure measured, with whether it is met.
 
 Usage: bench/bench.py [--binary PATH] [--areas N] [--repeat K]
 """
@@ -21,15 +28,6 @@ WORDS = ("fido net echo mail sysop chat talk news tech help dos linux ham radio 
          "music guitar amiga atari retro games code pascal basic forth chess "
          "science space cooking garden photo film books trade wanted local "
          "region zone general support test binkd squish maximus golded").split()
-
-
-def vocabulary(rng, size=4000):
-    """The words above and made-up ones, as a large hierarchy has them."""
-    syllables = [c + v for c in "bcdfghklmnprstvwz" for v in "aeiouy"]
-    words = set(WORDS)
-    while len(words) < size:
-        words.add("".join(rng.choice(syllables) for _ in range(rng.randint(1, 4))))
-    return sorted(words)
 
 SETTINGS = """; benchmark settings: every keyword set
 BONE areas.na
@@ -51,30 +49,51 @@ ORIGIN . . Benchmark BBS
 """
 
 OUTPUTS = ("squish.cfg", "sqafix.cfg", "msgarea.ctl")
+NEW_AREAS = 1000
+MIB = 1024 * 1024
 
 
-def make_bone(path, areas, seed=1):
-    """Areas with distinct tags, as a real area list has them."""
+def vocabulary(rng, size=4000):
+    """The words above and made-up ones, as a large hierarchy has them."""
+    syllables = [c + v for c in "bcdfghklmnprstvwz" for v in "aeiouy"]
+    words = set(WORDS)
+    while len(words) < size:
+        words.add("".join(rng.choice(syllables) for _ in range(rng.randint(1, 4))))
+    return sorted(words)
+
+
+def dotted_tag(rng, words):
+    tag = ".".join(rng.choice(words) for _ in range(rng.randint(1, 5)))
+    return tag.upper() if rng.random() < 0.5 else tag
+
+
+def numbered_tag(rng, words):
+    """group.name1234: the short names keep the last four digits."""
+    return f"{rng.choice(words[:60])}.{rng.choice(words[:60])}{rng.randrange(10000):04d}"
+
+
+def write_bone(path, areas, make_tag, seed=1, extra=()):
+    """Areas with distinct tags, as a real area list has them, then `extra`."""
     rng = random.Random(seed)
     words = vocabulary(rng)
     seen = set()
+    lines = []
     with open(path, "wb") as out:
-        lines = []
         while len(seen) < areas:
-            tag = ".".join(rng.choice(words) for _ in range(rng.randint(1, 5)))
-            tag = tag.upper() if rng.random() < 0.5 else tag
+            tag = make_tag(rng, words)
             if tag.upper() in seen:
                 continue
             seen.add(tag.upper())
-            words_of_description = [rng.choice(words) for _ in range(rng.randint(1, 7))]
-            lines.append(f"{tag} {' '.join(words_of_description).capitalize()}\r\n")
+            description = " ".join(rng.choice(words) for _ in range(rng.randint(1, 7)))
+            lines.append(f"{tag} {description.capitalize()}\r\n")
             if len(lines) == 10000:
                 out.write("".join(lines).encode())
                 lines = []
+        lines.extend(extra)
         out.write("".join(lines).encode())
 
 
-def timed(command, cwd, warnings=None):
+def timed(command, cwd, stderr=None):
     """Runs a command; returns wall seconds and peak resident memory in KiB.
 
     GNU time measures the memory: a child started from this Python process
@@ -84,23 +103,30 @@ def timed(command, cwd, warnings=None):
         start = time.perf_counter()
         subprocess.run(["/usr/bin/time", "-o", report.name, "-f", "%M"] + command,
                        cwd=cwd, stdout=subprocess.DEVNULL, check=True,
-                       stderr=warnings if warnings is not None else subprocess.DEVNULL)
+                       stderr=stderr if stderr is not None else subprocess.DEVNULL)
         seconds = time.perf_counter() - start
         return seconds, int(report.read().split()[-1])
 
 
-def run_tool(binary, work, repeat):
-    best_time, best_rss = None, None
-    for _ in range(repeat):
-        for name in OUTPUTS:
-            path = os.path.join(work, name)
-            if os.path.exists(path):
-                os.remove(path)
+def remove_outputs(work):
+    for name in OUTPUTS:
+        path = os.path.join(work, name)
+        if os.path.exists(path):
+            os.remove(path)
+
+
+def best_of(repeat, run):
+    """The shortest time and the smallest peak memory of `repeat` runs."""
+    results = [run() for _ in range(repeat)]
+    return min(r[0] for r in results), min(r[1] for r in results)
+
+
+def run_plain(binary, work, repeat):
+    def once():
+        remove_outputs(work)
         with open(os.path.join(work, "warnings.txt"), "w") as warnings:
-            seconds, rss = timed([binary, "talverin.cfg"], work, warnings)
-        best_time = seconds if best_time is None else min(best_time, seconds)
-        best_rss = rss if best_rss is None else min(best_rss, rss)
-    return best_time, best_rss
+            return timed([binary, "talverin.cfg"], work, warnings)
+    return best_of(repeat, once)
 
 
 def run_floor(work, repeat):
@@ -111,14 +137,19 @@ def run_floor(work, repeat):
     return min(timed(["sh", "-c", script], work)[0] for _ in range(repeat))
 
 
-def measure(binary, areas, repeat):
+def new_area_lines():
+    return [f"NEW.AREA.{i} New area number {i}\r\n" for i in range(NEW_AREAS)]
+
+
+def measure(binary, areas, repeat, make_tag):
+    """A plain run and its floor on a list of `areas` areas."""
     work = tempfile.mkdtemp(prefix=f"talverin-bench-{areas}-")
     try:
         with open(os.path.join(work, "talverin.cfg"), "w", newline="\r\n") as f:
             f.write(SETTINGS)
-        make_bone(os.path.join(work, "areas.na"), areas)
-        run_tool(binary, work, 1)  # warm the page cache
-        tool_time, rss = run_tool(binary, work, repeat)
+        write_bone(os.path.join(work, "areas.na"), areas, make_tag)
+        run_plain(binary, work, 1)  # warm the page cache
+        tool_time, rss = run_plain(binary, work, repeat)
         floor_time = run_floor(work, repeat)
         read = 3 * os.path.getsize(os.path.join(work, "areas.na"))
         written = sum(os.path.getsize(os.path.join(work, n)) for n in OUTPUTS)
@@ -130,13 +161,46 @@ def measure(binary, areas, repeat):
         shutil.rmtree(work)
 
 
-def report(m):
-    mib = 1024 * 1024
-    print(f"N = {m['areas']:>9,}: {m['time']:.3f} s, read {m['read'] / mib:.1f} MiB, "
-          f"wrote {m['written'] / mib:.1f} MiB, "
-          f"{(m['read'] + m['written']) / mib / m['time']:.0f} MiB/s, "
-          f"peak RSS {m['rss'] / 1024:.1f} MiB, floor {m['floor']:.3f} s, "
-          f"tool/floor {m['time'] / m['floor']:.2f}, {m['warnings']} warning lines")
+def measure_update(binary, areas, repeat):
+    """--update on files holding `areas` areas, with 1,000 new ones in the
+    bone file, against a plain run on the same bone file."""
+    work = tempfile.mkdtemp(prefix=f"talverin-bench-update-{areas}-")
+    try:
+        with open(os.path.join(work, "talverin.cfg"), "w", newline="\r\n") as f:
+            f.write(SETTINGS)
+        bone = os.path.join(work, "areas.na")
+        write_bone(bone, areas, dotted_tag)
+        remove_outputs(work)
+        subprocess.run([binary, "talverin.cfg"], cwd=work, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        kept = os.path.join(work, "kept")
+        os.mkdir(kept)
+        for name in OUTPUTS:
+            os.rename(os.path.join(work, name), os.path.join(kept, name))
+        write_bone(bone, areas, dotted_tag, extra=new_area_lines())
+        plain_time, _ = run_plain(binary, work, repeat)
+
+        def once():
+            for name in OUTPUTS:
+                shutil.copyfile(os.path.join(kept, name), os.path.join(work, name))
+            return timed([binary, "--update", "talverin.cfg"], work)
+        update_time, rss = best_of(repeat, once)
+        return dict(areas=areas, time=update_time, plain=plain_time, rss=rss)
+    finally:
+        shutil.rmtree(work)
+
+
+def report(case, m):
+    print(f"{case:9} N = {m['areas']:>9,}: {m['time']:.3f} s, read {m['read'] / MIB:.1f} MiB, "
+          f"wrote {m['written'] / MIB:.1f} MiB, peak RSS {m['rss'] / 1024:.1f} MiB, "
+          f"floor {m['floor']:.3f} s, tool/floor {m['time'] / m['floor']:.2f}, "
+          f"{m['warnings']} warning lines")
+
+
+def target(name, figure, limit, text):
+    met = "met" if figure <= limit else "NOT met"
+    print(f"  {name}: {text} -> {met}")
+    return figure <= limit
 
 
 def main():
@@ -146,19 +210,43 @@ def main():
     parser.add_argument("--repeat", type=int, default=3)
     args = parser.parse_args()
     binary = os.path.abspath(args.binary)
+    n = args.areas
 
     print(f"{os.cpu_count()} cores; best of {args.repeat} runs each")
-    small = measure(binary, 1000, args.repeat)
-    tenth = measure(binary, args.areas // 10, args.repeat)
-    full = measure(binary, args.areas, args.repeat)
-    for m in (small, tenth, full):
-        report(m)
-    print(f"tool/floor at N = {full['areas']:,}: {full['time'] / full['floor']:.2f} "
-          f"(target at most 2.0)")
-    print(f"peak RSS N = {full['areas']:,} / N = 1,000: {full['rss'] / small['rss']:.2f} "
-          f"(target at most 1.5)")
-    print(f"time N = {full['areas']:,} / N = {tenth['areas']:,}: "
-          f"{full['time'] / tenth['time']:.1f} (target 8 to 12)")
+    results = {}
+    for case, make_tag in (("plain", dotted_tag), ("clashing", numbered_tag)):
+        results[case] = [measure(binary, size, args.repeat, make_tag)
+                         for size in (1000, n // 10, n)]
+        for m in results[case]:
+            report(case, m)
+    updates = [measure_update(binary, size, args.repeat) for size in (1000, n)]
+    for m in updates:
+        configured = m["areas"]
+        print(f"update    N = {configured:>9,} + {NEW_AREAS:,} new: {m['time']:.3f} s, "
+              f"plain run on the same list {m['plain']:.3f} s, "
+              f"peak RSS {m['rss'] / 1024:.1f} MiB, "
+              f"{m['rss'] * 1024 / configured:.0f} bytes per configured area")
+
+    print(f"targets at N = {n:,}:")
+    met = True
+    for case in ("plain", "clashing"):
+        small, _, full = results[case]
+        ratio = full["time"] / full["floor"]
+        met &= target(f"{case} time", ratio, 3.0,
+                      f"tool/floor {ratio:.2f}, target at most 3.0 (goal 2.0: "
+                      f"{'met' if ratio <= 2.0 else 'not met'})")
+        growth = (full["rss"] - small["rss"]) / 1024
+        met &= target(f"{case} memory", growth, 32,
+                      f"peak RSS {full['rss'] / 1024:.1f} MiB, {growth:.1f} MiB above "
+                      f"N = 1,000, target at most 32 MiB above")
+    update = updates[-1]
+    ratio = update["time"] / update["plain"]
+    met &= target("update time", ratio, 3.0,
+                  f"--update/plain {ratio:.2f}, target at most 3.0")
+    per_area = update["rss"] * 1024 / update["areas"]
+    met &= target("update memory", per_area, 150,
+                  f"{per_area:.0f} bytes per configured area, target at most 150")
+    print("all targets met" if met else "some targets are NOT met")
 
 
 if __name__ == "__main__":

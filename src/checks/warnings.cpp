@@ -149,39 +149,44 @@ void Warnings::check_msgarea_area(const AreaEntry& entry, const ShortName& name,
 
 // Puts the areas of one message base next to each other, each group ordered
 // by tag and line. A full sort would cost a comparison per area for every
-// halving; instead one pass deals the areas out in place into buckets by a
-// hash of the name (a counting sort that swaps each area into its bucket),
-// and only the few areas of each bucket are sorted.
-void Warnings::group_by_name(std::vector<AreaRecord>& areas) {
-  constexpr int kBucketBits = 16;
-  auto bucket_of = [](const AreaRecord& area) {
-    return static_cast<std::size_t>((area.name * 0x9E3779B97F4A7C15u) >> (64 - kBucketBits));
+// halving; instead the areas are dealt out in place into 256 buckets by one
+// byte of a hash of the name (a counting sort that swaps each area into
+// its bucket, 256 runs at a time, which the caches follow), the larger
+// buckets again by the next byte, and only the few areas of each bucket
+// are sorted.
+void Warnings::group_by_name(AreaRecord* begin, AreaRecord* end, int shift) {
+  auto by_tag = [](const AreaRecord& a, const AreaRecord& b) {
+    return std::tie(a.name, a.tag_hash, a.line) < std::tie(b.name, b.tag_hash, b.line);
   };
-  std::vector<std::size_t> next(std::size_t{1} << kBucketBits, 0);
-  for (const AreaRecord& area : areas) ++next[bucket_of(area)];
-  std::vector<std::size_t> end(next.size());
+  constexpr std::ptrdiff_t kSmall = 64;
+  if (end - begin <= kSmall || shift < 40) {
+    std::sort(begin, end, by_tag);
+    return;
+  }
+  auto bucket_of = [shift](const AreaRecord& area) {
+    return static_cast<std::size_t>((area.name * 0x9E3779B97F4A7C15u) >> shift) & 0xFF;
+  };
+  std::size_t next[256] = {};
+  std::size_t stop[256];
+  for (const AreaRecord* area = begin; area != end; ++area) ++next[bucket_of(*area)];
   std::size_t start = 0;
-  for (std::size_t bucket = 0; bucket < next.size(); ++bucket) {
+  for (std::size_t bucket = 0; bucket < 256; ++bucket) {
     std::size_t size = next[bucket];
     next[bucket] = start;
-    end[bucket] = start += size;
+    stop[bucket] = start += size;
   }
-  std::vector<std::size_t> begin = next;
-  for (std::size_t bucket = 0; bucket < next.size(); ++bucket) {
-    while (next[bucket] < end[bucket]) {
-      AreaRecord& area = areas[next[bucket]];
+  for (std::size_t bucket = 0; bucket < 256; ++bucket) {
+    while (next[bucket] < stop[bucket]) {
+      AreaRecord& area = begin[next[bucket]];
       std::size_t home = bucket_of(area);
       if (home == bucket)
         ++next[bucket];
       else
-        std::swap(area, areas[next[home]++]);
+        std::swap(area, begin[next[home]++]);
     }
   }
-  for (std::size_t bucket = 0; bucket < next.size(); ++bucket)
-    std::sort(areas.begin() + begin[bucket], areas.begin() + end[bucket],
-              [](const AreaRecord& a, const AreaRecord& b) {
-                return std::tie(a.name, a.tag_hash, a.line) < std::tie(b.name, b.tag_hash, b.line);
-              });
+  for (std::size_t bucket = 0, from = 0; bucket < 256; from = stop[bucket++])
+    group_by_name(begin + from, begin + stop[bucket], shift - 8);
 }
 
 void Warnings::report_areas(std::FILE* out) {
@@ -189,8 +194,19 @@ void Warnings::report_areas(std::FILE* out) {
   // repeats an area; each other tag of a group clashes with the group's
   // earliest.
   std::vector<AreaRecord>& areas = areas_;
-  group_by_name(areas);
+  group_by_name(areas.data(), areas.data() + areas.size(), 56);
+  // The clashes shown, the first in bone file order, and how many there are.
   std::vector<LinePair> clashes;
+  std::uint64_t clash_count = 0;
+  auto add_clash = [&](LinePair clash) {
+    ++clash_count;
+    if (clashes.size() == kMaxClashLines && clash.second > clashes.back().second) return;
+    auto place = std::upper_bound(
+        clashes.begin(), clashes.end(), clash,
+        [](const LinePair& a, const LinePair& b) { return a.second < b.second; });
+    clashes.insert(place, clash);
+    if (clashes.size() > kMaxClashLines) clashes.pop_back();
+  };
   std::vector<std::uint64_t> tag_lines;  // the first line of each tag of a group
   std::uint64_t repeats = 0;
   LinePair first_repeat{0, 0};
@@ -210,20 +226,21 @@ void Warnings::report_areas(std::FILE* out) {
     }
     std::uint64_t earliest = *std::min_element(tag_lines.begin(), tag_lines.end());
     for (std::uint64_t line : tag_lines)
-      if (line != earliest) clashes.push_back({earliest, line});
+      if (line != earliest) add_clash({earliest, line});
     group = next;
   }
   // Areas are recorded for the repeats whenever a stage read them; message
   // bases clash only where a stage wrote them.
-  if (names_by_ == Stage::kNone) clashes.clear();
+  if (names_by_ == Stage::kNone) {
+    clashes.clear();
+    clash_count = 0;
+  }
   if (repeats > 0) {
     found.count = repeats;
     found.first_line = first_repeat.first;
     found.line = first_repeat.second;
   }
-  std::sort(clashes.begin(), clashes.end(),
-            [](const LinePair& a, const LinePair& b) { return a.second < b.second; });
-  std::size_t shown_clashes = std::min(clashes.size(), kMaxClashLines);
+  std::size_t shown_clashes = clashes.size();
 
   // The tags of the lines named, read again from the bone file.
   std::map<std::uint64_t, std::string> tags;
@@ -257,8 +274,8 @@ void Warnings::report_areas(std::FILE* out) {
     print_warning(out, "areas " + area(clashes[i].first) + " and " + area(clashes[i].second) +
                            " share the message base " + shown(settings_.SQPATH + name.tag8));
   }
-  if (clashes.size() > shown_clashes)
-    print_warning(out, count_of(clashes.size() - shown_clashes, "more area") +
+  if (clash_count > shown_clashes)
+    print_warning(out, count_of(clash_count - shown_clashes, "more area") +
                            " share the message base of an earlier area");
 }
 

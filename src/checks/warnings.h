@@ -91,7 +91,7 @@ class Warnings {
   // them, and their short names checked by the first that writes them.
   void record_area(Stage stage, const AreaEntry& entry, const ShortName& name);
   void check_short_name(Stage stage, const AreaEntry& entry, const std::string& name);
-  static void group_by_name(std::vector<AreaRecord>& areas);
+  static void group_by_name(AreaRecord* begin, AreaRecord* end, int shift);
   void report_areas(std::FILE* out);
   // Counts a long line or a comment character in one line of a block.
   void check_msgarea_line(const char* keyword, bool long_line, bool commented,

@@ -56,22 +56,37 @@ void AreaTable::grow_tags() {
   }
 }
 
+// The files and the bone file mostly list their areas in the same order,
+// so the area after the one found last is tried first: it saves a look
+// into the slots, which lie all over memory.
+std::size_t AreaTable::next_in_order(std::string_view tag) const {
+  std::size_t next = last_found_ + 1;
+  if (next < areas_.size() && same_tag(text_.data() + areas_[next].tag_at, tag)) return next;
+  return kNotInOrder;
+}
+
 AreaTable::Area& AreaTable::area(std::string_view tag) {
+  if (std::size_t next = next_in_order(tag); next != kNotInOrder) return areas_[last_found_ = next];
   // At most half the slots are taken, so that probes stay short.
   if (2 * (areas_.size() + 1) > tag_slots_.size()) grow_tags();
   std::uint64_t hash = upper_case_hash(tag);
   std::size_t slot = slot_of(tag, hash);
-  if (tag_slots_[slot] != 0) return areas_[(tag_slots_[slot] & 0xFFFFFFFFu) - 1];
-  if (areas_.size() >= 0xFFFFFFFEu) throw std::length_error("too many areas");
-  areas_.push_back({store(tag), kNone});
-  tag_slots_[slot] = (hash << 32) | areas_.size();
-  return areas_.back();
+  if (tag_slots_[slot] == 0) {
+    if (areas_.size() >= 0xFFFFFFFEu) throw std::length_error("too many areas");
+    areas_.push_back({store(tag), kNone});
+    tag_slots_[slot] = (hash << 32) | areas_.size();
+  }
+  last_found_ = (tag_slots_[slot] & 0xFFFFFFFFu) - 1;
+  return areas_[last_found_];
 }
 
 const AreaTable::Area* AreaTable::find(std::string_view tag) const {
+  if (std::size_t next = next_in_order(tag); next != kNotInOrder) return &areas_[last_found_ = next];
   if (tag_slots_.empty()) return nullptr;
   std::uint64_t held = tag_slots_[slot_of(tag, upper_case_hash(tag))];
-  return held == 0 ? nullptr : &areas_[(held & 0xFFFFFFFFu) - 1];
+  if (held == 0) return nullptr;
+  last_found_ = (held & 0xFFFFFFFFu) - 1;
+  return &areas_[last_found_];
 }
 
 void AreaTable::add_configured(ConfigFile file, std::string_view tag, std::string_view base) {

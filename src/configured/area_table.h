@@ -57,6 +57,8 @@ class AreaTable {
   std::uint64_t store(std::string_view text);
   std::string_view text_at(std::uint64_t at) const;
   std::size_t slot_of(std::string_view tag, std::uint64_t hash) const;
+  static constexpr std::size_t kNotInOrder = ~std::size_t{0};
+  std::size_t next_in_order(std::string_view tag) const;
   void grow_tags();
   void grow_bases();
 
@@ -70,4 +72,6 @@ class AreaTable {
   std::vector<std::uint64_t> base_slots_;
   std::size_t bases_ = 0;
   std::optional<std::int32_t> highest_number_;
+  // The area found last, whose next is tried first.
+  mutable std::size_t last_found_ = kNotInOrder;
 };

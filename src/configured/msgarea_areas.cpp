@@ -45,23 +45,23 @@ void end_block(Block& block, AreaTable& table) {
 
 bool read_msgarea_areas(std::FILE* file, AreaTable& table) {
   TextReader reader(file);
-  std::string line;
+  std::string_view line;
   Block block;
-  while (reader.read_line(line)) {
-    std::string_view rest = before_comment(line, ';', '%');
-    std::string_view keyword = next_word(rest);
+  while (reader.next_line(line)) {
+    Words words(line, ';', '%');
+    std::string_view keyword = words.next();
     if (same_letters(keyword, "MsgArea")) {
       if (block.open) end_block(block, table);
       block.open = true;
-      if (std::optional<std::int32_t> number = area_number(next_word(rest)))
+      if (std::optional<std::int32_t> number = area_number(words.next()))
         table.add_number(*number);
     } else if (!block.open) {
       continue;
     } else if (same_letters(keyword, "Tag")) {
-      block.tag = next_word(rest);
+      block.tag = words.next();
     } else if (same_letters(keyword, "Path")) {
-      block.path = next_word(rest);
-    } else if (same_letters(keyword, "End") && same_letters(next_word(rest), "MsgArea")) {
+      block.path = words.next();
+    } else if (same_letters(keyword, "End") && same_letters(words.next(), "MsgArea")) {
       end_block(block, table);
     }
   }

@@ -5,12 +5,13 @@
 
 bool read_sqafix_areas(std::FILE* file, AreaTable& table) {
   TextReader reader(file);
-  std::string line;
-  while (reader.read_line(line)) {
-    std::string_view rest = trim_blanks(line);
-    if (!rest.empty() && (rest[0] == ';' || rest[0] == '%')) continue;
-    if (!same_letters(next_word(rest), "EchoArea")) continue;
-    std::string_view tag = next_word(rest);
+  std::string_view line;
+  while (reader.next_line(line)) {
+    // Only a whole line is a comment here: a description may hold ";".
+    Words words(line, '\0', '\0');
+    std::string_view keyword = words.next();
+    if (!same_letters(keyword, "EchoArea")) continue;
+    std::string_view tag = words.next();
     if (!tag.empty()) table.add_configured(kSqafixFile, tag, "");
   }
   return !reader.failed();

@@ -1,24 +1,35 @@
-// Words of a configuration line, split on spaces and tabs.
+// Words of a configuration line, split on spaces and tabs, up to the first
+// character that starts a comment.
 #pragma once
 
 #include <string_view>
 
 #include "arealist/area_entry.h"
 
-// The next word of `rest`, which then begins after it; empty at the end.
-inline std::string_view next_word(std::string_view& rest) {
-  std::size_t start = 0;
-  while (start < rest.size() && is_blank(rest[start])) ++start;
-  std::size_t end = start;
-  while (end < rest.size() && !is_blank(rest[end])) ++end;
-  std::string_view word = rest.substr(start, end - start);
-  rest.remove_prefix(end);
-  return word;
-}
+class Words {
+ public:
+  // `first` and `second` start a comment anywhere in the line (NUL for
+  // none: no line holds one).
+  Words(std::string_view line, char first, char second)
+      : rest_(line), first_(first), second_(second) {}
 
-// The line up to the first of the comment characters `first` and `second`.
-inline std::string_view before_comment(std::string_view line, char first, char second) {
-  std::size_t end = 0;
-  while (end < line.size() && line[end] != first && line[end] != second) ++end;
-  return line.substr(0, end);
-}
+  // The next word; empty at the end of the line or at a comment. Only as
+  // much of the line is looked at as the words taken.
+  std::string_view next() {
+    std::size_t start = 0;
+    while (start < rest_.size() && is_blank(rest_[start])) ++start;
+    std::size_t end = start;
+    while (end < rest_.size() && !is_blank(rest_[end]) && !starts_comment(rest_[end])) ++end;
+    std::string_view word = rest_.substr(start, end - start);
+    bool comment = end < rest_.size() && starts_comment(rest_[end]);
+    rest_ = comment ? std::string_view() : rest_.substr(end);
+    return word;
+  }
+
+ private:
+  bool starts_comment(char c) const { return c == first_ || c == second_; }
+
+  std::string_view rest_;
+  char first_;
+  char second_;
+};

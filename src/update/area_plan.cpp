@@ -68,6 +68,9 @@ std::string free_base_name(const std::string& sqpath, const std::string& tag8,
 }
 
 const AreaTable::Area* AreaPlan::area_to_write(ConfigFile file, const AreaEntry& entry) const {
+  if (entry.line >= lines_to_write.size() || (lines_to_write[entry.line] & bit(file)) == 0)
+    return nullptr;
+  // The bone file may have changed since the plan read it.
   const AreaTable::Area* area = table.find(entry.tag);
   if (area == nullptr || area->first_line != entry.line || (area->files & bit(file)) != 0)
     return nullptr;
@@ -92,9 +95,15 @@ int plan_update(const Settings& settings, AreaPlan& plan, Warnings& warnings) {
       continue;
     }
     area.first_line = entry.line;
+    plan.lines_to_write.resize(entry.line + 1);
     for (const OutputFile& output : kOutputFiles) {
       AreaPlan::FileState& state = plan.files[output.file];
-      ++((area.files & bit(output.file)) != 0 ? state.already_there : state.new_areas);
+      if ((area.files & bit(output.file)) != 0) {
+        ++state.already_there;
+      } else {
+        ++state.new_areas;
+        plan.lines_to_write[entry.line] |= bit(output.file);
+      }
     }
     if (area.base_at != AreaTable::kNone) continue;
     derive_tag8(entry.tag, name);

@@ -28,6 +28,9 @@ struct AreaPlan {
   FileState files[kConfigFiles];
   std::int32_t first_number = 0;  // of the first new numbered message area
   AreaTable table;
+  // For each bone line, one bit per file that is to get its area, so that
+  // the stages look up only the areas they write.
+  std::vector<std::uint8_t> lines_to_write;
 
   // For --update: the area of a bone entry when `file` is to get it, with
   // the base to give it; nullptr when the file has it already or an
