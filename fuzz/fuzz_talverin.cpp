@@ -98,12 +98,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(name.written_tag.size() == entry.tag.size(), "written tag keeps its length");
 
     std::string text;
-    squish_entry(settings, name.written_tag, settings.SQPATH + name.tag8, text);
+    squish_entry(settings, name.written_tag, settings.SQPATH + std::string(name.tag8), text);
     warnings.check_squish_area(entry, name);
     check_lines(text, 1);
-    check(starts_with(text, 0, "EchoArea " + name.written_tag + " "), "Squish tag");
+    check(starts_with(text, 0, "EchoArea " + std::string(name.written_tag) + " "), "Squish tag");
     if (name.written_tag.size() < 23)
-      check(starts_with(text, 32, settings.SQPATH + name.tag8), "Squish path in column 33");
+      check(starts_with(text, 32, settings.SQPATH + std::string(name.tag8)), "Squish path in column 33");
 
     text.clear();
     sqafix_entry(settings, entry, text);
@@ -113,12 +113,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     text.clear();
     std::int32_t before = number;
     MsgareaLines lines;
-    msgarea_entry(layout, entry, name, settings.SQPATH + name.tag8, number, text, lines);
+    msgarea_entry(layout, entry, name, settings.SQPATH + std::string(name.tag8), number, text, lines);
     warnings.check_msgarea_area(entry, name, lines);
     check(lines.path.size() == 17 + settings.SQPATH.size() + name.tag8.size(),
           "the Path line is shown whole");
     check_lines(text, 9);
-    check(text.find("\r\n         Path    " + settings.SQPATH + name.tag8 + "\r\n") !=
+    check(text.find("\r\n         Path    " + settings.SQPATH + std::string(name.tag8) + "\r\n") !=
               std::string::npos,
           "MsgArea path names the Squish base");
     if (settings.mans == 0)

@@ -87,41 +87,41 @@ void derive_tag8(std::string_view tag, ShortName& name) {
   std::size_t first = !tag.empty() && tag[0] != '/';
   if (!tag.empty()) after_vowels += first - kept_by_vowel_pass(tag[0]);
 
-  std::string& written = name.written_tag;
-  std::string& tag8 = name.tag8;
-  tag8.resize(kMaxLength + 1);
-  char* out = tag8.data();
+  // At most eight characters are kept, and one more may be stored before
+  // the copy knows that it is dropped.
+  char out[kMaxLength + 1];
+  std::size_t length = kMaxLength;
   if (after_separators <= kMaxLength) {
-    written.assign(tag);
-    tag8.resize(copy_all_kept(tag.data(), tag.data() + tag.size(), kept_by_separator_pass, out));
-    return;
-  }
+    name.written_tag = tag;
+    length = copy_all_kept(tag.data(), tag.data() + tag.size(), kept_by_separator_pass, out);
+  } else {
+    // From here on the tag is in upper case, and written so.
+    name.upper_tag.assign(tag);
+    char* upper = name.upper_tag.data();
+    std::size_t at = 0;
+    for (; at + 8 <= tag.size(); at += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, upper + at, 8);
+      word = upper_case_word(word);
+      std::memcpy(upper + at, &word, 8);
+    }
+    for (; at < tag.size(); ++at) upper[at] = to_upper(upper[at]);
+    name.written_tag = name.upper_tag;
 
-  // From here on the tag is in upper case, and written so.
-  written.resize(tag.size());
-  char* upper = written.data();
-  std::size_t at = 0;
-  for (; at + 8 <= tag.size(); at += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, tag.data() + at, 8);
-    word = upper_case_word(word);
-    std::memcpy(upper + at, &word, 8);
+    const char* begin = upper;
+    const char* end = upper + tag.size();
+    out[0] = begin[0];
+    if (after_vowels <= kMaxLength) {
+      length = first + copy_all_kept(begin + 1, end, kept_by_vowel_pass, out + first);
+    } else {
+      // Still longer than eight: its first four and its last four characters.
+      copy_kept(begin + 1, end, kHalf - first, kept_by_vowel_pass, out + first);
+      const char* last_four = end;
+      for (std::size_t found = 0; found < kHalf;)
+        found += kept_by_vowel_pass(*--last_four);
+      copy_kept(last_four, end, kHalf, kept_by_vowel_pass, out + kHalf);
+    }
   }
-  for (; at < tag.size(); ++at) upper[at] = to_upper(tag[at]);
-
-  const char* begin = upper;
-  const char* end = upper + tag.size();
-  out[0] = begin[0];
-  if (after_vowels <= kMaxLength) {
-    tag8.resize(first + copy_all_kept(begin + 1, end, kept_by_vowel_pass, out + first));
-    return;
-  }
-
-  // Still longer than eight: its first four and its last four characters.
-  copy_kept(begin + 1, end, kHalf - first, kept_by_vowel_pass, out + first);
-  const char* last_four = end;
-  for (std::size_t found = 0; found < kHalf;)
-    found += kept_by_vowel_pass(*--last_four);
-  copy_kept(last_four, end, kHalf, kept_by_vowel_pass, out + kHalf);
-  tag8.resize(kMaxLength);
+  std::memcpy(name.tag8_bytes, out, length);
+  name.tag8 = std::string_view(name.tag8_bytes, length);
 }

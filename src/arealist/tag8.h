@@ -4,9 +4,19 @@
 #include <string>
 #include <string_view>
 
+// The two names derive_tag8 gives a tag. They show either the tag itself,
+// which must then outlive them, or text the ShortName holds; so a ShortName
+// is not copied, and is valid until it is derived again.
 struct ShortName {
-  std::string written_tag;  // the tag as the Squish and MsgArea lines show it
-  std::string tag8;         // the message base name, 0 to 8 characters
+  ShortName() = default;
+  ShortName(const ShortName&) = delete;
+  ShortName& operator=(const ShortName&) = delete;
+
+  std::string_view written_tag;  // the tag as the Squish and MsgArea lines show it
+  std::string_view tag8;         // the message base name, 0 to 8 characters
+
+  std::string upper_tag;  // the tag in upper case, when it is written so
+  char tag8_bytes[8];
 };
 
 // Drops the separators "/", "." and ":"; a name still longer than eight

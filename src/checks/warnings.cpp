@@ -25,7 +25,7 @@ constexpr std::size_t kMaxClashLines = 20;
 
 // The short name in upper case, as DOS file names compare. It holds no NUL
 // and at most eight bytes, so its bytes make a unique number.
-std::uint64_t pack(const std::string& tag8) {
+std::uint64_t pack(std::string_view tag8) {
   std::uint64_t value = 0;
   std::memcpy(&value, tag8.data(), tag8.size() < 8 ? tag8.size() : 8);
   return upper_case_word(value);
@@ -64,7 +64,7 @@ void Warnings::record_area(Stage stage, const AreaEntry& entry, const ShortName&
   if (records_by_ == stage) areas_.push_back({pack(name.tag8), upper_case_hash(entry.tag), entry.line});
 }
 
-void Warnings::check_short_name(Stage stage, const AreaEntry& entry, const std::string& name) {
+void Warnings::check_short_name(Stage stage, const AreaEntry& entry, std::string_view name) {
   if (names_by_ == Stage::kNone) names_by_ = stage;
   if (names_by_ != stage) return;
   if (!is_dos_file_name(name) && bad_short_names_.add())
@@ -82,7 +82,7 @@ void Warnings::check_repeat(const AreaEntry& entry, std::uint64_t first_line,
   repeats_.tag = entry.tag;
 }
 
-void Warnings::check_new_base_name(const AreaEntry& entry, const std::string& name) {
+void Warnings::check_new_base_name(const AreaEntry& entry, std::string_view name) {
   check_short_name(Stage::kPlan, entry, name);
 }
 
@@ -115,7 +115,7 @@ void Warnings::check_msgarea_shared_lines(const MsgareaSharedLines& lines) {
 }
 
 void Warnings::count_msgarea_line(const char* keyword, bool long_line, bool commented,
-                                  const AreaEntry& entry, const std::string& area_name) {
+                                  const AreaEntry& entry, std::string_view area_name) {
   if (long_line && long_lines_.add())
     long_lines_.first = std::string(keyword) + " line of " + shown(area_name) + at_line(entry.line);
   if (commented && comment_characters_.add())
@@ -128,7 +128,7 @@ void Warnings::check_msgarea_area(const AreaEntry& entry, const ShortName& name,
   record_area(Stage::kMsgarea, entry, name);
   check_short_name(Stage::kMsgarea, entry, name.tag8);
 
-  const std::string& area_name = name.written_tag;
+  std::string_view area_name = name.written_tag;
   if (settings_.mans != 0 &&
       (area_name.find('.') != std::string::npos || area_name.size() > kMaxAreaName) &&
       bad_area_names_.add())
@@ -272,7 +272,7 @@ void Warnings::report_areas(std::FILE* out) {
     ShortName name;
     derive_tag8(tags[clashes[i].first], name);
     print_warning(out, "areas " + area(clashes[i].first) + " and " + area(clashes[i].second) +
-                           " share the message base " + shown(settings_.SQPATH + name.tag8));
+                           " share the message base " + shown(settings_.SQPATH + std::string(name.tag8)));
   }
   if (clash_count > shown_clashes)
     print_warning(out, count_of(clash_count - shown_clashes, "more area") +

@@ -51,7 +51,7 @@ class Warnings {
   // earlier line's tag, and the name of each new message base.
   void plan_decides_bases();
   void check_repeat(const AreaEntry& entry, std::uint64_t first_line, std::string_view first_tag);
-  void check_new_base_name(const AreaEntry& entry, const std::string& name);
+  void check_new_base_name(const AreaEntry& entry, std::string_view name);
 
   // Prints every warning found, one line each. The tags of the areas named
   // in them are read again from the bone file.
@@ -90,16 +90,16 @@ class Warnings {
   // The areas of the bone file are recorded by the first stage that reads
   // them, and their short names checked by the first that writes them.
   void record_area(Stage stage, const AreaEntry& entry, const ShortName& name);
-  void check_short_name(Stage stage, const AreaEntry& entry, const std::string& name);
+  void check_short_name(Stage stage, const AreaEntry& entry, std::string_view name);
   static void group_by_name(AreaRecord* begin, AreaRecord* end, int shift);
   void report_areas(std::FILE* out);
   // Counts a long line or a comment character in one line of a block.
   void check_msgarea_line(const char* keyword, bool long_line, bool commented,
-                          const AreaEntry& entry, const std::string& area_name) {
+                          const AreaEntry& entry, std::string_view area_name) {
     if (long_line || commented) count_msgarea_line(keyword, long_line, commented, entry, area_name);
   }
   void count_msgarea_line(const char* keyword, bool long_line, bool commented,
-                          const AreaEntry& entry, const std::string& area_name);
+                          const AreaEntry& entry, std::string_view area_name);
 
   const Settings& settings_;
   Stage records_by_ = Stage::kNone;

@@ -2,31 +2,43 @@
 // the readers skip plain text quickly.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-// True when one of the eight bytes at `bytes` is below `bound` (at most
-// 128): subtracting the bound from each byte sets its high bit only then,
-// the well-known test for a byte less than n.
-inline bool may_hold_byte_below(const char* bytes, unsigned bound) {
+// The high bit of each of the eight bytes at `bytes` that is below `bound`
+// (at most 128), by the well-known test for a byte less than n: subtracting
+// the bound from each byte sets its high bit then. A borrow can flag a
+// byte above a flagged one by mistake, never one below it, so the lowest
+// flag is always right.
+inline std::uint64_t bytes_below(const char* bytes, unsigned bound) {
   constexpr std::uint64_t kOnes = 0x0101010101010101u;
   constexpr std::uint64_t kHighBits = 0x8080808080808080u;
   std::uint64_t word;
   std::memcpy(&word, bytes, sizeof word);
-  return ((word - kOnes * bound) & ~word & kHighBits) != 0;
+  return (word - kOnes * bound) & ~word & kHighBits;
 }
 
-// The position of the first byte of [from, size) below `bound`, or `size`;
-// the bytes found below it are then tested one by one with `wanted`.
+// The position of the first byte of [from, size) below `bound` for which
+// `wanted` holds, or `size`.
 template <typename Wanted>
 std::size_t find_byte(const char* bytes, std::size_t from, std::size_t size,
                       unsigned bound, Wanted wanted) {
-  for (;;) {
-    while (from + 8 <= size && !may_hold_byte_below(bytes + from, bound)) from += 8;
-    std::size_t stop = from + 8 <= size ? from + 8 : size;
-    for (; from < stop; ++from)
-      if (static_cast<unsigned char>(bytes[from]) < bound && wanted(bytes[from])) return from;
-    if (from == size) return size;
+  if constexpr (std::endian::native == std::endian::little) {
+    while (from + 8 <= size) {
+      std::uint64_t flags = bytes_below(bytes + from, bound);
+      if (flags == 0) {
+        from += 8;
+        continue;
+      }
+      // The lowest flag is the first byte in memory.
+      std::size_t at = from + static_cast<std::size_t>(std::countr_zero(flags)) / 8;
+      if (wanted(bytes[at])) return at;
+      from = at + 1;
+    }
   }
+  for (; from < size; ++from)
+    if (static_cast<unsigned char>(bytes[from]) < bound && wanted(bytes[from])) return from;
+  return size;
 }

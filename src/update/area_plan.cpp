@@ -107,11 +107,11 @@ int plan_update(const Settings& settings, AreaPlan& plan, Warnings& warnings) {
     }
     if (area.base_at != AreaTable::kNone) continue;
     derive_tag8(entry.tag, name);
-    std::string base_name = name.tag8;
+    std::string base_name(name.tag8);
     if (!name_free(settings.SQPATH, base_name, plan.table)) {
       // Short names that clash remember how far their numbers went.
       std::uint64_t& number = next_numbers[upper_case(name.tag8)];
-      base_name = free_base_name(settings.SQPATH, name.tag8, plan.table, number);
+      base_name = free_base_name(settings.SQPATH, std::string(name.tag8), plan.table, number);
     }
     warnings.check_new_base_name(entry, base_name);
     plan.table.set_base(area, settings.SQPATH + base_name);

@@ -9,7 +9,7 @@
 // The base a plan decided, or else SQPATH followed by the short name, made
 // in `storage`.
 inline std::string_view base_path(std::optional<std::string_view> planned,
-                                  const std::string& sqpath, const std::string& tag8,
+                                  const std::string& sqpath, std::string_view tag8,
                                   std::string& storage) {
   if (planned) return *planned;
   storage.assign(sqpath);

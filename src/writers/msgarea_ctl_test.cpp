@@ -14,7 +14,7 @@ void append_block(const Settings& settings, const AreaEntry& entry,
   derive_tag8(entry.tag, name);
   MsgareaLayout layout(settings);
   MsgareaLines lines;
-  msgarea_entry(layout, entry, name, settings.SQPATH + name.tag8, number, text, lines);
+  msgarea_entry(layout, entry, name, settings.SQPATH + std::string(name.tag8), number, text, lines);
 }
 
 Settings msgarea_settings() {

@@ -45,7 +45,7 @@ TEST(SquishEntry, LaysOutTheColumns) {
     ShortName name;
     derive_tag8(c.tag, name);
     std::string text;
-    squish_entry(settings, name.written_tag, settings.SQPATH + name.tag8, text);
+    squish_entry(settings, name.written_tag, settings.SQPATH + std::string(name.tag8), text);
     EXPECT_EQ(text, c.line) << c.tag;
   }
 }
@@ -58,7 +58,7 @@ TEST(SquishEntry, CutsNothingFromLongValues) {
   ShortName name;
   derive_tag8("GENERAL", name);
   std::string text = "kept";
-  squish_entry(settings, name.written_tag, settings.SQPATH + name.tag8, text);
+  squish_entry(settings, name.written_tag, settings.SQPATH + std::string(name.tag8), text);
   EXPECT_EQ(text, "keptEchoArea GENERAL                " + settings.SQPATH +
                       "GENERAL " + settings.SQSTR + "\r\n");
 }
