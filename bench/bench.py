@@ -97,8 +97,11 @@ def timed(command, cwd, stderr=None):
     """Runs a command; returns wall seconds and peak resident memory in KiB.
 
     GNU time measures the memory: a child started from this Python process
-    would count the interpreter's own pages as its peak.
+    would count the interpreter's own pages as its peak. The files written
+    before are first written out to disk, so that their write-back does not
+    slow down the run measured.
     """
+    os.sync()
     with tempfile.NamedTemporaryFile("r") as report:
         start = time.perf_counter()
         subprocess.run(["/usr/bin/time", "-o", report.name, "-f", "%M"] + command,

@@ -97,29 +97,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(name.tag8.size() <= 8, "tag8 holds at most 8 characters");
     check(name.written_tag.size() == entry.tag.size(), "written tag keeps its length");
 
-    std::string text;
-    squish_entry(settings, name.written_tag, settings.SQPATH + std::string(name.tag8), text);
+    const std::string base = settings.SQPATH + std::string(name.tag8);
+    TextBuffer buffer;
+    squish_entry(settings, name.written_tag, base, buffer);
     warnings.check_squish_area(entry, name);
+    std::string text(buffer.view());
     check_lines(text, 1);
     check(starts_with(text, 0, "EchoArea " + std::string(name.written_tag) + " "), "Squish tag");
-    if (name.written_tag.size() < 23)
-      check(starts_with(text, 32, settings.SQPATH + std::string(name.tag8)), "Squish path in column 33");
+    if (name.written_tag.size() < 23) check(starts_with(text, 32, base), "Squish path in column 33");
 
-    text.clear();
-    sqafix_entry(settings, entry, text);
+    buffer.clear();
+    sqafix_entry(settings, entry, buffer);
+    text = buffer.view();
     check_lines(text, 1);
     check(starts_with(text, 0, "EchoArea " + std::string(entry.tag) + " "), "SqaFix tag");
 
-    text.clear();
+    buffer.clear();
     std::int32_t before = number;
     MsgareaLines lines;
-    msgarea_entry(layout, entry, name, settings.SQPATH + std::string(name.tag8), number, text, lines);
+    msgarea_entry(layout, entry, name, base, number, buffer, lines);
     warnings.check_msgarea_area(entry, name, lines);
-    check(lines.path.size() == 17 + settings.SQPATH.size() + name.tag8.size(),
-          "the Path line is shown whole");
+    check(lines.path.size() == 17 + base.size(), "the Path line is shown whole");
+    text = buffer.view();
     check_lines(text, 9);
-    check(text.find("\r\n         Path    " + settings.SQPATH + std::string(name.tag8) + "\r\n") !=
-              std::string::npos,
+    check(text.find("\r\n         Path    " + base + "\r\n") != std::string::npos,
           "MsgArea path names the Squish base");
     if (settings.mans == 0)
       check(static_cast<std::uint32_t>(number) - static_cast<std::uint32_t>(before) == 1u,

@@ -124,7 +124,7 @@ void TextWriter::start_on_new_line() {
   if (last != EOF && last != '\n') end_line(buffer_);
 }
 
-std::string& TextWriter::pending() {
+TextBuffer& TextWriter::pending() {
   if (!started_) start_on_new_line();
   return buffer_;
 }
@@ -140,7 +140,7 @@ void TextWriter::write(std::string_view text) {
 
 void TextWriter::flush() {
   if (buffer_.empty()) return;
-  if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size())
+  if (std::fwrite(buffer_.view().data(), 1, buffer_.size(), file_) != buffer_.size())
     failed_ = true;
   buffer_.clear();
 }

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-// Ends the line that `text` holds so far with the DOS line end.
-inline void end_line(std::string& text) { text += "\r\n"; }
+#include "dostext/text_buffer.h"
+
 
 // Reads the lines of a DOS text file, whole however long they are.
 class TextReader {
@@ -68,7 +68,7 @@ class TextWriter {
   // ends come from end_line(). Before the first text, when the file's last
   // line has no line end, one is put here, so that the new lines do not run
   // into that line.
-  std::string& pending();
+  TextBuffer& pending();
 
   // Writes the pending text out once enough of it has gathered.
   void write_when_full();
@@ -96,7 +96,7 @@ class TextWriter {
   std::FILE* file_;
   std::FILE* existing_;  // whose last line decides the first line end
   bool owns_file_;
-  std::string buffer_;
+  TextBuffer buffer_;
   bool started_ = false;
   bool failed_ = false;
 };

@@ -122,7 +122,7 @@ TEST_F(TextWriterTest, WritesLargeTextWhole) {
   std::string big;
   for (int i = 0; i < 100000; ++i) {
     big += "line " + std::to_string(i);
-    end_line(big);
+    big += "\r\n";
   }
   EXPECT_TRUE(append(big));
   EXPECT_EQ(contents(), big);

@@ -35,7 +35,7 @@ MsgareaLayout::MsgareaLayout(const Settings& settings)
       after_path("\r\n" + origin_line + "\r\n End MsgArea\r\n\r\n") {}
 
 void desc_text(const Settings& settings, std::string_view written_tag,
-               const AreaEntry& entry, std::string& text) {
+               const AreaEntry& entry, TextBuffer& text) {
   if (!settings.DESCPREF.empty()) {
     text += settings.DESCPREF;
     text += ' ';
@@ -63,13 +63,14 @@ void desc_text(const Settings& settings, std::string_view written_tag,
 
 void msgarea_entry(const MsgareaLayout& layout, const AreaEntry& entry,
                    const ShortName& name, std::string_view base, std::int32_t& number,
-                   std::string& text, MsgareaLines& lines) {
+                   TextBuffer& text, MsgareaLines& lines) {
   constexpr std::size_t kKeyword = 17;  // the indent and keyword before a value
   std::size_t area_start = text.size();
   text += " MsgArea ";
   if (layout.settings.mans == 0) {
     char digits[16];
-    text.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+    char* digits_end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    text.append(std::string_view(digits, static_cast<std::size_t>(digits_end - digits)));
     number = next_number(number);
   } else {
     text += name.written_tag;
@@ -89,7 +90,7 @@ void msgarea_entry(const MsgareaLayout& layout, const AreaEntry& entry,
   std::size_t path_end = text.size();
   text += layout.after_path;
 
-  std::string_view written = text;
+  std::string_view written = text.view();
   lines = {written.substr(area_start, area_end - area_start),
            written.substr(desc_start, desc_end - desc_start),
            written.substr(tag_start, tag_end - tag_start),
@@ -105,7 +106,7 @@ int msgarea_ctl(const Settings& settings, Warnings& warnings, const StageMode& m
   std::string default_base;
   int problem = run_stage(
       {settings.BONE, settings.MSGCTL, kMsgareaFile, mode},
-      [&](const AreaEntry& entry, std::optional<std::string_view> base, std::string& text) {
+      [&](const AreaEntry& entry, std::optional<std::string_view> base, TextBuffer& text) {
         derive_tag8(entry.tag, name);
         msgarea_entry(layout, entry, name,
                       base_path(base, settings.SQPATH, name.tag8, default_base), number, text,

@@ -29,7 +29,7 @@ struct MsgareaLayout {
 
 // Appends the value of the Desc line of one area (without the keyword).
 void desc_text(const Settings& settings, std::string_view written_tag,
-               const AreaEntry& entry, std::string& text);
+               const AreaEntry& entry, TextBuffer& text);
 
 // Appends the MsgArea block of one entry, whose tag gave `name`, to `text`,
 // with the path of its message base, and shows its lines in `lines`.
@@ -37,7 +37,7 @@ void desc_text(const Settings& settings, std::string_view written_tag,
 // wrapping around after the largest 32-bit value.
 void msgarea_entry(const MsgareaLayout& layout, const AreaEntry& entry,
                    const ShortName& name, std::string_view base, std::int32_t& number,
-                   std::string& text, MsgareaLines& lines);
+                   TextBuffer& text, MsgareaLines& lines);
 
 // Appends the blocks of the areas to the file MSGCTL, numbering from num1
 // (or where the plan says) and checking each block for `warnings`. Returns

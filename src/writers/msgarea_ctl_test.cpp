@@ -14,7 +14,10 @@ void append_block(const Settings& settings, const AreaEntry& entry,
   derive_tag8(entry.tag, name);
   MsgareaLayout layout(settings);
   MsgareaLines lines;
-  msgarea_entry(layout, entry, name, settings.SQPATH + std::string(name.tag8), number, text, lines);
+  TextBuffer block;
+  msgarea_entry(layout, entry, name, settings.SQPATH + std::string(name.tag8), number, block,
+                lines);
+  text += block.view();
 }
 
 Settings msgarea_settings() {
@@ -109,9 +112,9 @@ TEST(DescText, FollowsTheDescriptionStyle) {
     settings.desc = c.desc;
     settings.DESCPREF = c.prefix;
     settings.DESCMID = c.mid;
-    std::string text;
+    TextBuffer text;
     desc_text(settings, "GENERAL", AreaEntry{"general", c.description}, text);
-    EXPECT_EQ(text, c.text) << c.desc << " " << c.prefix << " " << c.mid;
+    EXPECT_EQ(text.view(), c.text) << c.desc << " " << c.prefix << " " << c.mid;
   }
 }
 

@@ -6,7 +6,7 @@
 #include "writers/columns.h"
 
 void sqafix_entry(const Settings& settings, const AreaEntry& entry,
-                  std::string& text) {
+                  TextBuffer& text) {
   std::size_t start = text.size();
   text += "EchoArea ";
   text += entry.tag;
@@ -19,7 +19,7 @@ void sqafix_entry(const Settings& settings, const AreaEntry& entry,
   std::size_t description_start = text.size();
   text += entry.description;
   if (entry.description.find('"') != std::string_view::npos)
-    std::replace(text.begin() + description_start, text.end(), '"', '\'');
+    std::replace(text.data() + description_start, text.data() + text.size(), '"', '\'');
   text += '"';
   if (!settings.FLAGS.empty()) {
     text += "  ";
@@ -31,7 +31,7 @@ void sqafix_entry(const Settings& settings, const AreaEntry& entry,
 int sqafix_cfg(const Settings& settings, Warnings& warnings, const StageMode& mode) {
   int problem = run_stage({settings.BONE, settings.SQACFG, kSqafixFile, mode},
                           [&](const AreaEntry& entry, std::optional<std::string_view>,
-                              std::string& text) {
+                              TextBuffer& text) {
                             sqafix_entry(settings, entry, text);
                             warnings.check_sqafix_area(entry);
                           });

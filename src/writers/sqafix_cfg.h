@@ -11,7 +11,7 @@
 
 // Appends the SqaFix EchoArea line of one entry to `text`.
 void sqafix_entry(const Settings& settings, const AreaEntry& entry,
-                  std::string& text);
+                  TextBuffer& text);
 
 // Appends the lines of the areas to the file SQACFG, checking the stage
 // for `warnings`. Returns the problem state.

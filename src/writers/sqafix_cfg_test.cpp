@@ -41,9 +41,9 @@ TEST(SqafixEntry, LaysOutTheColumns) {
     init(settings);
     settings.GROUP = c.group;
     settings.FLAGS = c.flags;
-    std::string text;
+    TextBuffer text;
     sqafix_entry(settings, c.entry, text);
-    EXPECT_EQ(text, c.line) << c.entry.tag;
+    EXPECT_EQ(text.view(), c.line) << c.entry.tag;
   }
 }
 

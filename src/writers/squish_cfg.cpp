@@ -5,7 +5,7 @@
 #include "writers/columns.h"
 
 void squish_entry(const Settings& settings, std::string_view written_tag,
-                  std::string_view base, std::string& text) {
+                  std::string_view base, TextBuffer& text) {
   std::size_t start = text.size();
   text += "EchoArea ";
   text += written_tag;
@@ -21,7 +21,7 @@ int squish_cfg(const Settings& settings, Warnings& warnings, const StageMode& mo
   std::string default_base;
   return run_stage({settings.BONE, settings.SQCFG, kSquishFile, mode},
                    [&](const AreaEntry& entry, std::optional<std::string_view> base,
-                       std::string& text) {
+                       TextBuffer& text) {
                      derive_tag8(entry.tag, name);
                      squish_entry(settings, name.written_tag,
                                   base_path(base, settings.SQPATH, name.tag8, default_base),

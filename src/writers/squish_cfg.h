@@ -11,7 +11,7 @@
 // Appends the Squish EchoArea line of one area to `text`: its written tag
 // and the path of its message base.
 void squish_entry(const Settings& settings, std::string_view written_tag,
-                  std::string_view base, std::string& text);
+                  std::string_view base, TextBuffer& text);
 
 // Appends the lines of the areas to the file SQCFG, checking each for
 // `warnings`. Returns the problem state.

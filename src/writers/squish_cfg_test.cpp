@@ -44,9 +44,9 @@ TEST(SquishEntry, LaysOutTheColumns) {
     settings.SQSTR = c.sqstr;
     ShortName name;
     derive_tag8(c.tag, name);
-    std::string text;
+    TextBuffer text;
     squish_entry(settings, name.written_tag, settings.SQPATH + std::string(name.tag8), text);
-    EXPECT_EQ(text, c.line) << c.tag;
+    EXPECT_EQ(text.view(), c.line) << c.tag;
   }
 }
 
@@ -57,9 +57,10 @@ TEST(SquishEntry, CutsNothingFromLongValues) {
   settings.SQSTR = std::string(99, 's');
   ShortName name;
   derive_tag8("GENERAL", name);
-  std::string text = "kept";
+  TextBuffer text;
+  text += "kept";
   squish_entry(settings, name.written_tag, settings.SQPATH + std::string(name.tag8), text);
-  EXPECT_EQ(text, "keptEchoArea GENERAL                " + settings.SQPATH +
+  EXPECT_EQ(text.view(), "keptEchoArea GENERAL                " + settings.SQPATH +
                       "GENERAL " + settings.SQSTR + "\r\n");
 }
 

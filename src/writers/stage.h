@@ -50,7 +50,7 @@ class StageFiles {
   bool next_entry(AreaEntry& entry, std::optional<std::string_view>& base);
 
   // The text not yet written, for the next entry's text to be appended to.
-  std::string& pending() { return output_->pending(); }
+  TextBuffer& pending() { return output_->pending(); }
   void write_when_full() { output_->write_when_full(); }
 
   // Writes the rest and closes both files. When reading or writing failed,
