@@ -57,7 +57,8 @@ std::int32_t first_new_number(const Settings& settings, const AreaTable& table) 
 std::string free_base_name(const std::string& sqpath, const std::string& tag8,
                            const AreaTable& table, std::uint64_t& number) {
   for (number = std::max<std::uint64_t>(number, 1);; ++number) {
-    std::string suffix = "~" + std::to_string(number);
+    std::string suffix(1, '~');
+    suffix += std::to_string(number);
     std::size_t kept = suffix.size() < kMaxNameLength ? kMaxNameLength - suffix.size() : 0;
     std::string name = tag8.substr(0, kept) + suffix;
     if (name_free(sqpath, name, table)) {
