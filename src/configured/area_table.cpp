@@ -9,6 +9,21 @@ namespace {
 
 constexpr std::size_t kFirstSlots = 1024;
 
+// Doubles the slots of an open-addressed table, and puts every taken slot
+// where the hash that `hash_of` finds in it leads.
+template <typename HashOf>
+void grow(std::vector<std::uint64_t>& slots, HashOf hash_of) {
+  std::vector<std::uint64_t> old = std::move(slots);
+  slots.assign(old.empty() ? kFirstSlots : old.size() * 2, 0);
+  std::size_t mask = slots.size() - 1;
+  for (std::uint64_t held : old) {
+    if (held == 0) continue;
+    std::size_t slot = hash_of(held) & mask;
+    while (slots[slot] != 0) slot = (slot + 1) & mask;
+    slots[slot] = held;
+  }
+}
+
 // True when the stored text at `stored` is `tag` but for case.
 bool same_tag(const char* stored, std::string_view tag) {
   for (char c : tag)
@@ -45,15 +60,7 @@ std::size_t AreaTable::slot_of(std::string_view tag, std::uint64_t hash) const {
 }
 
 void AreaTable::grow_tags() {
-  std::vector<std::uint64_t> old = std::move(tag_slots_);
-  tag_slots_.assign(old.empty() ? kFirstSlots : old.size() * 2, 0);
-  std::size_t mask = tag_slots_.size() - 1;
-  for (std::uint64_t held : old) {
-    if (held == 0) continue;
-    std::size_t slot = (held >> 32) & mask;
-    while (tag_slots_[slot] != 0) slot = (slot + 1) & mask;
-    tag_slots_[slot] = held;
-  }
+  grow(tag_slots_, [](std::uint64_t held) { return held >> 32; });
 }
 
 // The files and the bone file mostly list their areas in the same order,
@@ -105,15 +112,7 @@ void AreaTable::set_base(Area& area, std::string_view base) {
 }
 
 void AreaTable::grow_bases() {
-  std::vector<std::uint64_t> old = std::move(base_slots_);
-  base_slots_.assign(old.empty() ? kFirstSlots : old.size() * 2, 0);
-  std::size_t mask = base_slots_.size() - 1;
-  for (std::uint64_t hash : old) {
-    if (hash == 0) continue;
-    std::size_t slot = hash & mask;
-    while (base_slots_[slot] != 0) slot = (slot + 1) & mask;
-    base_slots_[slot] = hash;
-  }
+  grow(base_slots_, [](std::uint64_t hash) { return hash; });
 }
 
 void AreaTable::add_base_in_use(std::string_view base) {
