@@ -11,6 +11,9 @@
 #include "arealist/area_entry.h"
 #include "arealist/tag8.h"
 #include "checks/warnings.h"
+#include "configured/area_table.h"
+#include "configured/readers.h"
+#include "dostext/letter_case.h"
 #include "settings/settings.h"
 #include "writers/msgarea_ctl.h"
 #include "writers/sqafix_cfg.h"
@@ -131,6 +134,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (std::FILE* sink = std::fopen("/dev/null", "w")) {
     warnings.report(sink);
     std::fclose(sink);
+  }
+
+  // The same bytes as each of the three configuration files: every area
+  // found is found again by its tag in any case, with its base in use.
+  AreaTable table;
+  check(read_squish_areas(open_text(bone_text), table), "Squish file read");
+  check(read_sqafix_areas(open_text(bone_text), table), "SqaFix file read");
+  check(read_msgarea_areas(open_text(bone_text), table), "MsgArea.Ctl read");
+  for (const AreaTable::Area& area : table.areas()) {
+    std::string_view tag = table.tag(area);
+    check(!tag.empty(), "no empty tag");
+    check(table.find(upper_case(tag)) == &area, "tag found without case");
+    std::string_view base = table.base(area);
+    if (!base.empty()) check(table.base_in_use(base), "base in use");
   }
   return 0;
 }
