@@ -13,7 +13,6 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
-#include <sys/mman.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -69,14 +68,15 @@ TEST(FailureRun, ReadErrorOnTheBoneFileEndsTheProgram) {
   RunResult run = run_talverin(dir, {"t.cfg"});
   EXPECT_EQ(run.out, "\nERROR!\nCould not read bone file\n\"/proc/self/mem\"!");
   EXPECT_EQ(run.status, 1);
-  // The Squish file was opened but keeps what it held; SqaFix never ran.
+  // The Squish file keeps what it held; SqaFix never ran.
   EXPECT_EQ(dir.read("squish.cfg"), "EchoArea OLD c:\\msg\\OLD");
   EXPECT_EQ(dir.list(), (Names{"squish.cfg", "t.cfg"}));
 
+  // A file that did not exist still does not.
   dir.write("u.cfg", "BONE /proc/self/mem\r\nSQACFG new.cfg\r\n");
   run = run_talverin(dir, {"u.cfg"});
   EXPECT_EQ(run.out, "\nERROR!\nCould not read bone file\n\"/proc/self/mem\"!");
-  EXPECT_EQ(dir.read("new.cfg"), "");
+  EXPECT_EQ(dir.list(), (Names{"squish.cfg", "t.cfg", "u.cfg"}));
 }
 
 // A pseudo terminal whose far end serves as a bone file: what is fed in is
@@ -167,7 +167,8 @@ TEST(FailureRun, APartialWriteLeavesTheFileAsItWas) {
                          "\nERROR!\nCould not write MsgArea.Ctl file\n\"msgarea.ctl\"!");
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(same_bytes(dir.read("squish.cfg"), squish));
-  EXPECT_TRUE(same_bytes(dir.read("msgarea.ctl"), ""));  // made by this run, and left empty
+  // Not made, and nothing of the run left behind.
+  EXPECT_EQ(dir.list(), (Names{"areas.na", "sqafix.cfg", "squish.cfg", "t.cfg"}));
   std::string sqafix = dir.read("sqafix.cfg");
   EXPECT_EQ(sqafix.rfind("EchoArea AREA0 ", 0), 0u);
   EXPECT_NE(sqafix.find("\r\nEchoArea AREA299                A       \"Area number 299\"\r\n"),
@@ -183,62 +184,43 @@ TEST(FailureRun, AReadErrorInTheMiddleOfTheBoneLeavesTheFileAsItWas) {
   dir.write("squish.cfg", squish);
   RunOptions options;
   std::uintmax_t size_at_error = 0;
+  std::string squish_at_error;
   options.while_running = [&](int pid) {
     // Enough areas for several writes of entries before the error.
     bone.feed(many_areas(20000));
     bone.wait_until_drained(pid);
-    size_at_error = std::filesystem::file_size(dir.path() / "squish.cfg");
+    size_at_error = std::filesystem::file_size(dir.path() / "squish.cfg.talverin-new");
+    squish_at_error = dir.read("squish.cfg");
     bone.hang_up();
   };
   RunResult run = run_talverin(dir, {"t.cfg"}, options);
-  EXPECT_GT(size_at_error, squish.size() + (1 << 20));  // entries went in before the error
+  // Entries went into the new file before the error; the old one was whole.
+  EXPECT_GT(size_at_error, squish.size() + (1 << 20));
+  EXPECT_EQ(squish_at_error, squish);
   EXPECT_EQ(run.out, "\nERROR!\nCould not read bone file\n\"" + bone.path() + "\"!");
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(same_bytes(dir.read("squish.cfg"), squish));
-  EXPECT_FALSE(dir.exists("sqafix.cfg"));  // the run ended before that stage
-}
-
-TEST(FailureRun, SaysSoWhenTheFileCannotBeCutBack) {
-  if (under_runner()) GTEST_SKIP() << "a file of this host means nothing to the runner";
-  TempDir dir;
-  // An output that may grow but never shrink: a sealed memory file that
-  // talverin inherits and opens by its descriptor.
-  int sealed = memfd_create("squish.cfg", MFD_ALLOW_SEALING);
-  ASSERT_GE(sealed, 0);
-  ASSERT_EQ(fcntl(sealed, F_ADD_SEALS, F_SEAL_SHRINK), 0);
-  const std::string output = "/proc/self/fd/" + std::to_string(sealed);
-  dir.write("t.cfg", "BONE areas.na\r\nSQCFG " + output + "\r\nSQSTR " +
-                         std::string(200, 's') + "\r\n");
-  dir.write("areas.na", many_areas(300));
-  RunOptions options;
-  options.file_size_limit = 30000;
-  RunResult run = run_talverin(dir, {"t.cfg"}, options);
-  close(sealed);
-  EXPECT_EQ(run.out, "\nERROR!\nCould not write Squish config file\n\"" + output + "\"!" +
-                         "\nThe file may end in an incomplete entry.");
-  EXPECT_EQ(run.status, 1);
+  // The run ended before the SqaFix stage, and left nothing behind.
+  EXPECT_EQ(dir.list(), (Names{"squish.cfg", "t.cfg"}));
 }
 
 TEST(FailureRun, TheBoneFileIsNeverAppendedTo) {
   TempDir dir;
   const std::string bone = "GENERAL General chat\r\n";
   dir.write("areas.na", bone);
-  std::filesystem::create_hard_link(dir.path() / "areas.na", dir.path() / "linked.na");
   std::filesystem::create_symlink("areas.na", dir.path() / "symlink.na");
-  dir.write("t.cfg",
-            "BONE areas.na\r\nSQCFG ./areas.na\r\nSQACFG linked.na\r\n"
-            "MSGCTL symlink.na\r\n");
-  RunResult run = run_talverin(dir, {"t.cfg"});
-  EXPECT_EQ(run.out,
-            "\nERROR!\nCould not open Squish config file\n\"./areas.na\"!"
-            "\nERROR!\nCould not open SqaFix config file\n\"linked.na\"!"
-            "\nERROR!\nCould not open MsgArea.Ctl file\n\"symlink.na\"!");
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(dir.read("areas.na"), bone);
+  for (const char* output : {"./areas.na", "symlink.na"}) {
+    dir.write("t.cfg", "BONE areas.na\r\nMSGCTL " + std::string(output) + "\r\n");
+    RunResult run = run_talverin(dir, {"t.cfg"});
+    EXPECT_EQ(run.out, "\nERROR!\nCould not open MsgArea.Ctl file\n\"" + std::string(output) +
+                           "\"!");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(dir.read("areas.na"), bone);
+  }
 
   // The stages after such an output still run.
   dir.write("u.cfg", "BONE areas.na\r\nSQCFG areas.na\r\nSQACFG sqafix.cfg\r\n");
-  run = run_talverin(dir, {"u.cfg"});
+  RunResult run = run_talverin(dir, {"u.cfg"});
   EXPECT_EQ(run.out, "\nERROR!\nCould not open Squish config file\n\"areas.na\"!" +
                          written("sqafix.cfg"));
   EXPECT_EQ(dir.read("areas.na"), bone);

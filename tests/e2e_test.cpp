@@ -160,7 +160,8 @@ TEST(StagesRun, OutputThatCannotBeOpenedLetsTheNextStageRun) {
   dir.write("areas.na", "GENERAL General chat\r\n");
   RunResult run = run_talverin(dir, {"t.cfg"});
   EXPECT_EQ(run.out, cannot_open("Squish config file", "nodir/squish.cfg") +
-                         cannot_open("SqaFix config file", "adir") +
+                         "\nThe directory \"nodir\" does not exist." +
+                         cannot_open("SqaFix config file", "adir") + "\nIt is a directory." +
                          written("msgarea.ctl"));
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(dir.read("msgarea.ctl").substr(0, 14), " MsgArea 1\r\n  ");
@@ -174,7 +175,8 @@ TEST(StagesRun, SquishErrorThenBothOtherFilesWritten) {
   dir.write("areas.na", "GENERAL General chat\r\n");
   RunResult run = run_talverin(dir, {"t.cfg"});
   EXPECT_EQ(run.out, cannot_open("Squish config file", "nodir/squish.cfg") +
-                         written("sqafix.cfg") + written("msgarea.ctl"));
+                         "\nThe directory \"nodir\" does not exist." + written("sqafix.cfg") +
+                         written("msgarea.ctl"));
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(dir.read("sqafix.cfg"), kGeneralSqafix);
   EXPECT_EQ(dir.read("msgarea.ctl").substr(0, 17), " MsgArea GENERAL\r");

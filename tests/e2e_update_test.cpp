@@ -237,7 +237,9 @@ TEST(UpdateRun, AFileThatCannotBeReadCountsAsOneThatCannotBeOpened) {
   dir.write("t.cfg", "BONE areas.na\r\nSQCFG /proc/self/mem\r\nSQACFG sqafix.cfg\r\nGROUP A\r\n");
   dir.write("areas.na", "GENERAL General chat\r\n");
   RunResult run = run_talverin(dir, {"-u", "t.cfg"});
-  EXPECT_EQ(run.out, "\nERROR!\nCould not open Squish config file\n\"/proc/self/mem\"!" +
+  EXPECT_EQ(run.out, "\nERROR!\nCould not open Squish config file\n\"/proc/self/mem\"!"
+                     "\nThe directory \"/proc/self\" does not let a new file be made in it, and "
+                     "talverin writes the new file there before it puts it in place of the old one." +
                          written("sqafix.cfg"));
   EXPECT_EQ(run.status, 1);
 }
@@ -293,6 +295,7 @@ TEST(DryRun, ReportsErrorsAsARealRunDoes) {
     run = run_talverin(dir, {"-n", update, "t.cfg"});
     const std::string errors =
         "\nERROR!\nCould not open Squish config file\n\"nodir/squish.cfg\"!"
+        "\nThe directory \"nodir\" does not exist."
         "\nERROR!\nCould not open SqaFix config file\n\"areas.na\"!"
         "\n msgarea.ctl: 1 area would be appended (dry run):\n MsgArea GENERAL\r\n";
     EXPECT_EQ(run.out.substr(0, errors.size()), errors) << update;

@@ -1,7 +1,10 @@
 #include "control/program.h"
 
+#include <memory>
+
 #include "checks/settings_warnings.h"
 #include "checks/warning_text.h"
+#include "host/file_replacement.h"
 #include "host/host_files.h"
 #include "settings/problem.h"
 #include "settings/settings.h"
@@ -77,12 +80,25 @@ int run_program(const std::string& config, const ProgramOptions& options,
   report_settings(warnings_out, config, settings, notes);
   Warnings warnings(settings);
 
+  // Every output is locked before any is read, since an update decides
+  // from all of them what each gets, and stays locked until its stage has
+  // put the new file in place. A dry run only checks that it could be.
+  StageMode mode;
+  std::unique_ptr<FileReplacement> outputs[kConfigFiles];
+  bool any_stage = false;
+  for (const Stage& stage : kStages) {
+    const std::string& output = settings.*stage.output;
+    if (output.empty()) continue;
+    any_stage = true;
+    outputs[stage.file] = std::make_unique<FileReplacement>(output);
+    mode.outputs[stage.file] = outputs[stage.file].get();
+    mode.ready[stage.file] =
+        options.dry_run ? outputs[stage.file]->check() : outputs[stage.file]->lock();
+  }
+
   // An update, and a dry run's header lines, need to know before the first
   // stage what each stage will append.
-  bool any_stage = !settings.SQCFG.empty() || !settings.SQACFG.empty() ||
-                   !settings.MSGCTL.empty();
   AreaPlan plan;
-  StageMode mode;
   if (any_stage && (options.update || options.dry_run)) {
     if (options.update) warnings.plan_decides_bases();
     int problem = options.update ? plan_update(settings, plan, warnings)
@@ -106,18 +122,15 @@ int run_program(const std::string& config, const ProgramOptions& options,
       continue;
     }
     status = 1;
-    bool not_cut_back = (problem & kNotCutBack) != 0;
-    problem &= ~kNotCutBack;
-    if (problem == kCannotOpenOutput)
-      print_error(console, std::string("Could not open ") + stage.file_kind +
-                               "\n\"" + output + "\"!");
-    if (problem == kCannotWriteOutput)
-      print_error(console, std::string("Could not write ") + stage.file_kind +
-                               "\n\"" + output + "\"!");
+    if (problem == kCannotOpenOutput || problem == kCannotWriteOutput) {
+      print_error(console, std::string(problem == kCannotOpenOutput ? "Could not open "
+                                                                    : "Could not write ") +
+                               stage.file_kind + "\n\"" + output + "\"!");
+      const std::string& reason = outputs[stage.file]->reason();
+      if (!reason.empty()) print(console, "\n" + reason);
+    }
     // Without its bone file no later stage can run.
-    bool bone_failed = report_bone_problem(console, problem, settings);
-    if (not_cut_back) print(console, "\nThe file may end in an incomplete entry.");
-    if (bone_failed) break;
+    if (report_bone_problem(console, problem, settings)) break;
   }
   warnings.report(warnings_out);
   return status;

@@ -95,21 +95,8 @@ bool TextReader::next_line(std::string_view& line) {
   return read;
 }
 
-TextWriter::TextWriter(std::FILE* file) : file_(file), existing_(file), owns_file_(true) {
-  // The writer gathers its own large pieces; without a second buffer in
-  // stdio, nothing is left in it after a failed write for the close to
-  // write out later.
-  std::setvbuf(file_, nullptr, _IONBF, 0);
+TextWriter::TextWriter(std::FILE* out, std::FILE* existing) : file_(out), existing_(existing) {
   buffer_.reserve(kWriteChunk * 2);
-}
-
-TextWriter::TextWriter(std::FILE* console, std::FILE* existing)
-    : file_(console), existing_(existing), owns_file_(false) {
-  buffer_.reserve(kWriteChunk * 2);
-}
-
-TextWriter::~TextWriter() {
-  if (file_ != nullptr && owns_file_) std::fclose(file_);
 }
 
 void TextWriter::start_on_new_line() {
@@ -118,8 +105,8 @@ void TextWriter::start_on_new_line() {
     return;  // no file yet, or an empty one
   int last = std::fgetc(existing_);
   std::clearerr(existing_);
-  // Stdio wants a seek between reading and writing; appends go to the end
-  // whatever the position.
+  // Stdio wants a seek between reading and writing, when both are one
+  // file; appends go to the end whatever the position.
   std::fseek(existing_, 0, SEEK_END);
   if (last != EOF && last != '\n') end_line(buffer_);
 }
@@ -145,15 +132,8 @@ void TextWriter::flush() {
   buffer_.clear();
 }
 
-bool TextWriter::write_pending() {
+bool TextWriter::finish() {
   flush();
   if (std::fflush(file_) != 0) failed_ = true;
-  return !failed_;
-}
-
-bool TextWriter::close() {
-  write_pending();
-  if (owns_file_ && std::fclose(file_) != 0) failed_ = true;
-  file_ = nullptr;
   return !failed_;
 }

@@ -50,24 +50,21 @@ class TextReader {
   bool failed_ = false;
 };
 
-// Appends text to a file opened for appending, buffered, and tells at the
-// close whether all of it reached the file.
+// Gathers text and writes it to a file in large pieces, and tells at the
+// end whether all of it got there.
 class TextWriter {
  public:
-  // Takes over a file opened for appending and reading.
-  explicit TextWriter(std::FILE* file);
-  // Writes to `console`, which stays open, the text that would be appended
-  // to the file `existing` (nullptr: a file not yet made), which stays open
-  // too and unchanged.
-  TextWriter(std::FILE* console, std::FILE* existing);
-  ~TextWriter();
+  // Writes to `out`, which stays open, the text that follows the content of
+  // the file `existing` (nullptr: none yet); that one stays open too and is
+  // only read, for its last byte. Both may be the same file.
+  TextWriter(std::FILE* out, std::FILE* existing);
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
 
   // The text not yet written out, for new text to be appended to; line
-  // ends come from end_line(). Before the first text, when the file's last
-  // line has no line end, one is put here, so that the new lines do not run
-  // into that line.
+  // ends come from end_line(). Before the first text, when the existing
+  // file's last line has no line end, one is put here, so that the new
+  // lines do not run into that line.
   TextBuffer& pending();
 
   // Writes the pending text out once enough of it has gathered.
@@ -76,18 +73,12 @@ class TextWriter {
   // Appends the bytes as they are to the pending text.
   void write(std::string_view text);
 
-  // Forgets the pending text: it is not to be written.
-  void drop_pending() { buffer_.clear(); }
+  // True once any text was asked for.
+  bool started() const { return started_; }
 
-  // Writes all pending text out. False when any write so far failed.
-  bool write_pending();
-
-  // Writes the pending text out and closes the file (a console is only
-  // flushed). False when any write or the close failed.
-  bool close();
-
-  // The file, while it is open.
-  std::FILE* file() const { return file_; }
+  // Writes all pending text out and flushes the file. False when any
+  // write so far failed.
+  bool finish();
 
  private:
   void start_on_new_line();
@@ -95,7 +86,6 @@ class TextWriter {
 
   std::FILE* file_;
   std::FILE* existing_;  // whose last line decides the first line end
-  bool owns_file_;
   TextBuffer buffer_;
   bool started_ = false;
   bool failed_ = false;

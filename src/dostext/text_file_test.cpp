@@ -84,9 +84,11 @@ class TextWriterTest : public ::testing::Test {
     return {std::istreambuf_iterator<char>(in), {}};
   }
   bool append(const std::string& text) {
-    TextWriter writer(open_for_appending(path_.string()));
+    std::FILE* file = open_for_appending(path_.string());
+    TextWriter writer(file, file);
     if (!text.empty()) writer.write(text);
-    return writer.close();
+    bool written = writer.finish();
+    return std::fclose(file) == 0 && written;
   }
 
   std::filesystem::path path_;
@@ -130,9 +132,11 @@ TEST_F(TextWriterTest, WritesLargeTextWhole) {
 
 TEST(TextWriter, ReportsAWriteFailure) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  TextWriter writer(open_for_appending("/dev/full"));
+  std::FILE* full = open_for_appending("/dev/full");
+  TextWriter writer(full, nullptr);
   writer.write("text\r\n");
-  EXPECT_FALSE(writer.close());
+  EXPECT_FALSE(writer.finish());
+  std::fclose(full);
 }
 
 }  // namespace

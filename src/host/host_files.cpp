@@ -22,19 +22,12 @@ std::FILE* without_directory(std::FILE* file) {
   return file;
 }
 
-// The directory part of a path: up to its last separator, or "." for none.
-std::string directory_of(const std::string& path, const char* separators) {
-  std::size_t end = path.find_last_of(separators);
-  if (end == std::string::npos) return ".";
-  return end == 0 ? path.substr(0, 1) : path.substr(0, end);
-}
+}  // namespace
 
 bool is_directory(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
-
-}  // namespace
 
 bool path_exists(const std::string& path) {
   struct stat info;
@@ -55,20 +48,16 @@ std::FILE* open_for_updating(const std::string& path) {
 
 #ifdef _WIN32
 
-bool can_create(const std::string& path) {
-  std::string directory = directory_of(path, "/\\:");
+std::string directory_of(const std::string& path) {
+  std::size_t end = path.find_last_of("/\\:");
+  if (end == std::string::npos) return ".";
   // "C:" alone names that drive's current directory.
-  if (directory.size() == 2 && directory[1] == ':') directory += '.';
+  if (path[end] == ':') return path.substr(0, end + 1) + '.';
+  return end == 0 || (end == 2 && path[1] == ':') ? path.substr(0, end + 1) : path.substr(0, end);
+}
+
+bool may_create_in(const std::string& directory) {
   return is_directory(directory) && _access(directory.c_str(), 2) == 0;
-}
-
-std::int64_t file_size(std::FILE* file) {
-  struct _stat64 info;
-  return _fstat64(_fileno(file), &info) == 0 ? info.st_size : -1;
-}
-
-bool cut_file(std::FILE* file, std::int64_t size) {
-  return file_size(file) == size || _chsize_s(_fileno(file), size) == 0;
 }
 
 bool same_file(std::FILE* a, std::FILE* b) {
@@ -86,18 +75,14 @@ bool same_file(std::FILE* a, std::FILE* b) {
 
 #else
 
-bool can_create(const std::string& path) {
-  std::string directory = directory_of(path, "/");
+std::string directory_of(const std::string& path) {
+  std::size_t end = path.find_last_of('/');
+  if (end == std::string::npos) return ".";
+  return end == 0 ? path.substr(0, 1) : path.substr(0, end);
+}
+
+bool may_create_in(const std::string& directory) {
   return is_directory(directory) && access(directory.c_str(), W_OK | X_OK) == 0;
-}
-
-std::int64_t file_size(std::FILE* file) {
-  struct stat info;
-  return fstat(fileno(file), &info) == 0 ? info.st_size : -1;
-}
-
-bool cut_file(std::FILE* file, std::int64_t size) {
-  return file_size(file) == size || ftruncate(fileno(file), size) == 0;
 }
 
 bool same_file(std::FILE* a, std::FILE* b) {

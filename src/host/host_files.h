@@ -9,6 +9,9 @@
 // True when a file or directory of this name exists.
 bool path_exists(const std::string& path);
 
+// True when a directory of this name exists.
+bool is_directory(const std::string& path);
+
 // Opens a file for binary reading. A directory counts as a file that cannot
 // be opened (some hosts open directories for reading). Returns nullptr on
 // failure.
@@ -23,18 +26,12 @@ std::FILE* open_for_appending(const std::string& path);
 // Returns nullptr on failure.
 std::FILE* open_for_updating(const std::string& path);
 
-// True when a file of this name, which does not exist, could be made: its
-// directory exists and may be written to.
-bool can_create(const std::string& path);
+// The directory part of a path: up to its last separator, or "." for none.
+std::string directory_of(const std::string& path);
+
+// True when the directory exists and a new file may be made in it.
+bool may_create_in(const std::string& directory);
 
 // True when both open files are the same file on disk, however their paths
 // were spelled.
 bool same_file(std::FILE* a, std::FILE* b);
-
-// The size in bytes of an open file; -1 when it cannot be told.
-std::int64_t file_size(std::FILE* file);
-
-// Cuts an open file back to its first `size` bytes. True when it is that
-// long afterwards; a file that already is, a device among them, is left
-// alone.
-bool cut_file(std::FILE* file, std::int64_t size);

@@ -6,7 +6,3 @@ constexpr int kCannotOpenInput = 1;   // settings or bone file not readable
 constexpr int kCannotOpenOutput = 2;  // a stage's output file not openable
 constexpr int kCannotReadInput = 3;   // the bone file failed while being read
 constexpr int kCannotWriteOutput = 4;  // a stage's output not completely written
-
-// Added to kCannotReadInput or kCannotWriteOutput when the output file
-// could not be cut back to what it held before the stage.
-constexpr int kNotCutBack = 8;

@@ -11,6 +11,7 @@
 #include "arealist/area_entry.h"
 #include "configured/area_table.h"
 #include "dostext/text_file.h"
+#include "host/file_replacement.h"
 #include "update/area_plan.h"
 
 // How the stages of a run work, besides their files.
@@ -20,6 +21,11 @@ struct StageMode {
   // For a dry run: nothing is made or changed, and what the stage would
   // append goes to this console instead, after a header line.
   std::FILE* dry_run = nullptr;
+  // The replacement of each output file, locked (or, in a dry run,
+  // checked) before the run reads any of them; ready[file] says whether
+  // that went well.
+  FileReplacement* outputs[kConfigFiles] = {};
+  bool ready[kConfigFiles] = {};
 };
 
 // The files of one stage and how it runs.
@@ -31,18 +37,21 @@ struct StageRun {
 };
 
 // The two files of a running stage: the bone file read from its first line,
-// and the output appended to.
+// and the output, whose replacement gets the old bytes and then the new
+// entries.
 class StageFiles {
  public:
-  explicit StageFiles(const StageRun& run) : run_(run) {}
+  explicit StageFiles(const StageRun& run)
+      : run_(run), output_(*run.mode.outputs[run.file]) {}
+  // Leaves the old file as it was, unless finish() put the new one in place.
   ~StageFiles();
   StageFiles(const StageFiles&) = delete;
   StageFiles& operator=(const StageFiles&) = delete;
 
-  // Opens the bone file, then the output file for appending (created when
-  // missing, never truncated). An output file that is the bone file
-  // itself, or one that the plan could not read, counts as one that cannot
-  // be opened. Returns the problem state.
+  // Opens the bone file, then the old output and its replacement. An output
+  // that could not be locked, that is the bone file itself, or that the
+  // plan could not read, counts as one that cannot be opened. Returns the
+  // problem state.
   int open();
 
   // The next entry that the plan gives the file, with the message base the
@@ -50,21 +59,20 @@ class StageFiles {
   bool next_entry(AreaEntry& entry, std::optional<std::string_view>& base);
 
   // The text not yet written, for the next entry's text to be appended to.
-  TextBuffer& pending() { return output_->pending(); }
-  void write_when_full() { output_->write_when_full(); }
+  TextBuffer& pending() { return writer_->pending(); }
+  void write_when_full() { writer_->write_when_full(); }
 
-  // Writes the rest and closes both files. When reading or writing failed,
-  // the output file is cut back to the length it had when it was opened.
-  // Returns the problem state.
+  // Writes the rest and closes both files. The new file takes the old
+  // one's place only when all went well and something was added (or there
+  // was no old file). Returns the problem state.
   int finish();
 
  private:
   const StageRun& run_;
+  FileReplacement& output_;
   const AreaPlan* plan_ = nullptr;  // when it decides the entries
   std::unique_ptr<BoneReader> bone_;
-  std::unique_ptr<TextWriter> output_;
-  std::FILE* existing_ = nullptr;  // a dry run's output, read only
-  std::int64_t start_size_ = -1;
+  std::unique_ptr<TextWriter> writer_;  // none when nothing is to be written
 };
 
 // Runs a stage: appends the text of every entry that the plan gives the

@@ -1,0 +1,542 @@
+#include "host/file_replacement.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "host/host_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <sys/file.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// The lock and the new file are named after the file they belong to, so
+// that a run finds those of a run before it that died.
+constexpr const char* kLockSuffix = ".talverin-lock";
+constexpr const char* kNewSuffix = ".talverin-new";
+
+constexpr std::size_t kCopyChunk = 1 << 20;
+
+const char* const kBusy = "Another run of talverin is writing this file; it is left as it is.";
+const char* const kEarlierStage =
+    "An earlier stage of this run writes this file; it gets the entries of that stage only.";
+
+std::string cannot_make_beside(const std::string& directory, const std::string& why) {
+  return "The new file cannot be made beside it in \"" + directory + "\": " + why + ".";
+}
+
+// Why no new file can be made in the directory; empty when one can.
+std::string directory_problem(const std::string& directory) {
+  if (may_create_in(directory)) return "";
+  if (!is_directory(directory)) return "The directory \"" + directory + "\" does not exist.";
+  return "The directory \"" + directory +
+         "\" does not let a new file be made in it, and talverin writes the new file there "
+         "before it puts it in place of the old one.";
+}
+
+std::string hard_links(std::uint64_t names) {
+  return "The file has " + std::to_string(names) +
+         " names (hard links); talverin puts a new file in its place, which would part "
+         "them: keep one name and make the others symbolic links.";
+}
+
+// Copies the rest of `from` to `to` through a buffer. False on a read or
+// write error.
+bool copy_through_buffer(std::FILE* from, std::FILE* to) {
+  std::vector<char> buffer(kCopyChunk);
+  for (;;) {
+    std::size_t got = std::fread(buffer.data(), 1, buffer.size(), from);
+    if (got > 0 && std::fwrite(buffer.data(), 1, got, to) != got) return false;
+    if (got < buffer.size()) return !std::ferror(from);
+  }
+}
+
+}  // namespace
+
+FileReplacement::FileReplacement(const std::string& path) : path_(path) {}
+
+FileReplacement::~FileReplacement() { abandon(); }
+
+void FileReplacement::close_files() {
+  if (old_ != nullptr) std::fclose(old_);
+  if (new_ != nullptr) std::fclose(new_);
+  old_ = new_ = nullptr;
+}
+
+bool FileReplacement::open_old() {
+  if (!exists_ || stream_) return true;
+  old_ = open_for_reading(target_);
+  if (old_ == nullptr) reason_ = "The file cannot be read: " + std::string(std::strerror(errno)) + ".";
+  return old_ != nullptr;
+}
+
+void FileReplacement::abandon() {
+  close_files();
+  if (made_new_) std::remove(new_path_.c_str());
+  made_new_ = false;
+  release_lock();
+}
+
+#ifdef _WIN32
+
+namespace {
+
+std::string error_text(DWORD error) {
+  char* text = nullptr;
+  DWORD length = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string result = length > 0 ? std::string(text, length) : "error " + std::to_string(error);
+  if (text != nullptr) LocalFree(text);
+  while (!result.empty() && (result.back() == '\n' || result.back() == '\r' ||
+                             result.back() == ' ' || result.back() == '.'))
+    result.pop_back();
+  return result;
+}
+
+HANDLE handle_of(std::FILE* file) { return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))); }
+
+// The locks this process holds, by their full names in upper case, so
+// that a second stage on one file is told from another run.
+std::vector<std::string>& held_locks() {
+  static std::vector<std::string> held;
+  return held;
+}
+
+std::string full_path(const std::string& path) {
+  std::string full(MAX_PATH, '\0');
+  for (;;) {
+    DWORD length = GetFullPathNameA(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length == 0) return path;
+    if (length < full.size()) {
+      full.resize(length);
+      return full;
+    }
+    full.resize(length + 1);
+  }
+}
+
+std::string lock_key(const std::string& path) {
+  std::string full = full_path(path);
+  for (char& c : full)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return full;
+}
+
+}  // namespace
+
+bool FileReplacement::find_target() {
+  target_ = path_;
+  DWORD attributes = GetFileAttributesA(path_.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    // A symbolic link: the file it names is the one replaced.
+    HANDLE file = CreateFileA(path_.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      std::string final_path(MAX_PATH, '\0');
+      for (;;) {
+        DWORD length = GetFinalPathNameByHandleA(file, final_path.data(),
+                                                 static_cast<DWORD>(final_path.size()), 0);
+        if (length == 0) break;
+        if (length < final_path.size()) {
+          final_path.resize(length);
+          // The name comes as "\\?\C:\..." or "\\?\UNC\server\...".
+          if (final_path.rfind("\\\\?\\UNC\\", 0) == 0)
+            final_path = "\\\\" + final_path.substr(8);
+          else if (final_path.rfind("\\\\?\\", 0) == 0)
+            final_path.erase(0, 4);
+          target_ = final_path;
+          break;
+        }
+        final_path.resize(length + 1);
+      }
+      CloseHandle(file);
+    }
+  }
+  // While the lock is held, its file and the new file stay the ones of
+  // the target it was taken for.
+  if (lock_ != kNoHandle && target_ + kLockSuffix != lock_path_) {
+    reason_ = "The link to the file changed while talverin took its lock.";
+    return false;
+  }
+  directory_ = directory_of(target_);
+  lock_path_ = target_ + kLockSuffix;
+  new_path_ = target_ + kNewSuffix;
+  return true;
+}
+
+bool FileReplacement::check() {
+  if (!find_target()) return false;
+  exists_ = stream_ = false;
+  HANDLE file = CreateFileA(target_.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+      reason_ = directory_problem(directory_);
+      return reason_.empty();
+    }
+    reason_ = "The file cannot be opened: " + error_text(error) + ".";
+    return false;
+  }
+  exists_ = true;
+  BY_HANDLE_FILE_INFORMATION info;
+  bool regular = GetFileType(file) == FILE_TYPE_DISK;
+  bool known = GetFileInformationByHandle(file, &info) != 0;
+  CloseHandle(file);
+  if (!regular) {
+    stream_ = true;
+    return true;
+  }
+  if (!known) {
+    reason_ = "The file cannot be opened.";
+    return false;
+  }
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    reason_ = "It is a directory.";
+    return false;
+  }
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    reason_ = "The file may not be written to.";
+    return false;
+  }
+  if (info.nNumberOfLinks > 1) {
+    reason_ = hard_links(info.nNumberOfLinks);
+    return false;
+  }
+  reason_ = directory_problem(directory_);
+  return reason_.empty();
+}
+
+bool FileReplacement::lock() {
+  if (!check()) return false;
+  if (stream_) return true;
+  // Nobody else may open the lock file while it is held, and it goes when
+  // its handle closes, however the process ends.
+  HANDLE lock = CreateFileA(lock_path_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  std::vector<std::string>& held = held_locks();
+  std::string key = lock_key(lock_path_);
+  if (lock == INVALID_HANDLE_VALUE) {
+    DWORD error = GetLastError();
+    bool ours = std::find(held.begin(), held.end(), key) != held.end();
+    reason_ = ours ? std::string(kEarlierStage)
+              : error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED
+                  ? std::string(kBusy)
+                  : cannot_make_beside(directory_, error_text(error));
+    return false;
+  }
+  lock_ = reinterpret_cast<std::intptr_t>(lock);
+  held.push_back(key);
+  // What the file is may have changed while another run held it.
+  if (!check()) {
+    release_lock();
+    return false;
+  }
+  return true;
+}
+
+void FileReplacement::release_lock() {
+  if (lock_ == kNoHandle) return;
+  std::vector<std::string>& held = held_locks();
+  auto key = std::find(held.begin(), held.end(), lock_key(lock_path_));
+  if (key != held.end()) held.erase(key);
+  CloseHandle(reinterpret_cast<HANDLE>(lock_));
+  lock_ = kNoHandle;
+}
+
+FileReplacement::Start FileReplacement::start_new() {
+  if (stream_) {
+    new_ = open_for_appending(target_);
+    return new_ != nullptr ? Start::kStarted : Start::kCannotMake;
+  }
+  // A new file left by a run that died is written over.
+  new_ = std::fopen(new_path_.c_str(), "wb");
+  if (new_ == nullptr) {
+    reason_ = cannot_make_beside(directory_, std::strerror(errno));
+    return Start::kCannotMake;
+  }
+  made_new_ = true;
+  std::setvbuf(new_, nullptr, _IONBF, 0);
+  if (old_ != nullptr && !copy_through_buffer(old_, new_)) return Start::kCannotCopy;
+  return Start::kStarted;
+}
+
+bool FileReplacement::commit() {
+  bool written = std::fflush(new_) == 0;
+  if (!stream_ && written) written = FlushFileBuffers(handle_of(new_)) != 0;
+  written = std::fclose(new_) == 0 && written;
+  new_ = nullptr;
+  if (stream_ || !written) {
+    if (!written) abandon();
+    return written;
+  }
+  // The old file is closed first: it may not be replaced while it is open.
+  close_files();
+  // Replacing keeps the old file's attributes and access rights.
+  BOOL replaced = exists_ ? ReplaceFileA(full_path(target_).c_str(), full_path(new_path_).c_str(),
+                                         nullptr, REPLACEFILE_WRITE_THROUGH, nullptr, nullptr)
+                          : MoveFileExA(new_path_.c_str(), target_.c_str(),
+                                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  if (!replaced) {
+    reason_ = "The new file could not be put in its place: " + error_text(GetLastError()) + ".";
+    abandon();
+    return false;
+  }
+  made_new_ = false;
+  release_lock();
+  return true;
+}
+
+#else
+
+namespace {
+
+// The text a symbolic link holds.
+bool read_link(const std::string& path, std::string& text) {
+  std::vector<char> buffer(256);
+  for (;;) {
+    ssize_t length = readlink(path.c_str(), buffer.data(), buffer.size());
+    if (length < 0) return false;
+    if (static_cast<std::size_t>(length) < buffer.size()) {
+      text.assign(buffer.data(), static_cast<std::size_t>(length));
+      return true;
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+// The lock files this process holds, by their identity, so that a second
+// stage on one file is told from another run.
+struct LockIdentity {
+  dev_t device;
+  ino_t inode;
+  bool operator==(const LockIdentity&) const = default;
+};
+
+std::vector<LockIdentity>& held_locks() {
+  static std::vector<LockIdentity> held;
+  return held;
+}
+
+// Copies the rest of one file to the other, in the kernel where it can.
+bool copy_contents(std::FILE* from, std::FILE* to) {
+#ifdef __linux__
+  int in = fileno(from);
+  int out = fileno(to);
+  for (bool first = true;; first = false) {
+    ssize_t copied = copy_file_range(in, nullptr, out, nullptr, kCopyChunk * 64, 0);
+    if (copied == 0) return true;
+    if (copied < 0) {
+      // Some file systems and kernels have no such copy: then the buffer.
+      if (first && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP ||
+                    errno == EPERM))
+        break;
+      return false;
+    }
+  }
+#endif
+  return copy_through_buffer(from, to);
+}
+
+}  // namespace
+
+bool FileReplacement::find_target() {
+  target_ = path_;
+  // Links are followed as the host follows them, up to its own limit.
+  for (int hops = 0;; ++hops) {
+    struct stat info;
+    if (lstat(target_.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) break;
+    std::string link;
+    if (hops == 40 || !read_link(target_, link)) {
+      reason_ = "The file cannot be opened: " + std::string(std::strerror(ELOOP)) + ".";
+      return false;
+    }
+    target_ = link[0] == '/' ? link : directory_of(target_) + "/" + link;
+  }
+  // While the lock is held, its file and the new file stay the ones of
+  // the target it was taken for.
+  if (lock_ != kNoHandle && target_ + kLockSuffix != lock_path_) {
+    reason_ = "The link to the file changed while talverin took its lock.";
+    return false;
+  }
+  directory_ = directory_of(target_);
+  lock_path_ = target_ + kLockSuffix;
+  new_path_ = target_ + kNewSuffix;
+  return true;
+}
+
+bool FileReplacement::check() {
+  exists_ = stream_ = false;
+  target_ = path_;
+  struct stat info;
+  bool found = stat(path_.c_str(), &info) == 0;
+  if (!found && errno != ENOENT) {
+    reason_ = "The file cannot be opened: " + std::string(std::strerror(errno)) + ".";
+    return false;
+  }
+  if (found && S_ISDIR(info.st_mode)) {
+    reason_ = "It is a directory.";
+    return false;
+  }
+  if (found && !S_ISREG(info.st_mode)) {
+    exists_ = stream_ = true;
+    return true;
+  }
+  if (!find_target()) return false;
+  exists_ = found;
+  if (!found) {
+    reason_ = directory_problem(directory_);
+    return reason_.empty();
+  }
+  // Some links (those of /proc) name no path that leads to the file.
+  struct stat named;
+  if (stat(target_.c_str(), &named) != 0 || named.st_dev != info.st_dev ||
+      named.st_ino != info.st_ino) {
+    reason_ = "The file cannot be replaced: the link to it names no path of a file.";
+    return false;
+  }
+  if (info.st_nlink > 1) {
+    reason_ = hard_links(info.st_nlink);
+    return false;
+  }
+  if (access(target_.c_str(), W_OK) != 0) {
+    reason_ = "The file may not be written to.";
+    return false;
+  }
+  reason_ = directory_problem(directory_);
+  return reason_.empty();
+}
+
+bool FileReplacement::lock() {
+  if (!check()) return false;
+  if (stream_) return true;
+  for (;;) {
+    int fd = open(lock_path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+      reason_ = cannot_make_beside(directory_, std::strerror(errno));
+      return false;
+    }
+    struct stat held;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      int error = errno;
+      bool ours = fstat(fd, &held) == 0 &&
+                  std::find(held_locks().begin(), held_locks().end(),
+                            LockIdentity{held.st_dev, held.st_ino}) != held_locks().end();
+      close(fd);
+      reason_ = ours                  ? std::string(kEarlierStage)
+                : error == EWOULDBLOCK ? std::string(kBusy)
+                                       : cannot_make_beside(directory_, std::strerror(error));
+      return false;
+    }
+    // A run that is done removes its lock file: the one locked must still
+    // be the one of this name, or another run may be holding a newer one.
+    struct stat named;
+    if (fstat(fd, &held) == 0 && stat(lock_path_.c_str(), &named) == 0 &&
+        held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+      lock_ = fd;
+      held_locks().push_back({held.st_dev, held.st_ino});
+      break;
+    }
+    close(fd);
+  }
+  // What the file is may have changed while another run held it.
+  if (!check()) {
+    release_lock();
+    return false;
+  }
+  return true;
+}
+
+void FileReplacement::release_lock() {
+  if (lock_ == kNoHandle) return;
+  int fd = static_cast<int>(lock_);
+  struct stat held;
+  if (fstat(fd, &held) == 0) {
+    std::vector<LockIdentity>& locks = held_locks();
+    auto found = std::find(locks.begin(), locks.end(), LockIdentity{held.st_dev, held.st_ino});
+    if (found != locks.end()) locks.erase(found);
+  }
+  unlink(lock_path_.c_str());
+  close(fd);
+  lock_ = kNoHandle;
+}
+
+FileReplacement::Start FileReplacement::start_new() {
+  if (stream_) {
+    new_ = open_for_appending(target_);
+    return new_ != nullptr ? Start::kStarted : Start::kCannotMake;
+  }
+  // A new file left by a run that died is removed first; the file is made
+  // afresh, so that no link planted under its name is followed.
+  unlink(new_path_.c_str());
+  int fd = open(new_path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    reason_ = cannot_make_beside(directory_, std::strerror(errno));
+    return Start::kCannotMake;
+  }
+  made_new_ = true;
+  struct stat old_info;
+  if (old_ != nullptr && fstat(fileno(old_), &old_info) == 0) {
+    // Only the owner's own process or a privileged one may give a file to
+    // someone else; the mode is set after, as a change of owner clears
+    // some of its bits.
+    if (fchown(fd, old_info.st_uid, old_info.st_gid) != 0) {
+      // The file stays the process's own.
+    }
+    fchmod(fd, old_info.st_mode & 07777);
+  } else {
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+  }
+  new_ = fdopen(fd, "wb");
+  if (new_ == nullptr) {
+    close(fd);
+    reason_ = cannot_make_beside(directory_, std::strerror(errno));
+    return Start::kCannotMake;
+  }
+  // What is written goes to the descriptor at once, so that the sync
+  // before the rename sees all of it.
+  std::setvbuf(new_, nullptr, _IONBF, 0);
+  if (old_ != nullptr && !copy_contents(old_, new_)) return Start::kCannotCopy;
+  return Start::kStarted;
+}
+
+bool FileReplacement::commit() {
+  bool written = std::fflush(new_) == 0;
+  if (!stream_ && written) written = fsync(fileno(new_)) == 0;
+  written = std::fclose(new_) == 0 && written;
+  new_ = nullptr;
+  if (stream_ || !written) {
+    if (!written) abandon();
+    return written;
+  }
+  close_files();
+  if (rename(new_path_.c_str(), target_.c_str()) != 0) {
+    reason_ = "The new file could not be put in its place: " + std::string(std::strerror(errno)) +
+              ".";
+    abandon();
+    return false;
+  }
+  made_new_ = false;
+  // The rename itself reaches the disk with the directory.
+  int directory = open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  bool synced = directory >= 0 && (fsync(directory) == 0 || errno == EINVAL);
+  if (directory >= 0) close(directory);
+  release_lock();
+  if (!synced) reason_ = "The new file is in place, but it may not have reached the disk.";
+  return synced;
+}
+
+#endif

@@ -1,0 +1,84 @@
+// Replacing a file whole. The new content (the old bytes, then what is
+// added) is written to a file beside the old one, flushed to the disk and
+// renamed over it in one step, so that a reader sees the old file or the
+// new one and never a part of either. One run at a time may replace a
+// file: a lock beside it, which the host drops when the process dies, keeps
+// a second run off.
+//
+// A device or pipe has no content to replace: it takes the text as it
+// comes, without a lock.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+class FileReplacement {
+ public:
+  // The file of this path; a symbolic link is followed to the file it
+  // names, which is the one replaced.
+  explicit FileReplacement(const std::string& path);
+  // Removes a new file not put in place and releases the lock.
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  // True when the file could be replaced, as far as can be told without
+  // taking the lock or making any file; else reason() says why not.
+  bool check();
+
+  // Takes the lock. False when another run holds it or it cannot be made;
+  // reason() says which. A lock or new file left by a dead run is taken
+  // over.
+  bool lock();
+  bool locked() const { return lock_ != kNoHandle || stream_; }
+
+  // The file replaced: the path with its symbolic links followed.
+  const std::string& target() const { return target_; }
+  // True when the old file exists (once check() or lock() looked).
+  bool exists() const { return exists_; }
+
+  // Opens the old file for reading (nothing when there is none). False
+  // when it exists but cannot be opened.
+  bool open_old();
+  // The old file, for reading; nullptr when there is none.
+  std::FILE* old_file() const { return old_; }
+
+  // Makes the new file, with the old one's permission bits (and owner and
+  // group where that is allowed), and copies the old content into it.
+  enum class Start { kStarted, kCannotMake, kCannotCopy };
+  Start start_new();
+  // The new file, to append to; nullptr before start_new().
+  std::FILE* new_file() const { return new_; }
+
+  // Flushes the new file to the disk and puts it in place of the old one,
+  // then releases the lock. False when any of it failed: the old file is
+  // then as it was, and reason() may say why.
+  bool commit();
+  // Removes the new file and releases the lock: the old file stays as it
+  // is.
+  void abandon();
+
+  // Why the last step failed: one sentence, or empty.
+  const std::string& reason() const { return reason_; }
+
+ private:
+  static constexpr std::intptr_t kNoHandle = -1;
+
+  bool find_target();
+  void release_lock();
+  void close_files();
+
+  std::string path_;
+  std::string target_;
+  std::string directory_;  // of the target, where the new file is made
+  std::string lock_path_;
+  std::string new_path_;
+  bool exists_ = false;
+  bool stream_ = false;  // a device or pipe, written as it is
+  bool made_new_ = false;  // the new file exists and is this run's
+  std::intptr_t lock_ = kNoHandle;  // a descriptor, or a Windows handle
+  std::FILE* old_ = nullptr;
+  std::FILE* new_ = nullptr;
+  std::string reason_;
+};
