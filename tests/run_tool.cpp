@@ -113,6 +113,8 @@ RunResult run_command(const TempDir& dir, std::vector<std::string> command,
 
   RunResult result;
   result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+  // A shell or tracer in front passes a signal on as 128 and its number.
+  if (!options.wrapper.empty() && result.status > 128) result.status = -1;
   result.out = read_file(out_path);
   result.err = read_file(err_path);
   return result;
@@ -124,7 +126,9 @@ bool under_runner() { return !split_words(std::getenv("TALVERIN_RUNNER")).empty(
 
 RunResult run_talverin(const TempDir& dir, const std::vector<std::string>& args,
                        const RunOptions& options) {
-  std::vector<std::string> command = split_words(std::getenv("TALVERIN_RUNNER"));
+  std::vector<std::string> command = options.wrapper;
+  std::vector<std::string> runner = split_words(std::getenv("TALVERIN_RUNNER"));
+  command.insert(command.end(), runner.begin(), runner.end());
   const char* exe = std::getenv("TALVERIN_EXE");
   command.push_back(exe != nullptr ? exe : TALVERIN_BINARY);
   command.insert(command.end(), args.begin(), args.end());

@@ -9,7 +9,7 @@
 #include <vector>
 
 struct RunResult {
-  int status = -1;
+  int status = -1;  // the exit status; -1 when a signal ended the run
   std::string out;  // standard output
   std::string err;  // standard error
 };
@@ -41,6 +41,9 @@ struct RunOptions {
   // When set: called with talverin's process id while it runs; the run is
   // waited for after it.
   std::function<void(int pid)> while_running;
+  // A command put in front of talverin's (a tracer, say), which must pass
+  // on how talverin ended.
+  std::vector<std::string> wrapper;
 };
 
 // Runs talverin with `args` in the directory `dir`. The binary is the one

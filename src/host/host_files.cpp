@@ -42,10 +42,6 @@ std::FILE* open_for_appending(const std::string& path) {
   return without_directory(std::fopen(path.c_str(), "a+b"));
 }
 
-std::FILE* open_for_updating(const std::string& path) {
-  return without_directory(std::fopen(path.c_str(), "r+b"));
-}
-
 #ifdef _WIN32
 
 std::string directory_of(const std::string& path) {

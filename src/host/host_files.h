@@ -21,11 +21,6 @@ std::FILE* open_for_reading(const std::string& path);
 // and never truncating it. Returns nullptr on failure.
 std::FILE* open_for_appending(const std::string& path);
 
-// Opens an existing file for binary reading and writing, never creating or
-// truncating it. A directory counts as a file that cannot be opened.
-// Returns nullptr on failure.
-std::FILE* open_for_updating(const std::string& path);
-
 // The directory part of a path: up to its last separator, or "." for none.
 std::string directory_of(const std::string& path);
 

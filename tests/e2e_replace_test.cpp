@@ -1,0 +1,478 @@
+// End-to-end runs of how the outputs are replaced: a run killed at any
+// moment leaves every file as it was or complete, and the next run mends
+// what is missing; a second run at the same time is refused; what the old
+// file was (its mode, its owner, its link) stays.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "run_tool.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+using Files = std::map<std::string, std::string>;
+namespace fs = std::filesystem;
+
+const Names kOutputs = {"squish.cfg", "sqafix.cfg", "msgarea.ctl"};
+
+const std::string kSettings =
+    "BONE areas.na\r\nSQCFG squish.cfg\r\nSQACFG sqafix.cfg\r\nMSGCTL msgarea.ctl\r\n"
+    "SQPATH c:\\msg\r\nSQSTR -$\r\nGROUP A\r\nMANS NUMBER\r\nNUM1 1\r\n"
+    "DESC 1\r\nORIGIN . . BBS\r\n";
+
+const std::string kBusy =
+    "\nAnother run of talverin is writing this file; it is left as it is.";
+
+std::string written(const std::string& path) {
+  return "\n " + path + " successfully written.\n";
+}
+
+std::string cannot_open(const std::string& kind, const std::string& path) {
+  return "\nERROR!\nCould not open " + kind + "\n\"" + path + "\"!";
+}
+
+// Areas whose short names are their tags, so that none clash.
+std::string areas(int from, int to) {
+  std::string bone;
+  for (int i = from; i < to; ++i)
+    bone += "AREA" + std::to_string(i) + " Area number " + std::to_string(i) + "\r\n";
+  return bone;
+}
+
+Files outputs(const TempDir& dir) {
+  Files files;
+  for (const std::string& name : kOutputs)
+    if (dir.exists(name)) files[name] = dir.read(name);
+  return files;
+}
+
+// What one clean run gives from the files `before`, with the bone `bone`.
+Files clean_run(const Files& before, const std::string& bone,
+                const std::vector<std::string>& args) {
+  TempDir dir;
+  dir.write("t.cfg", kSettings);
+  dir.write("areas.na", bone);
+  for (const auto& [name, bytes] : before) dir.write(name, bytes);
+  RunResult run = run_talverin(dir, args);
+  if (run.status != 0) throw std::runtime_error("the clean run failed: " + run.out);
+  return outputs(dir);
+}
+
+// A named pipe that serves as the bone file: every stage that opens it
+// reads what is fed in until the far end closes, and a run can be held in
+// the middle of the list by feeding no more.
+class Fifo {
+ public:
+  explicit Fifo(const fs::path& path) {
+    if (mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("no named pipe");
+    path_ = path;
+  }
+  ~Fifo() { end(); }
+
+  // Waits until the process has opened the pipe for reading, then opens
+  // the far end. A reading that is not yet closed would take what is fed
+  // for the next one, so the process must first let go of the pipe.
+  void open_for(int pid) {
+    wait_until_closed(pid);
+    for (int tries = 0; tries < 20000; ++tries) {
+      fd_ = open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd_ >= 0) {
+        fcntl(fd_, F_SETFL, 0);
+        return;
+      }
+      if (kill(pid, 0) != 0) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    throw std::runtime_error("the pipe was never opened");
+  }
+  void feed(const std::string& bytes) {
+    for (std::size_t at = 0; at < bytes.size();) {
+      ssize_t done = write(fd_, bytes.data() + at, bytes.size() - at);
+      if (done <= 0) throw std::runtime_error("cannot feed the pipe");
+      at += static_cast<std::size_t>(done);
+    }
+  }
+  // The end of the list for the stage that reads it now.
+  void end() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+  // The whole list, for one stage.
+  void serve(int pid, const std::string& bytes) {
+    open_for(pid);
+    feed(bytes);
+    end();
+  }
+  void wait_until_closed(int pid) {
+    fs::path fds = "/proc/" + std::to_string(pid) + "/fd";
+    for (int tries = 0; tries < 20000; ++tries) {
+      bool held = false;
+      std::error_code gone;
+      for (const auto& fd : fs::directory_iterator(fds, gone)) {
+        std::error_code closed;
+        if (fs::read_symlink(fd.path(), closed) == path_) held = true;
+      }
+      if (!held) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    throw std::runtime_error("the pipe was never closed");
+  }
+  // Waits until the process has read all that was fed and waits for more.
+  void wait_until_drained(int pid) {
+    std::string stat = "/proc/" + std::to_string(pid) + "/stat";
+    for (int tries = 0; tries < 20000; ++tries) {
+      int unread = 0;
+      std::ifstream in(stat);
+      std::string fields;
+      std::getline(in, fields);
+      std::size_t state = fields.rfind(") ");
+      if (ioctl(fd_, FIONREAD, &unread) == 0 && unread == 0 && state != std::string::npos &&
+          fields.compare(state + 2, 1, "S") == 0)
+        return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    throw std::runtime_error("the pipe was never drained");
+  }
+
+ private:
+  fs::path path_;
+  int fd_ = -1;
+};
+
+// The readings of the bone file in a run, in order.
+enum class Reading { kPlan, kSquish, kSqafix, kMsgarea };
+
+struct KillCase {
+  const char* name;
+  bool update;
+  Reading killed_in;
+};
+
+TEST(KilledRun, LeavesEveryFileAsItWasOrCompleteAndTheNextRunMendsIt) {
+  if (under_runner()) GTEST_SKIP() << "a pipe of this host means nothing to the runner";
+  // A plain first run into files not yet made, and a weekly update on files
+  // that hold the first 1,000 areas; each killed while it reads the list,
+  // half way, after entries have gone into the new file.
+  const KillCase cases[] = {
+      {"plain, Squish stage", false, Reading::kSquish},
+      {"plain, SqaFix stage", false, Reading::kSqafix},
+      {"plain, MsgArea.Ctl stage", false, Reading::kMsgarea},
+      {"update, plan", true, Reading::kPlan},
+      {"update, Squish stage", true, Reading::kSquish},
+      {"update, SqaFix stage", true, Reading::kSqafix},
+      {"update, MsgArea.Ctl stage", true, Reading::kMsgarea},
+  };
+  const std::string bone = areas(0, 4000);
+  for (const KillCase& c : cases) {
+    Files before = c.update ? clean_run({}, areas(0, 1000), {"t.cfg"}) : Files{};
+    Files complete = clean_run(before, bone, {"-u", "t.cfg"});
+
+    TempDir dir;
+    dir.write("t.cfg", kSettings);
+    for (const auto& [name, bytes] : before) dir.write(name, bytes);
+    Names listed = dir.list();
+    Fifo fifo(dir.path() / "areas.na");
+    RunOptions options;
+    Files at_kill;
+    options.while_running = [&](int pid) {
+      for (int reading = c.update ? 0 : 1; reading < static_cast<int>(c.killed_in); ++reading)
+        fifo.serve(pid, bone);
+      fifo.open_for(pid);
+      fifo.feed(bone.substr(0, bone.size() / 2));
+      fifo.wait_until_drained(pid);
+      at_kill = outputs(dir);
+      kill(pid, SIGKILL);
+    };
+    std::vector<std::string> args{"t.cfg"};
+    if (c.update) args.insert(args.begin(), "--update");
+    RunResult killed = run_talverin(dir, args, options);
+    EXPECT_EQ(killed.status, -1) << c.name;
+
+    // Each file as it was, or as the run meant it, whole.
+    for (const std::string& name : kOutputs) {
+      bool as_before = before.count(name) == 0 ? !dir.exists(name)
+                                               : dir.exists(name) && dir.read(name) == before.at(name);
+      bool whole = dir.exists(name) && dir.read(name) == complete.at(name);
+      EXPECT_TRUE(as_before || whole) << c.name << ": " << name;
+    }
+    EXPECT_TRUE(at_kill == outputs(dir)) << c.name;
+
+    // The next run, with no cleanup, gives what one clean run gives, and
+    // nothing of the dead run is left.
+    fs::remove(dir.path() / "areas.na");
+    dir.write("areas.na", bone);
+    RunResult next = run_talverin(dir, {"--update", "t.cfg"});
+    EXPECT_EQ(next.status, 0) << c.name << next.out;
+    EXPECT_TRUE(outputs(dir) == complete) << c.name;
+    Names expected_list = listed;
+    expected_list.push_back("areas.na");
+    for (const std::string& name : kOutputs)
+      if (before.count(name) == 0) expected_list.push_back(name);
+    std::sort(expected_list.begin(), expected_list.end());
+    EXPECT_EQ(dir.list(), expected_list) << c.name;
+  }
+}
+
+// How often a traced run makes each of these calls.
+std::map<std::string, int> count_calls(const std::string& trace) {
+  std::map<std::string, int> counts;
+  std::istringstream in(trace);
+  for (std::string line; std::getline(in, line);) {
+    // "PID  name(args) = result"
+    std::size_t name = line.find_first_not_of("0123456789 ");
+    std::size_t paren = line.find('(', name);
+    if (name == std::string::npos || paren == std::string::npos) continue;
+    ++counts[line.substr(name, paren - name)];
+  }
+  return counts;
+}
+
+// A command that runs the tool under strace. The leak checker of a
+// sanitizer build cannot run under a tracer, so it is turned off there.
+std::vector<std::string> under_strace(const std::vector<std::string>& options) {
+  std::vector<std::string> command{"env", "ASAN_OPTIONS=detect_leaks=0", "strace", "-f", "-qq"};
+  command.insert(command.end(), options.begin(), options.end());
+  return command;
+}
+
+TEST(KilledRun, BeforeEveryCallThatTouchesAFile) {
+  if (under_runner()) GTEST_SKIP() << "the tracer of this host cannot follow the runner";
+  const std::string calls =
+      "openat,read,write,copy_file_range,fsync,fchmod,fchown,rename,unlink,close,flock";
+  Files before = clean_run({}, areas(0, 20), {"t.cfg"});
+  const std::string bone = areas(0, 40);
+  Files complete = clean_run(before, bone, {"-u", "t.cfg"});
+  auto fresh = [&](TempDir& dir) {
+    dir.write("t.cfg", kSettings);
+    dir.write("areas.na", bone);
+    for (const auto& [name, bytes] : before) dir.write(name, bytes);
+  };
+
+  TempDir counted;
+  fresh(counted);
+  fs::path trace = counted.path() / "trace";
+  RunOptions tracing;
+  tracing.wrapper = under_strace({"-o", trace.string(), "-e", "trace=" + calls});
+  RunResult traced = run_talverin(counted, {"-u", "t.cfg"}, tracing);
+  if (traced.status != 0) GTEST_SKIP() << "no strace here, or it may not trace: " << traced.err;
+  std::ifstream in(trace);
+  std::map<std::string, int> counts =
+      count_calls({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+  ASSERT_GT(counts["rename"], 0);
+
+  int points = 0;
+  for (const auto& [call, count] : counts) {
+    for (int n = 1; n <= count; ++n) {
+      TempDir dir;
+      fresh(dir);
+      RunOptions killing;
+      killing.wrapper = under_strace(
+          {"-o", "/dev/null", "-e", "trace=" + call,
+           "-e", "inject=" + call + ":signal=KILL:when=" + std::to_string(n)});
+      RunResult killed = run_talverin(dir, {"-u", "t.cfg"}, killing);
+      std::string point = call + " #" + std::to_string(n);
+      EXPECT_EQ(killed.status, -1) << point;
+      for (const std::string& name : kOutputs) {
+        std::string now = dir.read(name);
+        EXPECT_TRUE(now == before.at(name) || now == complete.at(name)) << point << ": " << name;
+      }
+      RunResult next = run_talverin(dir, {"-u", "t.cfg"});
+      EXPECT_EQ(next.status, 0) << point << next.out;
+      EXPECT_TRUE(outputs(dir) == complete) << point;
+      EXPECT_EQ(dir.list(), (Names{"areas.na", "msgarea.ctl", "sqafix.cfg", "squish.cfg", "t.cfg"}))
+          << point;
+      ++points;
+    }
+  }
+  EXPECT_GT(points, 30);
+}
+
+TEST(OverlappingRuns, TheSecondIsRefusedAndNoAreaIsDoubled) {
+  if (under_runner()) GTEST_SKIP() << "a pipe of this host means nothing to the runner";
+  Files before = clean_run({}, areas(0, 100), {"t.cfg"});
+  const std::string bone = areas(0, 3000);
+  Files complete = clean_run(before, bone, {"-u", "t.cfg"});
+
+  TempDir dir;
+  // Both runs write the same files; the first reads its list from a pipe
+  // and is held in its plan while the second runs.
+  dir.write("first.cfg", kSettings + "BONE held.na\r\n");
+  dir.write("t.cfg", kSettings);
+  dir.write("areas.na", bone);
+  for (const auto& [name, bytes] : before) dir.write(name, bytes);
+  Fifo fifo(dir.path() / "held.na");
+  RunResult second;
+  RunResult dry;
+  RunOptions options;
+  options.while_running = [&](int pid) {
+    fifo.open_for(pid);
+    fifo.feed(bone.substr(0, bone.size() / 2));
+    fifo.wait_until_drained(pid);
+    second = run_talverin(dir, {"--update", "t.cfg"});
+    // A dry run takes no lock, and shows what it would add now.
+    dry = run_talverin(dir, {"--dry-run", "--update", "t.cfg"});
+    fifo.feed(bone.substr(bone.size() / 2));
+    fifo.end();
+    for (int stage = 0; stage < 3; ++stage) fifo.serve(pid, bone);
+  };
+  RunResult first = run_talverin(dir, {"--update", "first.cfg"}, options);
+  EXPECT_EQ(second.out, cannot_open("Squish config file", "squish.cfg") + kBusy +
+                            cannot_open("SqaFix config file", "sqafix.cfg") + kBusy +
+                            cannot_open("MsgArea.Ctl file", "msgarea.ctl") + kBusy);
+  EXPECT_EQ(second.status, 1);
+  EXPECT_EQ(dry.status, 0);
+  EXPECT_NE(dry.out.find("\n squish.cfg: 2900 areas would be appended (dry run):\n"),
+            std::string::npos);
+  EXPECT_EQ(first.out, written("squish.cfg") + written("sqafix.cfg") + written("msgarea.ctl"));
+  EXPECT_EQ(first.status, 0);
+  EXPECT_TRUE(outputs(dir) == complete);
+
+  // Started at the same moment, again and again: each file is one run's
+  // whole result, whichever got it.
+  for (int round = 0; round < 10; ++round) {
+    for (const auto& [name, bytes] : before) dir.write(name, bytes);
+    RunResult other;
+    RunOptions together;
+    together.while_running = [&](int) { other = run_talverin(dir, {"--update", "t.cfg"}); };
+    RunResult one = run_talverin(dir, {"--update", "t.cfg"}, together);
+    EXPECT_TRUE(outputs(dir) == complete) << round;
+    for (const RunResult* run : {&one, &other})
+      EXPECT_TRUE(run->status == 0 || run->out.find(kBusy) != std::string::npos)
+          << round << run->out;
+    EXPECT_EQ(dir.list(), (Names{"areas.na", "first.cfg", "held.na", "msgarea.ctl",
+                                 "sqafix.cfg", "squish.cfg", "t.cfg"}))
+        << round;
+  }
+}
+
+TEST(Replacement, TakesOverWhatADeadRunLeft) {
+  TempDir dir;
+  dir.write("t.cfg", kSettings);
+  dir.write("areas.na", areas(0, 3));
+  Files complete = clean_run({}, areas(0, 3), {"t.cfg"});
+  // A lock and a half-written new file, as a run killed by a power cut
+  // leaves them.
+  dir.write("squish.cfg.talverin-lock", "");
+  dir.write("squish.cfg.talverin-new", "EchoArea HALF c:\\msg\\HA");
+  dir.write("msgarea.ctl.talverin-new", std::string(100000, 'x'));
+  RunResult run = run_talverin(dir, {"t.cfg"});
+  EXPECT_EQ(run.out, written("squish.cfg") + written("sqafix.cfg") + written("msgarea.ctl"));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(outputs(dir) == complete);
+  EXPECT_EQ(dir.list(), (Names{"areas.na", "msgarea.ctl", "sqafix.cfg", "squish.cfg", "t.cfg"}));
+}
+
+TEST(Replacement, KeepsTheModeTheOwnerAndTheLink) {
+  if (under_runner()) GTEST_SKIP() << "modes and links of this host mean nothing to the runner";
+  TempDir dir;
+  dir.write("t.cfg", kSettings);
+  dir.write("areas.na", areas(0, 3));
+  fs::create_directory(dir.path() / "real");
+  dir.write("real/sqafix.cfg", "; SqaFix areas\r\n");
+  fs::create_symlink("real/sqafix.cfg", dir.path() / "sqafix.cfg");
+  dir.write("squish.cfg", "; Squish areas\r\n");
+  fs::permissions(dir.path() / "squish.cfg", fs::perms::owner_read | fs::perms::owner_write |
+                                                 fs::perms::group_read);
+  bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown((dir.path() / "squish.cfg").c_str(), 1234, 4321), 0);
+  }
+
+  RunResult run = run_talverin(dir, {"t.cfg"});
+  EXPECT_EQ(run.status, 0);
+  struct stat info;
+  ASSERT_EQ(stat((dir.path() / "squish.cfg").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  if (root) {
+    EXPECT_EQ(info.st_uid, 1234u);
+    EXPECT_EQ(info.st_gid, 4321u);
+  }
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "sqafix.cfg"));
+  EXPECT_EQ(dir.read("real/sqafix.cfg").rfind("; SqaFix areas\r\nEchoArea AREA0 ", 0), 0u);
+  EXPECT_EQ(dir.list(), (Names{"areas.na", "msgarea.ctl", "real", "sqafix.cfg", "squish.cfg",
+                               "t.cfg"}));
+  // A file made new gets the mode the process makes files with.
+  mode_t mask = umask(0);
+  umask(mask);
+  ASSERT_EQ(stat((dir.path() / "msgarea.ctl").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0666u & ~mask);
+}
+
+TEST(Replacement, LeavesAFileThatGainsNothingAsItWas) {
+  TempDir dir;
+  dir.write("t.cfg", kSettings);
+  dir.write("areas.na", areas(0, 3));
+  ASSERT_EQ(run_talverin(dir, {"t.cfg"}).status, 0);
+  const auto long_ago = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+  for (const std::string& name : kOutputs) fs::last_write_time(dir.path() / name, long_ago);
+  Files before = outputs(dir);
+
+  // An update with nothing new, and a plain run on an empty list.
+  RunResult update = run_talverin(dir, {"--update", "t.cfg"});
+  EXPECT_EQ(update.status, 0);
+  dir.write("empty.cfg", kSettings + "BONE empty.na\r\n");
+  dir.write("empty.na", "");
+  RunResult plain = run_talverin(dir, {"empty.cfg"});
+  EXPECT_EQ(plain.out, written("squish.cfg") + written("sqafix.cfg") + written("msgarea.ctl"));
+  EXPECT_TRUE(outputs(dir) == before);
+  for (const std::string& name : kOutputs)
+    EXPECT_TRUE(fs::last_write_time(dir.path() / name) == long_ago) << name;
+}
+
+TEST(Replacement, RefusesWhatItCannotReplaceWhole) {
+  TempDir dir;
+  dir.write("areas.na", areas(0, 3));
+  dir.write("squish.cfg", "; Squish areas\r\n");
+  fs::create_hard_link(dir.path() / "squish.cfg", dir.path() / "other-name.cfg");
+  // Two stages on one file: the second would undo the first.
+  dir.write("t.cfg", "BONE areas.na\r\nSQCFG squish.cfg\r\nSQACFG sqafix.cfg\r\n"
+                     "MSGCTL ./sqafix.cfg\r\n");
+  RunResult run = run_talverin(dir, {"t.cfg"});
+  EXPECT_EQ(run.out,
+            cannot_open("Squish config file", "squish.cfg") +
+                "\nThe file has 2 names (hard links); talverin puts a new file in its place, "
+                "which would part them: keep one name and make the others symbolic links." +
+                written("sqafix.cfg") + cannot_open("MsgArea.Ctl file", "./sqafix.cfg") +
+                "\nAn earlier stage of this run writes this file; it gets the entries of that "
+                "stage only.");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(dir.read("squish.cfg"), "; Squish areas\r\n");
+  EXPECT_EQ(dir.read("sqafix.cfg").rfind("EchoArea AREA0 ", 0), 0u);
+  EXPECT_EQ(dir.list(), (Names{"areas.na", "other-name.cfg", "sqafix.cfg", "squish.cfg",
+                               "t.cfg"}));
+}
+
+TEST(Replacement, NamesADirectoryThatTakesNoNewFile) {
+  if (under_runner() || geteuid() == 0)
+    GTEST_SKIP() << "needs a host whose permissions bind this process";
+  TempDir dir;
+  dir.write("t.cfg", kSettings);
+  dir.write("areas.na", areas(0, 3));
+  fs::create_directory(dir.path() / "locked");
+  dir.write("locked/squish.cfg", "");
+  dir.write("u.cfg", "BONE areas.na\r\nSQCFG locked/squish.cfg\r\n");
+  fs::permissions(dir.path() / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  RunResult run = run_talverin(dir, {"u.cfg"});
+  EXPECT_EQ(run.out, cannot_open("Squish config file", "locked/squish.cfg") +
+                         "\nThe directory \"locked\" does not let a new file be made in it, and "
+                         "talverin writes the new file there before it puts it in place of the "
+                         "old one.");
+  EXPECT_EQ(run.status, 1);
+}
+
+}  // namespace
