@@ -7,10 +7,13 @@ Cases, each at N = 1,000, N / 10 and N (default N = 1,000,000):
 - clashing: numbered groups (tags such as group.name1234), whose short names
   clash a lot;
 - update: the three files already holding the N areas of the plain case,
-  and a bone file of those plus 1,000 new ones, run with --update.
+  and a bone file of those plus 1,000 new ones, run with --update;
+- append: the same files, and a bone file of the 1,000 new areas alone, run
+  without --update: each output is copied whole and the new entries added.
 
-For the plain and clashing cases the I/O floor is the same job done by cat
-(the bone file read three times, the output bytes written to three files).
+For the plain, clashing and append cases the I/O floor is the same job done
+by cat and dd (the bone file read three times, the output bytes written to
+three files, each synced to the disk once, as the tool syncs each output).
 Peak resident memory comes from GNU time. Every target is printed beside
 the figure measured, with whether it is met.
 
@@ -133,10 +136,13 @@ def run_plain(binary, work, repeat):
 
 
 def run_floor(work, repeat):
-    """cat reads the bone file three times and writes the outputs' bytes."""
+    """cat reads the bone file three times; dd writes the outputs' bytes and
+    syncs each file."""
     script = ("cat areas.na >/dev/null; cat areas.na >/dev/null; "
-              "cat areas.na >/dev/null; cat squish.cfg >f1; cat sqafix.cfg >f2; "
-              "cat msgarea.ctl >f3; rm -f f1 f2 f3")
+              "cat areas.na >/dev/null; "
+              "for f in squish.cfg sqafix.cfg msgarea.ctl; do "
+              "dd if=$f of=$f.floor bs=1M conv=fsync status=none; done; "
+              "rm -f *.floor")
     return min(timed(["sh", "-c", script], work)[0] for _ in range(repeat))
 
 
@@ -164,31 +170,59 @@ def measure(binary, areas, repeat, make_tag):
         shutil.rmtree(work)
 
 
+def configured_work(binary, areas, prefix):
+    """A directory whose kept/ holds the three files a plain run on `areas`
+    areas writes, and whose bone file is those areas again."""
+    work = tempfile.mkdtemp(prefix=f"talverin-bench-{prefix}-{areas}-")
+    with open(os.path.join(work, "talverin.cfg"), "w", newline="\r\n") as f:
+        f.write(SETTINGS)
+    write_bone(os.path.join(work, "areas.na"), areas, dotted_tag)
+    subprocess.run([binary, "talverin.cfg"], cwd=work, check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    kept = os.path.join(work, "kept")
+    os.mkdir(kept)
+    for name in OUTPUTS:
+        os.rename(os.path.join(work, name), os.path.join(kept, name))
+    return work
+
+
+def restore_outputs(work):
+    for name in OUTPUTS:
+        shutil.copyfile(os.path.join(work, "kept", name), os.path.join(work, name))
+
+
 def measure_update(binary, areas, repeat):
     """--update on files holding `areas` areas, with 1,000 new ones in the
     bone file, against a plain run on the same bone file."""
-    work = tempfile.mkdtemp(prefix=f"talverin-bench-update-{areas}-")
+    work = configured_work(binary, areas, "update")
     try:
-        with open(os.path.join(work, "talverin.cfg"), "w", newline="\r\n") as f:
-            f.write(SETTINGS)
-        bone = os.path.join(work, "areas.na")
-        write_bone(bone, areas, dotted_tag)
-        remove_outputs(work)
-        subprocess.run([binary, "talverin.cfg"], cwd=work, check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        kept = os.path.join(work, "kept")
-        os.mkdir(kept)
-        for name in OUTPUTS:
-            os.rename(os.path.join(work, name), os.path.join(kept, name))
-        write_bone(bone, areas, dotted_tag, extra=new_area_lines())
+        write_bone(os.path.join(work, "areas.na"), areas, dotted_tag, extra=new_area_lines())
         plain_time, _ = run_plain(binary, work, repeat)
 
         def once():
-            for name in OUTPUTS:
-                shutil.copyfile(os.path.join(kept, name), os.path.join(work, name))
+            restore_outputs(work)
             return timed([binary, "--update", "talverin.cfg"], work)
         update_time, rss = best_of(repeat, once)
         return dict(areas=areas, time=update_time, plain=plain_time, rss=rss)
+    finally:
+        shutil.rmtree(work)
+
+
+def measure_append(binary, areas, repeat):
+    """A plain run of 1,000 new areas onto files holding `areas` areas, and
+    its floor: the whole new files written and synced."""
+    work = configured_work(binary, areas, "append")
+    try:
+        with open(os.path.join(work, "areas.na"), "wb") as f:
+            f.write("".join(new_area_lines()).encode())
+
+        def once():
+            restore_outputs(work)
+            return timed([binary, "talverin.cfg"], work)
+        tool_time, rss = best_of(repeat, once)
+        floor_time = run_floor(work, repeat)
+        existing = sum(os.path.getsize(os.path.join(work, "kept", n)) for n in OUTPUTS)
+        return dict(areas=areas, time=tool_time, floor=floor_time, rss=rss, existing=existing)
     finally:
         shutil.rmtree(work)
 
@@ -229,6 +263,11 @@ def main():
               f"plain run on the same list {m['plain']:.3f} s, "
               f"peak RSS {m['rss'] / 1024:.1f} MiB, "
               f"{m['rss'] * 1024 / configured:.0f} bytes per configured area")
+    appends = [measure_append(binary, size, args.repeat) for size in (1000, n)]
+    for m in appends:
+        print(f"append    N = {m['areas']:>9,} + {NEW_AREAS:,} new: {m['time']:.3f} s, "
+              f"files of {m['existing'] / MIB:.1f} MiB copied, floor {m['floor']:.3f} s, "
+              f"tool/floor {m['time'] / m['floor']:.2f}, peak RSS {m['rss'] / 1024:.1f} MiB")
 
     print(f"targets at N = {n:,}:")
     met = True
@@ -249,6 +288,14 @@ def main():
     per_area = update["rss"] * 1024 / update["areas"]
     met &= target("update memory", per_area, 150,
                   f"{per_area:.0f} bytes per configured area, target at most 150")
+    small, full = appends
+    ratio = full["time"] / full["floor"]
+    met &= target("append time", ratio, 3.0,
+                  f"tool/floor {ratio:.2f}, target at most 3.0")
+    growth = (full["rss"] - small["rss"]) / 1024
+    met &= target("append memory", growth, 2,
+                  f"peak RSS {full['rss'] / 1024:.1f} MiB, {growth:.1f} MiB above files of "
+                  f"1,000 areas, target at most 2 MiB above")
     print("all targets met" if met else "some targets are NOT met")
 
 
