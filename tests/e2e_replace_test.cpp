@@ -341,9 +341,16 @@ TEST(OverlappingRuns, TheSecondIsRefusedAndNoAreaIsDoubled) {
   EXPECT_EQ(first.out, written("squish.cfg") + written("sqafix.cfg") + written("msgarea.ctl"));
   EXPECT_EQ(first.status, 0);
   EXPECT_TRUE(outputs(dir) == complete);
+}
 
-  // Started at the same moment, again and again: each file is one run's
-  // whole result, whichever got it.
+TEST(OverlappingRuns, StartedTogetherEachFileIsOneRunsWhole) {
+  Files before = clean_run({}, areas(0, 100), {"t.cfg"});
+  const std::string bone = areas(0, 3000);
+  Files complete = clean_run(before, bone, {"-u", "t.cfg"});
+  TempDir dir;
+  dir.write("t.cfg", kSettings);
+  dir.write("areas.na", bone);
+  // Again and again, whichever run gets each file.
   for (int round = 0; round < 10; ++round) {
     for (const auto& [name, bytes] : before) dir.write(name, bytes);
     RunResult other;
@@ -354,8 +361,7 @@ TEST(OverlappingRuns, TheSecondIsRefusedAndNoAreaIsDoubled) {
     for (const RunResult* run : {&one, &other})
       EXPECT_TRUE(run->status == 0 || run->out.find(kBusy) != std::string::npos)
           << round << run->out;
-    EXPECT_EQ(dir.list(), (Names{"areas.na", "first.cfg", "held.na", "msgarea.ctl",
-                                 "sqafix.cfg", "squish.cfg", "t.cfg"}))
+    EXPECT_EQ(dir.list(), (Names{"areas.na", "msgarea.ctl", "sqafix.cfg", "squish.cfg", "t.cfg"}))
         << round;
   }
 }
