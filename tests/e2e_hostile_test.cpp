@@ -226,27 +226,41 @@ TEST(FailureRun, TheBoneFileIsNeverAppendedTo) {
   EXPECT_EQ(dir.read("areas.na"), bone);
 }
 
-TEST(HostileRun, MegabyteLinesAreWrittenWhole) {
+TEST(HostileRun, MegabyteLinesAreReadWholeAndCutToWhatEachReaderTakes) {
   TempDir dir;
   const std::string description(1 << 20, 'x');
   const std::string tag(1 << 20, 'b');
   dir.write("t.cfg", kAllStages + "DESC 1\r\n");
-  dir.write("areas.na", "BIG " + description + "\r\n" + tag + "\r\n");
+  dir.write("areas.na", "BIG " + description + "\r\n" + tag + "\r\nSMALL\r\n");
   RunResult run = run_talverin(dir, {"t.cfg"});
   EXPECT_EQ(run.out, written("squish.cfg") + written("sqafix.cfg") +
                          written("msgarea.ctl"));
-  const std::string upper_tag(1 << 20, 'B');
   EXPECT_TRUE(same_bytes(dir.read("squish.cfg"),
                          "EchoArea BIG                    BIG                     -$\r\n"
-                         "EchoArea " + upper_tag + " BBBBBBBB -$\r\n"));
+                         "EchoArea SMALL                  SMALL                   -$\r\n"));
+  // The SqaFix line has the 8,189 characters SqaFix reads, the Desc line
+  // the 119 of the area compiler.
   EXPECT_TRUE(same_bytes(dir.read("sqafix.cfg"),
-                         "EchoArea BIG                    A       \"" + description +
-                             "\"\r\nEchoArea " + tag + " A \"\"\r\n"));
+                         "EchoArea BIG                    A       \"" +
+                             description.substr(0, 8189 - 42) +
+                             "\"\r\nEchoArea SMALL                  A       \"\"\r\n"));
   std::string msgarea = dir.read("msgarea.ctl");
-  EXPECT_NE(msgarea.find("\r\n         Desc    " + description + "\r\n"),
+  EXPECT_NE(msgarea.find("\r\n         Desc    " + description.substr(0, 102) + "\r\n"),
             std::string::npos);
-  EXPECT_NE(msgarea.find("\r\n         Tag     " + upper_tag + "\r\n"),
-            std::string::npos);
+  EXPECT_EQ(msgarea.find("BBBB"), std::string::npos);
+  EXPECT_NE(msgarea.find(" MsgArea SMALL\r\n"), std::string::npos);
+  // The megabyte tag was read as the one tag of line 2.
+  const std::string shown_tag = "\"" + tag.substr(0, 60) + "...\" (line 2)";
+  EXPECT_NE(run.err.find("areas left out of the Squish and SqaFix files because their tag has "
+                         "64 characters or more, more than Squish reads of a word: 1, first " +
+                         shown_tag),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("areas left out of MsgArea.Ctl because their Tag or MsgArea line "
+                         "would have 120 characters or more, which the area compiler reads "
+                         "in pieces: 1, first " + shown_tag),
+            std::string::npos)
+      << run.err;
 }
 
 TEST(HostileRun, EveryByteValue) {

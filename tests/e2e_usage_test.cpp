@@ -61,6 +61,10 @@ const std::string kPrefix = "talverin: warning: ";
 TEST(WarningRun, WarnsOnStandardErrorOnly) {
   const std::string origin_119 = ". . " + std::string(98, 'o');  // 17 + 102: 119 characters
   const std::string long_tag(64, 't');
+  const std::string word_64 = "-a" + std::string(62, '9');
+  // With "EchoArea", a tag padded to 32 columns, a group padded to 40 and
+  // two quotes: 8,190 characters.
+  const std::string flags_8146 = "+r" + std::string(8144, 'x');
   std::string many_clashes;  // X.Y, X..Y, ...: 26 tags with the short name XY
   for (int dots = 1; dots <= 26; ++dots) many_clashes += "X" + std::string(dots, '.') + "Y\r\n";
   std::string clash_lines;
@@ -98,7 +102,8 @@ TEST(WarningRun, WarnsOnStandardErrorOnly) {
       {"twenty clash lines at most", "SQCFG s.cfg\r\n", many_clashes,
        clash_lines + kPrefix + "5 more areas share the message base of an earlier area\n"},
       {"long tag", "SQCFG s.cfg\r\n", "A\r\n" + long_tag + " d\r\n" + long_tag + "x\r\n",
-       kPrefix + "tags longer than 63 characters, more than Squish reads of a word: 2, first \"" +
+       kPrefix + "areas left out of the Squish and SqaFix files because their tag has 64 "
+                 "characters or more, more than Squish reads of a word: 2, first \"" +
            std::string(60, 't') + "...\" (line 2)\n"},
       {"short names DOS cannot use", "SQCFG s.cfg\r\n",
        "GENERAL\r\nCON console\r\nlpt1\r\nA*B\r\n/aeiouaeiou\r\n\x1b[2J\r\n",
@@ -154,6 +159,22 @@ TEST(WarningRun, WarnsOnStandardErrorOnly) {
        "A\r\n",
        kPrefix + "SQCFG \"s.cfg \" ends in a space, which becomes part of the file name\n" +
            kPrefix + "SQACFG \"f.cfg\\x09\" ends in a tab, which becomes part of the file name\n"},
+      {"SQSTR word longer than Squish reads", "SQCFG s.cfg\r\nSQSTR -$ " + word_64 + "\r\n",
+       "A\r\n",
+       kPrefix + "SQSTR holds the word \"" + word_64.substr(0, 60) + "...\" of 64 characters or "
+                 "more, more than Squish reads of a word\n"},
+      {"base paths longer than Squish reads", "SQCFG s.cfg\r\nSQPATH " + word_64.substr(0, 56) +
+                                                   "\\\r\n",
+       "GENERAL\r\nA\r\n",
+       kPrefix + "message base paths of 64 characters or more in the Squish file, more than "
+                 "Squish reads of a word: 1, first \"" + word_64.substr(0, 56) + "\\GEN...\" of "
+                 "\"GENERAL\" (line 1); use a shorter SQPATH\n"},
+      {"SqaFix line that FLAGS make too long", "SQACFG f.cfg\r\nGROUP A\r\nFLAGS " + flags_8146 +
+                                                    "\r\n",
+       "GENERAL\r\nA.LONG.TAG General chat\r\n",
+       kPrefix + "SqaFix lines longer than 8,189 characters without their description, which "
+                 "SqaFix refuses with the whole file: 2, first \"GENERAL\" (line 1); shorten "
+                 "GROUP or FLAGS\n"},
       {"mixed SQPATH", "SQCFG s.cfg\r\nSQPATH /var/msg\r\n", "A\r\n",
        kPrefix + "SQPATH \"/var/msg\" holds \"/\" but ends in neither \"/\" nor \"\\\"; the \"\\\" "
                  "added to it makes a mixed path: end it in \"/\"\n"},

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "checks/warning_text.h"
+#include "writers/reader_limits.h"
 
 namespace {
 
@@ -29,6 +30,19 @@ void check_file_name(std::FILE* out, const char* keyword, const std::string& val
                          ", which becomes part of the file name");
 }
 
+// The first word of `text` longer than the tosser reads, if any.
+std::string_view long_tosser_word(std::string_view text) {
+  while (!text.empty()) {
+    std::size_t start = text.find_first_not_of(" \t");
+    if (start == std::string_view::npos) break;
+    text.remove_prefix(start);
+    std::string_view word = text.substr(0, text.find_first_of(" \t"));
+    if (word.size() > kMaxTosserWord) return word;
+    text.remove_prefix(word.size());
+  }
+  return {};
+}
+
 }  // namespace
 
 void report_settings(std::FILE* out, const std::string& config,
@@ -40,6 +54,11 @@ void report_settings(std::FILE* out, const std::string& config,
   check_file_name(out, "SQCFG", settings.SQCFG);
   check_file_name(out, "SQACFG", settings.SQACFG);
   check_file_name(out, "MSGCTL", settings.MSGCTL);
+
+  std::string_view long_word = long_tosser_word(settings.SQSTR);
+  if (!long_word.empty())
+    print_warning(out, "SQSTR holds the word " + shown(long_word) +
+                           " of 64 characters or more, more than Squish reads of a word");
 
   const std::string& sqpath = notes.sqpath_as_written;
   if (sqpath.find('/') != std::string::npos && sqpath.back() != '/' &&

@@ -9,17 +9,12 @@
 #include "checks/warning_text.h"
 #include "dostext/letter_case.h"
 #include "host/host_files.h"
+#include "writers/reader_limits.h"
 
 namespace {
 
-// The tosser copies each word of a line into a 64-byte buffer.
-constexpr std::size_t kMaxTosserWord = 63;
 // The area compiler rejects longer area names.
 constexpr std::size_t kMaxAreaName = 64;
-// The area compiler reads its file 120 bytes at a time.
-constexpr std::size_t kMaxControlLine = 119;
-// Where the values of the keyword lines of a MsgArea block begin.
-constexpr std::size_t kValueColumn = 17;
 // Clash lines shown per run; the rest are counted.
 constexpr std::size_t kMaxClashLines = 20;
 
@@ -59,14 +54,17 @@ struct LinePair {
 
 }  // namespace
 
+// Only areas that some file gets can repeat or share a message base; only
+// those whose base some file names can have a name DOS cannot use.
 void Warnings::record_area(Stage stage, const AreaEntry& entry, const ShortName& name) {
   if (records_by_ == Stage::kNone) records_by_ = stage;
-  if (records_by_ == stage) areas_.push_back({pack(name.tag8), upper_case_hash(entry.tag), entry.line});
+  if (records_by_ == stage && area_is_written(settings_, entry.tag))
+    areas_.push_back({pack(name.tag8), upper_case_hash(entry.tag), entry.line});
 }
 
 void Warnings::check_short_name(Stage stage, const AreaEntry& entry, std::string_view name) {
   if (names_by_ == Stage::kNone) names_by_ = stage;
-  if (names_by_ != stage) return;
+  if (names_by_ != stage || !base_is_written(settings_, entry.tag)) return;
   if (!is_dos_file_name(name) && bad_short_names_.add())
     bad_short_names_.first = shown(name) + " of " + shown(entry.tag) + at_line(entry.line);
 }
@@ -86,18 +84,43 @@ void Warnings::check_new_base_name(const AreaEntry& entry, std::string_view name
   check_short_name(Stage::kPlan, entry, name);
 }
 
-void Warnings::check_squish_area(const AreaEntry& entry, const ShortName& name) {
-  if (entry.tag.size() > kMaxTosserWord && long_tags_.add())
-    long_tags_.first = shown(entry.tag) + at_line(entry.line);
+void Warnings::plan_leaves_out(const AreaEntry& entry, bool of_tosser_files,
+                               bool of_control_file) {
+  if (of_tosser_files) leave_out_of_tosser_files(Stage::kPlan, entry);
+  if (of_control_file) leave_out_msgarea_area(entry);
+}
+
+void Warnings::leave_out_of_tosser_files(Stage stage, const AreaEntry& entry) {
+  if (tosser_left_out_by_ == Stage::kNone) tosser_left_out_by_ = stage;
+  if (tosser_left_out_by_ == stage && left_out_of_tosser_files_.add())
+    left_out_of_tosser_files_.first = shown(entry.tag) + at_line(entry.line);
+}
+
+void Warnings::check_squish_area(const AreaEntry& entry, const ShortName& name,
+                                 std::string_view base) {
+  if (!tosser_takes(entry.tag))
+    leave_out_of_tosser_files(Stage::kSquish, entry);
+  else if (base.size() > kMaxTosserWord && long_base_paths_.add())
+    long_base_paths_.first = shown(base) + " of " + shown(entry.tag) + at_line(entry.line);
   record_area(Stage::kSquish, entry, name);
   check_short_name(Stage::kSquish, entry, name.tag8);
 }
 
-void Warnings::check_sqafix_area(const AreaEntry& entry) {
+void Warnings::check_sqafix_area(const AreaEntry& entry, const SqafixFit& fit) {
+  if (!tosser_takes(entry.tag)) leave_out_of_tosser_files(Stage::kSqafix, entry);
+  if (fit.description_cut && sqafix_cuts_.add())
+    sqafix_cuts_.first = shown(entry.tag) + at_line(entry.line);
+  if (fit.too_long && long_sqafix_lines_.add())
+    long_sqafix_lines_.first = shown(entry.tag) + at_line(entry.line);
   // Only when no stage before has recorded the areas.
   if (records_by_ != Stage::kNone && records_by_ != Stage::kSqafix) return;
   derive_tag8(entry.tag, sqafix_name_);
   record_area(Stage::kSqafix, entry, sqafix_name_);
+}
+
+void Warnings::leave_out_msgarea_area(const AreaEntry& entry) {
+  if (left_out_of_control_file_.add())
+    left_out_of_control_file_.first = shown(entry.tag) + at_line(entry.line);
 }
 
 void Warnings::check_sqafix_stage() {
@@ -111,7 +134,7 @@ void Warnings::check_msgarea_shared_lines(const MsgareaSharedLines& lines) {
   long_acs_line_ = lines.acs.size() > kMaxControlLine;
   long_style_line_ = lines.style.size() > kMaxControlLine;
   long_origin_line_ = lines.origin.size() > kMaxControlLine;
-  origin_commented_ = has_comment_character(lines.origin.substr(kValueColumn));
+  origin_commented_ = has_comment_character(lines.origin.substr(kControlValueColumn));
 }
 
 void Warnings::count_msgarea_line(const char* keyword, bool long_line, bool commented,
@@ -128,6 +151,8 @@ void Warnings::check_msgarea_area(const AreaEntry& entry, const ShortName& name,
   record_area(Stage::kMsgarea, entry, name);
   check_short_name(Stage::kMsgarea, entry, name.tag8);
 
+  if (lines.desc_cut && desc_cuts_.add())
+    desc_cuts_.first = shown(name.written_tag) + at_line(entry.line);
   std::string_view area_name = name.written_tag;
   if (settings_.mans != 0 &&
       (area_name.find('.') != std::string::npos || area_name.size() > kMaxAreaName) &&
@@ -140,7 +165,7 @@ void Warnings::check_msgarea_area(const AreaEntry& entry, const ShortName& name,
   check_msgarea_line("MsgArea", long_line(lines.area), false, entry, area_name);
   check_msgarea_line("ACS", long_acs_line_, false, entry, area_name);
   check_msgarea_line("Desc", long_line(lines.desc),
-                     has_comment_character(lines.desc.substr(kValueColumn)), entry, area_name);
+                     has_comment_character(lines.desc.substr(kControlValueColumn)), entry, area_name);
   check_msgarea_line("Style", long_style_line_, false, entry, area_name);
   check_msgarea_line("Tag", long_line(lines.tag), false, entry, area_name);
   check_msgarea_line("Path", long_line(lines.path), false, entry, area_name);
@@ -287,7 +312,29 @@ void Warnings::report(std::FILE* out) {
       print_warning(out, what + ": " + std::to_string(summary.count) + ", first " +
                              summary.first + advice);
   };
-  summary(long_tags_, "tags longer than 63 characters, more than Squish reads of a word",
+  summary(left_out_of_tosser_files_,
+          "areas left out of the Squish and SqaFix files because their tag has 64 "
+          "characters or more, more than Squish reads of a word",
+          "");
+  summary(long_base_paths_,
+          "message base paths of 64 characters or more in the Squish file, more than "
+          "Squish reads of a word",
+          "; use a shorter SQPATH");
+  summary(sqafix_cuts_,
+          "SqaFix descriptions cut so that their line has 8,189 characters, the most "
+          "SqaFix reads",
+          "");
+  summary(long_sqafix_lines_,
+          "SqaFix lines longer than 8,189 characters without their description, which "
+          "SqaFix refuses with the whole file",
+          "; shorten GROUP or FLAGS");
+  summary(left_out_of_control_file_,
+          "areas left out of MsgArea.Ctl because their Tag or MsgArea line would have "
+          "120 characters or more, which the area compiler reads in pieces",
+          "");
+  summary(desc_cuts_,
+          "Desc values cut so that their line has 119 characters, the most the area "
+          "compiler reads as one line",
           "");
   summary(bad_short_names_,
           "short names that DOS cannot use as a file name (a device name, or a character "

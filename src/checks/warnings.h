@@ -20,6 +20,12 @@ struct MsgareaLines {
   std::string_view desc;
   std::string_view tag;
   std::string_view path;
+  bool desc_cut = false;  // the Desc value was cut to fit its line
+};
+// How an EchoArea line of SqaFix fits the line length SqaFix reads.
+struct SqafixFit {
+  bool description_cut = false;
+  bool too_long = false;  // even with no description
 };
 struct MsgareaSharedLines {
   std::string_view acs;
@@ -31,19 +37,23 @@ class Warnings {
  public:
   explicit Warnings(const Settings& settings) : settings_(settings) {}
 
-  // Each area the Squish stage writes, in bone file order, with the short
-  // name of its tag.
-  void check_squish_area(const AreaEntry& entry, const ShortName& name);
-  // Each area the SqaFix stage writes, and the stage once when it wrote its
-  // file.
-  void check_sqafix_area(const AreaEntry& entry);
+  // Each area the Squish stage is given, in bone file order, with the
+  // short name of its tag and the path of its message base; those whose
+  // tag Squish cannot read are left out, and counted here.
+  void check_squish_area(const AreaEntry& entry, const ShortName& name, std::string_view base);
+  // Each area the SqaFix stage is given, whether its description was cut
+  // to fit the line and whether the line is too long even so; and the
+  // stage once when it wrote its file.
+  void check_sqafix_area(const AreaEntry& entry, const SqafixFit& fit);
   void check_sqafix_stage();
   // The lines that every MsgArea block shares, once before the first; each
   // area the message area stage writes, with its short name and the lines
-  // of the block it wrote; and the stage once when it wrote its file.
+  // of the block it wrote; each area it leaves out; and the stage once when
+  // it wrote its file.
   void check_msgarea_shared_lines(const MsgareaSharedLines& lines);
   void check_msgarea_area(const AreaEntry& entry, const ShortName& name,
                           const MsgareaLines& lines);
+  void leave_out_msgarea_area(const AreaEntry& entry);
   void check_msgarea_stage();
 
   // For --update, where the plan reads every area before the stages and
@@ -52,6 +62,10 @@ class Warnings {
   void plan_decides_bases();
   void check_repeat(const AreaEntry& entry, std::uint64_t first_line, std::string_view first_tag);
   void check_new_base_name(const AreaEntry& entry, std::string_view name);
+  // For --update, where the stages are given only the areas their files
+  // take: each area left out of the Squish and SqaFix files, or out of
+  // MsgArea.Ctl, that they would otherwise get.
+  void plan_leaves_out(const AreaEntry& entry, bool of_tosser_files, bool of_control_file);
 
   // Prints every warning found, one line each. The tags of the areas named
   // in them are read again from the bone file.
@@ -90,6 +104,9 @@ class Warnings {
   // The areas of the bone file are recorded by the first stage that reads
   // them, and their short names checked by the first that writes them.
   void record_area(Stage stage, const AreaEntry& entry, const ShortName& name);
+  // Counts an area left out of the Squish and SqaFix files once, by the
+  // first stage that leaves it out.
+  void leave_out_of_tosser_files(Stage stage, const AreaEntry& entry);
   void check_short_name(Stage stage, const AreaEntry& entry, std::string_view name);
   static void group_by_name(AreaRecord* begin, AreaRecord* end, int shift);
   void report_areas(std::FILE* out);
@@ -104,10 +121,16 @@ class Warnings {
   const Settings& settings_;
   Stage records_by_ = Stage::kNone;
   Stage names_by_ = Stage::kNone;
+  Stage tosser_left_out_by_ = Stage::kNone;
   std::vector<AreaRecord> areas_;
   ShortName sqafix_name_;
   Repeats repeats_;
-  Summary long_tags_;
+  Summary left_out_of_tosser_files_;
+  Summary long_base_paths_;
+  Summary sqafix_cuts_;
+  Summary long_sqafix_lines_;
+  Summary left_out_of_control_file_;
+  Summary desc_cuts_;
   Summary bad_short_names_;
   bool bad_group_ = false;
   bool bad_origin_ = false;

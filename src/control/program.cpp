@@ -50,7 +50,10 @@ void print_update_summary(std::FILE* out, const std::string& path,
                           const AreaPlan::FileState& state) {
   std::string file = escaped(path) + ": ";
   print_note(out, file + count_of(state.new_areas, "new area") + ", " +
-                      std::to_string(state.already_there) + " already there");
+                      std::to_string(state.already_there) + " already there" +
+                      (state.left_out == 0 ? ""
+                                           : ", " + std::to_string(state.left_out) +
+                                                 " left out that it cannot take"));
   if (state.dropped == 0) return;
   std::string examples;
   for (const std::string& tag : state.dropped_examples)

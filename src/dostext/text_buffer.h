@@ -38,6 +38,10 @@ class TextBuffer {
   char* data() { return room_.get(); }
   std::string_view view() const { return std::string_view(room_.get(), size_); }
   void clear() { size_ = 0; }
+  // Drops what follows the first `size` bytes.
+  void cut_to(std::size_t size) {
+    if (size < size_) size_ = size;
+  }
 
  private:
   void grow(std::size_t more) {

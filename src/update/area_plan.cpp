@@ -9,6 +9,7 @@
 #include "dostext/letter_case.h"
 #include "host/host_files.h"
 #include "settings/problem.h"
+#include "writers/reader_limits.h"
 
 namespace {
 
@@ -28,6 +29,10 @@ const OutputFile kOutputFiles[] = {
 };
 
 std::uint8_t bit(ConfigFile file) { return static_cast<std::uint8_t>(1u << file); }
+
+bool file_takes(const Settings& settings, ConfigFile file, std::string_view tag) {
+  return file == kMsgareaFile ? control_file_takes(settings, tag) : tosser_takes(tag);
+}
 
 bool name_free(const std::string& sqpath, const std::string& name, const AreaTable& table) {
   return !name.empty() && !is_dos_device_name(name) && !table.base_in_use(sqpath + name);
@@ -97,16 +102,23 @@ int plan_update(const Settings& settings, AreaPlan& plan, Warnings& warnings) {
     }
     area.first_line = entry.line;
     plan.lines_to_write.resize(entry.line + 1);
+    bool left_out[kConfigFiles] = {};
     for (const OutputFile& output : kOutputFiles) {
       AreaPlan::FileState& state = plan.files[output.file];
       if ((area.files & bit(output.file)) != 0) {
         ++state.already_there;
+      } else if (!file_takes(settings, output.file, entry.tag)) {
+        ++state.left_out;
+        left_out[output.file] = !(settings.*output.path).empty();
       } else {
         ++state.new_areas;
         plan.lines_to_write[entry.line] |= bit(output.file);
       }
     }
-    if (area.base_at != AreaTable::kNone) continue;
+    if (left_out[kSquishFile] || left_out[kSqafixFile] || left_out[kMsgareaFile])
+      warnings.plan_leaves_out(entry, left_out[kSquishFile] || left_out[kSqafixFile],
+                               left_out[kMsgareaFile]);
+    if (area.base_at != AreaTable::kNone || !base_is_written(settings, entry.tag)) continue;
     derive_tag8(entry.tag, name);
     std::string base_name(name.tag8);
     if (!name_free(settings.SQPATH, base_name, plan.table)) {
@@ -136,9 +148,12 @@ int plan_append(const Settings& settings, AreaPlan& plan) {
   if (file == nullptr) return kCannotOpenInput;
   BoneReader bone(file);
   AreaEntry entry;
-  std::uint64_t areas = 0;
-  while (bone.read_area_entry(entry)) ++areas;
-  for (AreaPlan::FileState& state : plan.files) state.new_areas = areas;
+  while (bone.read_area_entry(entry)) {
+    for (const OutputFile& output : kOutputFiles) {
+      AreaPlan::FileState& state = plan.files[output.file];
+      ++(file_takes(settings, output.file, entry.tag) ? state.new_areas : state.left_out);
+    }
+  }
   plan.first_number = settings.num1;
   return bone.failed() ? kCannotReadInput : kNoProblem;
 }

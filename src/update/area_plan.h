@@ -20,6 +20,7 @@ struct AreaPlan {
     bool read_failed = false;  // it exists but could not be read
     std::uint64_t new_areas = 0;
     std::uint64_t already_there = 0;  // areas of the bone file it configures
+    std::uint64_t left_out = 0;       // new areas that its reader cannot take
     std::uint64_t dropped = 0;        // areas it configures that the bone file lacks
     std::vector<std::string> dropped_examples;  // the first few of their tags
   };
@@ -40,11 +41,13 @@ struct AreaPlan {
 
 // For --update: reads what each configured output file holds, then the
 // bone file, and decides the areas and bases each file gets and where the
-// numbering goes on. Repeated tags and the names of new bases go to
+// numbering goes on. A file never gets an area that its reader cannot
+// take. Repeated tags, the names of new bases and the areas left out go to
 // `warnings`. Returns the problem state of reading the bone file.
 int plan_update(const Settings& settings, AreaPlan& plan, Warnings& warnings);
 
-// For a dry run without --update: counts the areas each file would gain.
+// For a dry run without --update: counts the areas each file would gain,
+// those its reader cannot take left out.
 // Returns the problem state of reading the bone file.
 int plan_append(const Settings& settings, AreaPlan& plan);
 

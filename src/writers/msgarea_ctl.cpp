@@ -4,6 +4,7 @@
 
 #include "settings/problem.h"
 #include "writers/base_path.h"
+#include "writers/reader_limits.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ void desc_text(const Settings& settings, std::string_view written_tag,
 void msgarea_entry(const MsgareaLayout& layout, const AreaEntry& entry,
                    const ShortName& name, std::string_view base, std::int32_t& number,
                    TextBuffer& text, MsgareaLines& lines) {
-  constexpr std::size_t kKeyword = 17;  // the indent and keyword before a value
+  constexpr std::size_t kKeyword = kControlValueColumn;  // the indent and keyword
   std::size_t area_start = text.size();
   text += " MsgArea ";
   if (layout.settings.mans == 0) {
@@ -79,6 +80,10 @@ void msgarea_entry(const MsgareaLayout& layout, const AreaEntry& entry,
   text += layout.after_name;
   std::size_t desc_start = text.size() - kKeyword;
   desc_text(layout.settings, name.written_tag, entry, text);
+  // The area compiler would read the rest of a longer line as a statement
+  // of the block, one that the list could choose.
+  bool desc_cut = text.size() - desc_start > kMaxControlLine;
+  if (desc_cut) text.cut_to(desc_start + kMaxControlLine);
   std::size_t desc_end = text.size();
   text += layout.after_desc;
   std::size_t tag_start = text.size() - kKeyword;
@@ -94,7 +99,7 @@ void msgarea_entry(const MsgareaLayout& layout, const AreaEntry& entry,
   lines = {written.substr(area_start, area_end - area_start),
            written.substr(desc_start, desc_end - desc_start),
            written.substr(tag_start, tag_end - tag_start),
-           written.substr(path_start, path_end - path_start)};
+           written.substr(path_start, path_end - path_start), desc_cut};
 }
 
 int msgarea_ctl(const Settings& settings, Warnings& warnings, const StageMode& mode) {
@@ -107,6 +112,10 @@ int msgarea_ctl(const Settings& settings, Warnings& warnings, const StageMode& m
   int problem = run_stage(
       {settings.BONE, settings.MSGCTL, kMsgareaFile, mode},
       [&](const AreaEntry& entry, std::optional<std::string_view> base, TextBuffer& text) {
+        if (!control_file_takes(settings, entry.tag)) {
+          warnings.leave_out_msgarea_area(entry);
+          return;
+        }
         derive_tag8(entry.tag, name);
         msgarea_entry(layout, entry, name,
                       base_path(base, settings.SQPATH, name.tag8, default_base), number, text,

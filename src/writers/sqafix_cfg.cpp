@@ -4,9 +4,10 @@
 
 #include "settings/problem.h"
 #include "writers/columns.h"
+#include "writers/reader_limits.h"
 
-void sqafix_entry(const Settings& settings, const AreaEntry& entry,
-                  TextBuffer& text) {
+SqafixFit sqafix_entry(const Settings& settings, const AreaEntry& entry,
+                       TextBuffer& text) {
   std::size_t start = text.size();
   text += "EchoArea ";
   text += entry.tag;
@@ -17,8 +18,17 @@ void sqafix_entry(const Settings& settings, const AreaEntry& entry,
   // SqaFix ends the quoted field at the next double quote and knows no
   // escape, so an inner one is written as an apostrophe.
   std::size_t description_start = text.size();
-  text += entry.description;
-  if (entry.description.find('"') != std::string_view::npos)
+  std::size_t tail = 1 + (settings.FLAGS.empty() ? 0 : 2 + settings.FLAGS.size());
+  std::size_t without_description = description_start - start + tail;
+  SqafixFit fit;
+  fit.too_long = without_description > kMaxSqafixLine;
+  std::string_view description = entry.description;
+  if (!fit.too_long && without_description + description.size() > kMaxSqafixLine) {
+    description = description.substr(0, kMaxSqafixLine - without_description);
+    fit.description_cut = true;
+  }
+  text += description;
+  if (description.find('"') != std::string_view::npos)
     std::replace(text.data() + description_start, text.data() + text.size(), '"', '\'');
   text += '"';
   if (!settings.FLAGS.empty()) {
@@ -26,14 +36,16 @@ void sqafix_entry(const Settings& settings, const AreaEntry& entry,
     text += settings.FLAGS;
   }
   end_line(text);
+  return fit;
 }
 
 int sqafix_cfg(const Settings& settings, Warnings& warnings, const StageMode& mode) {
   int problem = run_stage({settings.BONE, settings.SQACFG, kSqafixFile, mode},
                           [&](const AreaEntry& entry, std::optional<std::string_view>,
                               TextBuffer& text) {
-                            sqafix_entry(settings, entry, text);
-                            warnings.check_sqafix_area(entry);
+                            SqafixFit fit;
+                            if (tosser_takes(entry.tag)) fit = sqafix_entry(settings, entry, text);
+                            warnings.check_sqafix_area(entry, fit);
                           });
   if (problem == kNoProblem) warnings.check_sqafix_stage();
   return problem;

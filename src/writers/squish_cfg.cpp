@@ -3,6 +3,7 @@
 #include "arealist/tag8.h"
 #include "writers/base_path.h"
 #include "writers/columns.h"
+#include "writers/reader_limits.h"
 
 void squish_entry(const Settings& settings, std::string_view written_tag,
                   std::string_view base, TextBuffer& text) {
@@ -23,9 +24,10 @@ int squish_cfg(const Settings& settings, Warnings& warnings, const StageMode& mo
                    [&](const AreaEntry& entry, std::optional<std::string_view> base,
                        TextBuffer& text) {
                      derive_tag8(entry.tag, name);
-                     squish_entry(settings, name.written_tag,
-                                  base_path(base, settings.SQPATH, name.tag8, default_base),
-                                  text);
-                     warnings.check_squish_area(entry, name);
+                     std::string_view path =
+                         base_path(base, settings.SQPATH, name.tag8, default_base);
+                     warnings.check_squish_area(entry, name, path);
+                     if (tosser_takes(entry.tag))
+                       squish_entry(settings, name.written_tag, path, text);
                    });
 }

@@ -1,0 +1,50 @@
+// What the programs that read the written files can take of a line or a
+// word, and so which areas each file gets. The writers, the update plan and
+// the warnings all ask here, so that they agree area by area.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "settings/settings.h"
+
+// The tosser copies each word of a line into a 64-byte buffer, its NUL
+// included; a longer word runs over it.
+constexpr std::size_t kMaxTosserWord = 63;
+// The area compiler reads its file in pieces of 119 bytes (a 120-byte
+// buffer with its NUL): what a longer line holds past them is read as a
+// line of its own.
+constexpr std::size_t kMaxControlLine = 119;
+// SqaFix reads lines into an 8,192-byte buffer with their CR LF and a NUL,
+// and refuses the whole file at a longer one.
+constexpr std::size_t kMaxSqafixLine = 8189;
+
+// Where the values of the keyword lines of a MsgArea block begin, and the
+// text before the name of a MsgArea line.
+constexpr std::size_t kControlValueColumn = 17;
+constexpr std::size_t kControlAreaColumn = 9;
+
+// The Squish file takes an area whose tag Squish reads whole; the SqaFix
+// file the same ones, since SqaFix refuses areas that Squish does not toss.
+inline bool tosser_takes(std::string_view tag) { return tag.size() <= kMaxTosserWord; }
+
+// MsgArea.Ctl takes an area whose Tag line, and under named areas whose
+// MsgArea line, the area compiler reads whole.
+inline bool control_file_takes(const Settings& settings, std::string_view tag) {
+  bool named = settings.mans != 0;
+  return kControlValueColumn + tag.size() <= kMaxControlLine &&
+         (!named || kControlAreaColumn + tag.size() <= kMaxControlLine);
+}
+
+// Whether a run names the message base of an area in a file: the Squish
+// file or MsgArea.Ctl, each when it is set and takes the area.
+inline bool base_is_written(const Settings& settings, std::string_view tag) {
+  return (!settings.SQCFG.empty() && tosser_takes(tag)) ||
+         (!settings.MSGCTL.empty() && control_file_takes(settings, tag));
+}
+
+// Whether some file of the run gets the area.
+inline bool area_is_written(const Settings& settings, std::string_view tag) {
+  return ((!settings.SQCFG.empty() || !settings.SQACFG.empty()) && tosser_takes(tag)) ||
+         (!settings.MSGCTL.empty() && control_file_takes(settings, tag));
+}
