@@ -57,6 +57,12 @@ struct WarningCase {
 };
 
 const std::string kPrefix = "talverin: warning: ";
+const std::string kClashSummary =
+    kPrefix + "1 area shares the message base of an earlier area; a run with --update gives "
+              "each new area a base of its own\n";
+const std::string kEightBit =
+    kPrefix + "tags with bytes outside printable ASCII, which the other systems that match "
+              "areas by tag may read in another code page: ";
 
 TEST(WarningRun, WarnsOnStandardErrorOnly) {
   const std::string origin_119 = ". . " + std::string(98, 'o');  // 17 + 102: 119 characters
@@ -91,30 +97,38 @@ TEST(WarningRun, WarnsOnStandardErrorOnly) {
                  "Squish and SqaFix compare them: 1, first \"net.mail.test\" (line 3) repeats "
                  "\"Net.Mail.Test\" (line 1)\n" +
            kPrefix + "areas \"Net.Mail.Test\" (line 1) and \"NETMAIL.TEST\" (line 2) share the "
-                     "message base \"NTMLTST\"\n"},
+                     "message base \"NTMLTST\"\n" +
+           kPrefix + "1 area shares the message base of an earlier area; a run with --update "
+                     "gives each new area a base of its own\n"},
       {"clash in MsgArea.Ctl alone", "MSGCTL m.ctl\r\nMANS NUMBER\r\nORIGIN . . BBS\r\n",
        "A.BC a\r\nAB.C b\r\n",
-       kPrefix + "areas \"A.BC\" (line 1) and \"AB.C\" (line 2) share the message base \"ABC\"\n"},
+       kPrefix + "areas \"A.BC\" (line 1) and \"AB.C\" (line 2) share the message base \"ABC\"\n" +
+           kClashSummary},
       {"clash when Squish cannot write",
        "SQCFG nodir/s.cfg\r\nMSGCTL m.ctl\r\nMANS NUMBER\r\nORIGIN . . BBS\r\n",
        "A.BC a\r\nAB.C b\r\n",
-       kPrefix + "areas \"A.BC\" (line 1) and \"AB.C\" (line 2) share the message base \"ABC\"\n"},
+       kPrefix + "areas \"A.BC\" (line 1) and \"AB.C\" (line 2) share the message base \"ABC\"\n" +
+           kClashSummary},
       {"twenty clash lines at most", "SQCFG s.cfg\r\n", many_clashes,
-       clash_lines + kPrefix + "5 more areas share the message base of an earlier area\n"},
+       clash_lines + kPrefix + "25 areas share the message base of an earlier area (the first 20 "
+                               "shown); a run with --update gives each new area a base of its own\n"},
       {"long tag", "SQCFG s.cfg\r\n", "A\r\n" + long_tag + " d\r\n" + long_tag + "x\r\n",
        kPrefix + "areas left out of the Squish and SqaFix files because their tag has 64 "
                  "characters or more, more than Squish reads of a word: 2, first \"" +
            std::string(60, 't') + "...\" (line 2)\n"},
       {"short names DOS cannot use", "SQCFG s.cfg\r\n",
        "GENERAL\r\nCON console\r\nlpt1\r\nA*B\r\n/aeiouaeiou\r\n\x1b[2J\r\n",
-       kPrefix + "short names that DOS cannot use as a file name (a device name, or a character "
+       kEightBit + "1, first \"\\x1b[2J\" (line 6)\n" + kPrefix + "short names that DOS cannot use as a file name (a device name, or a character "
                  "DOS forbids): 5, first \"CON\" of \"CON\" (line 2)\n"},
       {"terminal bytes are escaped", "MSGCTL m.ctl\r\nORIGIN . . BBS\r\n", "\x1b[2J.\x9b" "1m\r\n",
-       kPrefix + "short names that DOS cannot use as a file name (a device name, or a character "
+       kEightBit + "1, first \"\\x1b[2J.\\x9b1m\" (line 1)\n" + kPrefix + "short names that DOS cannot use as a file name (a device name, or a character "
                  "DOS forbids): 1, first \"\\x1b[2J\\x9b1m\" of \"\\x1b[2J.\\x9b1m\" (line 1)\n" +
            kPrefix + "message area names with \".\" or longer than 64 characters, which the area "
                      "compiler rejects: 1, first \"\\x1b[2J.\\x9b1m\" (line 1); MANS NUMBER "
                      "numbers the areas instead\n"},
+      {"tags in a code page", "SQCFG s.cfg\r\n",
+       "; DOS code page 437\r\nK\x84SE Cheese\r\nGENERAL\r\nCAF\x82 Caf\x82\r\nTAB\x7f\r\n",
+       kEightBit + "3, first \"K\\x84SE\" (line 2)\n"},
       {"lower-case group", "SQACFG f.cfg\r\nGROUP a\r\n", "A\r\n",
        kPrefix + "GROUP \"a\" is not a single letter A to Z, which SqaFix rejects\n"},
       {"empty group", "SQACFG f.cfg\r\n", "A\r\n",

@@ -48,6 +48,9 @@ class BoneReader {
   // True when reading stopped at a read error rather than at the end.
   bool failed() const { return reader_.failed(); }
 
+  // The kind of text of the bone file.
+  TextEncoding encoding() { return reader_.encoding(); }
+
   std::FILE* file() const { return reader_.file(); }
 
  private:

@@ -90,6 +90,15 @@ void Warnings::plan_leaves_out(const AreaEntry& entry, bool of_tosser_files,
   if (of_control_file) leave_out_msgarea_area(entry);
 }
 
+void Warnings::check_tag_bytes(Stage stage, const AreaEntry& entry) {
+  if (tags_by_ == Stage::kNone) tags_by_ = stage;
+  if (tags_by_ != stage) return;
+  bool printable = std::all_of(entry.tag.begin(), entry.tag.end(),
+                               [](char c) { return c >= 0x21 && c <= 0x7E; });
+  if (!printable && eight_bit_tags_.add())
+    eight_bit_tags_.first = shown(entry.tag) + at_line(entry.line);
+}
+
 void Warnings::leave_out_of_tosser_files(Stage stage, const AreaEntry& entry) {
   if (tosser_left_out_by_ == Stage::kNone) tosser_left_out_by_ = stage;
   if (tosser_left_out_by_ == stage && left_out_of_tosser_files_.add())
@@ -98,6 +107,7 @@ void Warnings::leave_out_of_tosser_files(Stage stage, const AreaEntry& entry) {
 
 void Warnings::check_squish_area(const AreaEntry& entry, const ShortName& name,
                                  std::string_view base) {
+  check_tag_bytes(Stage::kSquish, entry);
   if (!tosser_takes(entry.tag))
     leave_out_of_tosser_files(Stage::kSquish, entry);
   else if (base.size() > kMaxTosserWord && long_base_paths_.add())
@@ -107,6 +117,7 @@ void Warnings::check_squish_area(const AreaEntry& entry, const ShortName& name,
 }
 
 void Warnings::check_sqafix_area(const AreaEntry& entry, const SqafixFit& fit) {
+  check_tag_bytes(Stage::kSqafix, entry);
   if (!tosser_takes(entry.tag)) leave_out_of_tosser_files(Stage::kSqafix, entry);
   if (fit.description_cut && sqafix_cuts_.add())
     sqafix_cuts_.first = shown(entry.tag) + at_line(entry.line);
@@ -148,6 +159,7 @@ void Warnings::count_msgarea_line(const char* keyword, bool long_line, bool comm
 
 void Warnings::check_msgarea_area(const AreaEntry& entry, const ShortName& name,
                                   const MsgareaLines& lines) {
+  check_tag_bytes(Stage::kMsgarea, entry);
   record_area(Stage::kMsgarea, entry, name);
   check_short_name(Stage::kMsgarea, entry, name.tag8);
 
@@ -299,9 +311,14 @@ void Warnings::report_areas(std::FILE* out) {
     print_warning(out, "areas " + area(clashes[i].first) + " and " + area(clashes[i].second) +
                            " share the message base " + shown(settings_.SQPATH + std::string(name.tag8)));
   }
-  if (clash_count > shown_clashes)
-    print_warning(out, count_of(clash_count - shown_clashes, "more area") +
-                           " share the message base of an earlier area");
+  if (clash_count > 0)
+    print_warning(out, count_of(clash_count, "area") +
+                           (clash_count == 1 ? " shares" : " share") +
+                           " the message base of an earlier area" +
+                           (clash_count > shown_clashes
+                                ? " (the first " + std::to_string(shown_clashes) + " shown)"
+                                : "") +
+                           "; a run with --update gives each new area a base of its own");
 }
 
 void Warnings::report(std::FILE* out) {
@@ -312,6 +329,10 @@ void Warnings::report(std::FILE* out) {
       print_warning(out, what + ": " + std::to_string(summary.count) + ", first " +
                              summary.first + advice);
   };
+  summary(eight_bit_tags_,
+          "tags with bytes outside printable ASCII, which the other systems that match "
+          "areas by tag may read in another code page",
+          "");
   summary(left_out_of_tosser_files_,
           "areas left out of the Squish and SqaFix files because their tag has 64 "
           "characters or more, more than Squish reads of a word",

@@ -104,6 +104,9 @@ class Warnings {
   // The areas of the bone file are recorded by the first stage that reads
   // them, and their short names checked by the first that writes them.
   void record_area(Stage stage, const AreaEntry& entry, const ShortName& name);
+  // Counts a tag with a byte outside printable ASCII, in the first stage
+  // that checks tags.
+  void check_tag_bytes(Stage stage, const AreaEntry& entry);
   // Counts an area left out of the Squish and SqaFix files once, by the
   // first stage that leaves it out.
   void leave_out_of_tosser_files(Stage stage, const AreaEntry& entry);
@@ -122,9 +125,11 @@ class Warnings {
   Stage records_by_ = Stage::kNone;
   Stage names_by_ = Stage::kNone;
   Stage tosser_left_out_by_ = Stage::kNone;
+  Stage tags_by_ = Stage::kNone;
   std::vector<AreaRecord> areas_;
   ShortName sqafix_name_;
   Repeats repeats_;
+  Summary eight_bit_tags_;
   Summary left_out_of_tosser_files_;
   Summary long_base_paths_;
   Summary sqafix_cuts_;

@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
     else
       break;
   }
-  std::string config = next < argc ? argv[next] : kDefaultConfig;
+  options.config_named = next < argc;
+  std::string config = options.config_named ? argv[next] : kDefaultConfig;
   int status = run_program(config, options, stdout, stderr);
   std::fflush(stdout);
   return status;

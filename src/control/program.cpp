@@ -36,13 +36,46 @@ void print_error(std::FILE* console, const std::string& text) {
   print(console, "\nERROR!\n" + text);
 }
 
+bool cannot_open_input(int problem) {
+  return problem == kCannotOpenInput || problem == kInputIsUtf16 || problem == kInputIsUtf32;
+}
+
+// The line after the open failure of a file that is no 8-bit text.
+void report_text_problem(std::FILE* console, int problem) {
+  if (problem == kInputIsUtf16 || problem == kInputIsUtf32)
+    print(console, std::string("\nThe file is ") +
+                       (problem == kInputIsUtf16 ? "UTF-16" : "UTF-32") +
+                       " text: save it as plain 8-bit text.");
+}
+
 // The messages of a bone file that failed; true when there was one.
 bool report_bone_problem(std::FILE* console, int problem, const Settings& settings) {
-  if (problem == kCannotOpenInput)
+  if (cannot_open_input(problem))
     print_error(console, "Could not open bone file\n\"" + settings.BONE + "\" for reading!");
+  report_text_problem(console, problem);
   if (problem == kCannotReadInput)
     print_error(console, "Could not read bone file\n\"" + settings.BONE + "\"!");
-  return problem == kCannotOpenInput || problem == kCannotReadInput;
+  return cannot_open_input(problem) || problem == kCannotReadInput;
+}
+
+// The settings file to read: `config`, or the default one under its name
+// in another case. Empty, with the messages said, when there is none.
+std::string find_config(const std::string& config, const ProgramOptions& options,
+                        std::FILE* console, std::FILE* warnings_out) {
+  if (path_exists(config)) return config;
+  std::vector<std::string> alike;
+  if (!options.config_named) alike = files_named_in_other_case(config);
+  if (alike.size() == 1) return alike[0];
+  print_error(console, "Could not find config file \"" + config + "\"!");
+  if (alike.size() > 1) {
+    std::string names;
+    for (const std::string& name : alike) names += (names.empty() ? "" : ", ") + shown(name);
+    print(console, "\nFiles of that name in other letter cases: " + names +
+                       "; name the one to read on the command line.");
+  }
+  if (options.config_named && config.size() > 1 && config[0] == '-')
+    print_note(warnings_out, shown(config) + " is not an option; talverin --help lists them");
+  return {};
 }
 
 // What an update run found for one file.
@@ -66,18 +99,17 @@ void print_update_summary(std::FILE* out, const std::string& path,
 
 }  // namespace
 
-int run_program(const std::string& config, const ProgramOptions& options,
+int run_program(const std::string& named_config, const ProgramOptions& options,
                 std::FILE* console, std::FILE* warnings_out) {
   Settings settings;
   init(settings);
-  if (!path_exists(config)) {
-    print_error(console, "Could not find config file \"" + config + "\"!");
-    return 1;
-  }
+  std::string config = find_config(named_config, options, console, warnings_out);
+  if (config.empty()) return 1;
   SettingsNotes notes;
-  if (get_config(config, settings, &notes) != kNoProblem) {
+  if (int problem = get_config(config, settings, &notes); problem != kNoProblem) {
     print_error(console,
                 "Could not open config file\n\"" + config + "\" for reading!");
+    report_text_problem(console, problem);
     return 1;
   }
   report_settings(warnings_out, config, settings, notes);

@@ -9,9 +9,11 @@
 struct ProgramOptions {
   bool update = false;   // add only the areas each file lacks
   bool dry_run = false;  // show what would be appended, change nothing
+  bool config_named = false;  // the settings file was named, not the default
 };
 
-// Runs the whole program with the settings file `config`, printing its
+// Runs the whole program with the settings file `config` (the default one
+// is also found under its name in another case), printing its
 // messages on `console` and its warnings and summaries on `warnings_out`.
 // Returns the exit status: 0 when no error message was printed, 1 when one
 // was.

@@ -33,7 +33,47 @@ bool TextReader::fill() {
   pos_ = 0;
   end_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
   if (end_ == 0 && std::ferror(file_)) failed_ = true;
-  return end_ > 0;
+  if (!started_) look_at_start();
+  return pos_ < end_;
+}
+
+namespace {
+
+bool starts_with(const std::vector<char>& buffer, std::size_t size, std::string_view bytes) {
+  return size >= bytes.size() && std::string_view(buffer.data(), bytes.size()) == bytes;
+}
+
+// True when the first line is UTF-16 text of characters up to U+00FF, as
+// lists are: each byte pairs with a NUL, before it (`nul_first`) or after
+// it. No 8-bit text has that.
+bool first_line_is_utf16(const std::vector<char>& buffer, std::size_t size, bool nul_first) {
+  std::size_t pairs = 0;
+  for (std::size_t at = 0; at + 1 < size; at += 2, ++pairs) {
+    char nul = buffer[at + (nul_first ? 0 : 1)];
+    char byte = buffer[at + (nul_first ? 1 : 0)];
+    if (nul != '\0' || byte == '\0') return false;
+    if (byte == '\n') break;
+  }
+  return pairs >= 2;
+}
+
+}  // namespace
+
+void TextReader::look_at_start() {
+  started_ = true;
+  using namespace std::string_view_literals;
+  if (starts_with(buffer_, end_, "\xFF\xFE\0\0"sv) || starts_with(buffer_, end_, "\0\0\xFE\xFF"sv))
+    encoding_ = TextEncoding::kUtf32;
+  else if (starts_with(buffer_, end_, "\xFF\xFE"sv) || starts_with(buffer_, end_, "\xFE\xFF"sv) ||
+           first_line_is_utf16(buffer_, end_, false) || first_line_is_utf16(buffer_, end_, true))
+    encoding_ = TextEncoding::kUtf16;
+  else if (starts_with(buffer_, end_, "\xEF\xBB\xBF"sv))
+    pos_ = 3;
+}
+
+TextEncoding TextReader::encoding() {
+  if (!started_ && pos_ == end_ && !ended_) fill();
+  return encoding_;
 }
 
 bool TextReader::read_line(std::string& line) {

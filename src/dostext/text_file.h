@@ -15,6 +15,10 @@
 #include "dostext/text_buffer.h"
 
 
+// What kind of text a file holds, from its first bytes. 8-bit text may
+// begin with a UTF-8 byte order mark, which is not read.
+enum class TextEncoding { kEightBit, kUtf16, kUtf32 };
+
 // Reads the lines of a DOS text file, whole however long they are.
 class TextReader {
  public:
@@ -36,10 +40,16 @@ class TextReader {
   // True when reading stopped at a read error rather than at the end.
   bool failed() const { return failed_; }
 
+  // The kind of text of the file: a UTF-16 or UTF-32 byte order mark, or a
+  // first line with a NUL beside every byte, is no 8-bit text and reads as
+  // nonsense. Reads the first piece of the file when no line was read yet.
+  TextEncoding encoding();
+
   std::FILE* file() const { return file_; }
 
  private:
   bool fill();
+  void look_at_start();
 
   std::FILE* file_;
   std::vector<char> buffer_;
@@ -48,6 +58,8 @@ class TextReader {
   std::size_t end_ = 0;
   bool ended_ = false;
   bool failed_ = false;
+  bool started_ = false;  // the first piece was read
+  TextEncoding encoding_ = TextEncoding::kEightBit;
 };
 
 // Gathers text and writes it to a file in large pieces, and tells at the

@@ -6,7 +6,12 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <dirent.h>
 #include <unistd.h>
+
+#include <algorithm>
+
+#include "dostext/letter_case.h"
 #endif
 
 namespace {
@@ -56,6 +61,8 @@ bool may_create_in(const std::string& directory) {
   return is_directory(directory) && _access(directory.c_str(), 2) == 0;
 }
 
+std::vector<std::string> files_named_in_other_case(const std::string&) { return {}; }
+
 bool same_file(std::FILE* a, std::FILE* b) {
   BY_HANDLE_FILE_INFORMATION info_a;
   BY_HANDLE_FILE_INFORMATION info_b;
@@ -79,6 +86,21 @@ std::string directory_of(const std::string& path) {
 
 bool may_create_in(const std::string& directory) {
   return is_directory(directory) && access(directory.c_str(), W_OK | X_OK) == 0;
+}
+
+std::vector<std::string> files_named_in_other_case(const std::string& name) {
+  std::vector<std::string> names;
+  DIR* directory = opendir(".");
+  if (directory == nullptr) return names;
+  while (const dirent* entry = readdir(directory)) {
+    struct stat info;
+    if (same_letters(entry->d_name, name) && stat(entry->d_name, &info) == 0 &&
+        S_ISREG(info.st_mode))
+      names.emplace_back(entry->d_name);
+  }
+  closedir(directory);
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 bool same_file(std::FILE* a, std::FILE* b) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // True when a file or directory of this name exists.
 bool path_exists(const std::string& path);
@@ -26,6 +27,11 @@ std::string directory_of(const std::string& path);
 
 // True when the directory exists and a new file may be made in it.
 bool may_create_in(const std::string& directory);
+
+// The files of the current directory whose names equal `name` but for the
+// case of their ASCII letters, sorted. Hosts whose file names have no case
+// find such a file under `name` itself, and give none here.
+std::vector<std::string> files_named_in_other_case(const std::string& name);
 
 // True when both open files are the same file on disk, however their paths
 // were spelled.

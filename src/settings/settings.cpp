@@ -110,6 +110,7 @@ int get_config(const std::string& config, Settings& settings,
   std::FILE* file = open_for_reading(config);
   if (file == nullptr) return kCannotOpenInput;
   TextReader reader(file);
+  if (int problem = text_problem(reader.encoding()); problem != kNoProblem) return problem;
   std::string line;
   for (std::uint64_t number = 1; reader.read_line(line); ++number) {
     if (apply_setting_line(line, settings, notes) == SettingLine::kIgnored &&

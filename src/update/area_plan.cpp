@@ -91,6 +91,7 @@ int plan_update(const Settings& settings, AreaPlan& plan, Warnings& warnings) {
   std::FILE* file = open_for_reading(settings.BONE);
   if (file == nullptr) return kCannotOpenInput;
   BoneReader bone(file);
+  if (int problem = text_problem(bone.encoding()); problem != kNoProblem) return problem;
   AreaEntry entry;
   ShortName name;
   std::unordered_map<std::string, std::uint64_t> next_numbers;
@@ -147,6 +148,7 @@ int plan_append(const Settings& settings, AreaPlan& plan) {
   std::FILE* file = open_for_reading(settings.BONE);
   if (file == nullptr) return kCannotOpenInput;
   BoneReader bone(file);
+  if (int problem = text_problem(bone.encoding()); problem != kNoProblem) return problem;
   AreaEntry entry;
   while (bone.read_area_entry(entry)) {
     for (const OutputFile& output : kOutputFiles) {

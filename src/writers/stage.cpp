@@ -13,6 +13,7 @@ int StageFiles::open() {
   std::FILE* bone_file = open_for_reading(run_.bone_path);
   if (bone_file == nullptr) return kCannotOpenInput;
   bone_ = std::make_unique<BoneReader>(bone_file);
+  if (int problem = text_problem(bone_->encoding()); problem != kNoProblem) return problem;
   const AreaPlan* plan = run_.mode.plan;
   if (plan != nullptr && plan->files[run_.file].read_failed) return kCannotOpenOutput;
   if (plan != nullptr && plan->update) plan_ = plan;
