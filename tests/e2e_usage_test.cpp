@@ -49,6 +49,42 @@ TEST(UsageRun, ASettingsFileNamedLikeAnOptionIsRead) {
   }
 }
 
+TEST(UsageRun, TheDefaultSettingsFileIsFoundInAnyLetterCase) {
+  TempDir dir;
+  dir.write("areas.na", "GENERAL General chat\r\n");
+  dir.write("talverin.cfg", "BONE areas.na\r\nSQACFG out.cfg\r\nGROUP A\r\n");
+  RunResult one = run_talverin(dir, {});
+  EXPECT_EQ(one.out, written("out.cfg"));
+  EXPECT_EQ(one.status, 0);
+  // Named on the command line, a file is taken as named.
+  RunResult named = run_talverin(dir, {"Talverin.CFG"});
+  if (!under_runner()) {
+    EXPECT_EQ(named.out, "\nERROR!\nCould not find config file \"Talverin.CFG\"!");
+    EXPECT_EQ(named.status, 1);
+  }
+
+  // Windows finds one of two such names by itself.
+  if (under_runner()) return;
+  dir.write("Talverin.Cfg", "BONE areas.na\r\nSQACFG other.cfg\r\nGROUP A\r\n");
+  RunResult two = run_talverin(dir, {});
+  EXPECT_EQ(two.out, "\nERROR!\nCould not find config file \"TALVERIN.CFG\"!\nFiles of that name "
+                     "in other letter cases: \"Talverin.Cfg\", \"talverin.cfg\"; name the one "
+                     "to read on the command line.");
+  EXPECT_EQ(two.status, 1);
+  EXPECT_FALSE(dir.exists("other.cfg"));
+}
+
+TEST(UsageRun, AMistypedOptionIsPointedToHelp) {
+  TempDir dir;
+  RunResult typo = run_talverin(dir, {"--updat"});
+  EXPECT_EQ(typo.out, "\nERROR!\nCould not find config file \"--updat\"!");
+  EXPECT_EQ(typo.err, "talverin: \"--updat\" is not an option; talverin --help lists them\n");
+  EXPECT_EQ(typo.status, 1);
+  RunResult missing = run_talverin(dir, {"-u", "missing.cfg"});
+  EXPECT_EQ(missing.out, "\nERROR!\nCould not find config file \"missing.cfg\"!");
+  EXPECT_EQ(missing.err, "");
+}
+
 struct WarningCase {
   const char* name;
   std::string settings;  // BONE areas.na comes first
