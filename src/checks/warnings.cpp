@@ -108,25 +108,41 @@ void Warnings::leave_out_of_tosser_files(Stage stage, const AreaEntry& entry) {
 void Warnings::check_squish_area(const AreaEntry& entry, const ShortName& name,
                                  std::string_view base) {
   check_tag_bytes(Stage::kSquish, entry);
-  if (!tosser_takes(entry.tag))
-    leave_out_of_tosser_files(Stage::kSquish, entry);
-  else if (base.size() > kMaxTosserWord && long_base_paths_.add())
+  if (base.size() > kMaxTosserWord && long_base_paths_.add())
     long_base_paths_.first = shown(base) + " of " + shown(entry.tag) + at_line(entry.line);
   record_area(Stage::kSquish, entry, name);
   check_short_name(Stage::kSquish, entry, name.tag8);
 }
 
+void Warnings::leave_out_squish_area(const AreaEntry& entry) {
+  check_tag_bytes(Stage::kSquish, entry);
+  leave_out_of_tosser_files(Stage::kSquish, entry);
+  // Another file may still name its message base.
+  derive_tag8(entry.tag, other_name_);
+  record_area(Stage::kSquish, entry, other_name_);
+  check_short_name(Stage::kSquish, entry, other_name_.tag8);
+}
+
 void Warnings::check_sqafix_area(const AreaEntry& entry, const SqafixFit& fit) {
   check_tag_bytes(Stage::kSqafix, entry);
-  if (!tosser_takes(entry.tag)) leave_out_of_tosser_files(Stage::kSqafix, entry);
   if (fit.description_cut && sqafix_cuts_.add())
     sqafix_cuts_.first = shown(entry.tag) + at_line(entry.line);
   if (fit.too_long && long_sqafix_lines_.add())
     long_sqafix_lines_.first = shown(entry.tag) + at_line(entry.line);
+  record_sqafix_area(entry);
+}
+
+void Warnings::leave_out_sqafix_area(const AreaEntry& entry) {
+  check_tag_bytes(Stage::kSqafix, entry);
+  leave_out_of_tosser_files(Stage::kSqafix, entry);
+  record_sqafix_area(entry);
+}
+
+void Warnings::record_sqafix_area(const AreaEntry& entry) {
   // Only when no stage before has recorded the areas.
   if (records_by_ != Stage::kNone && records_by_ != Stage::kSqafix) return;
-  derive_tag8(entry.tag, sqafix_name_);
-  record_area(Stage::kSqafix, entry, sqafix_name_);
+  derive_tag8(entry.tag, other_name_);
+  record_area(Stage::kSqafix, entry, other_name_);
 }
 
 void Warnings::leave_out_msgarea_area(const AreaEntry& entry) {

@@ -37,14 +37,16 @@ class Warnings {
  public:
   explicit Warnings(const Settings& settings) : settings_(settings) {}
 
-  // Each area the Squish stage is given, in bone file order, with the
-  // short name of its tag and the path of its message base; those whose
-  // tag Squish cannot read are left out, and counted here.
+  // Each area the Squish stage writes, in bone file order, with the short
+  // name of its tag and the path of its message base; and each it leaves
+  // out, since Squish cannot read its tag.
   void check_squish_area(const AreaEntry& entry, const ShortName& name, std::string_view base);
-  // Each area the SqaFix stage is given, whether its description was cut
-  // to fit the line and whether the line is too long even so; and the
-  // stage once when it wrote its file.
+  void leave_out_squish_area(const AreaEntry& entry);
+  // Each area the SqaFix stage writes, whether its description was cut to
+  // fit the line and whether the line is too long even so; each it leaves
+  // out; and the stage once when it wrote its file.
   void check_sqafix_area(const AreaEntry& entry, const SqafixFit& fit);
+  void leave_out_sqafix_area(const AreaEntry& entry);
   void check_sqafix_stage();
   // The lines that every MsgArea block shares, once before the first; each
   // area the message area stage writes, with its short name and the lines
@@ -104,6 +106,7 @@ class Warnings {
   // The areas of the bone file are recorded by the first stage that reads
   // them, and their short names checked by the first that writes them.
   void record_area(Stage stage, const AreaEntry& entry, const ShortName& name);
+  void record_sqafix_area(const AreaEntry& entry);
   // Counts a tag with a byte outside printable ASCII, in the first stage
   // that checks tags.
   void check_tag_bytes(Stage stage, const AreaEntry& entry);
@@ -127,7 +130,7 @@ class Warnings {
   Stage tosser_left_out_by_ = Stage::kNone;
   Stage tags_by_ = Stage::kNone;
   std::vector<AreaRecord> areas_;
-  ShortName sqafix_name_;
+  ShortName other_name_;  // of an area that a stage derives no short name for
   Repeats repeats_;
   Summary eight_bit_tags_;
   Summary left_out_of_tosser_files_;

@@ -111,11 +111,12 @@ int msgarea_ctl(const Settings& settings, Warnings& warnings, const StageMode& m
   std::string default_base;
   int problem = run_stage(
       {settings.BONE, settings.MSGCTL, kMsgareaFile, mode},
+      [&](const AreaEntry& entry) {
+        if (control_file_takes(settings, entry.tag)) return true;
+        warnings.leave_out_msgarea_area(entry);
+        return false;
+      },
       [&](const AreaEntry& entry, std::optional<std::string_view> base, TextBuffer& text) {
-        if (!control_file_takes(settings, entry.tag)) {
-          warnings.leave_out_msgarea_area(entry);
-          return;
-        }
         derive_tag8(entry.tag, name);
         msgarea_entry(layout, entry, name,
                       base_path(base, settings.SQPATH, name.tag8, default_base), number, text,

@@ -41,11 +41,14 @@ SqafixFit sqafix_entry(const Settings& settings, const AreaEntry& entry,
 
 int sqafix_cfg(const Settings& settings, Warnings& warnings, const StageMode& mode) {
   int problem = run_stage({settings.BONE, settings.SQACFG, kSqafixFile, mode},
+                          [&](const AreaEntry& entry) {
+                            if (tosser_takes(entry.tag)) return true;
+                            warnings.leave_out_sqafix_area(entry);
+                            return false;
+                          },
                           [&](const AreaEntry& entry, std::optional<std::string_view>,
                               TextBuffer& text) {
-                            SqafixFit fit;
-                            if (tosser_takes(entry.tag)) fit = sqafix_entry(settings, entry, text);
-                            warnings.check_sqafix_area(entry, fit);
+                            warnings.check_sqafix_area(entry, sqafix_entry(settings, entry, text));
                           });
   if (problem == kNoProblem) warnings.check_sqafix_stage();
   return problem;

@@ -21,13 +21,17 @@ int squish_cfg(const Settings& settings, Warnings& warnings, const StageMode& mo
   ShortName name;
   std::string default_base;
   return run_stage({settings.BONE, settings.SQCFG, kSquishFile, mode},
+                   [&](const AreaEntry& entry) {
+                     if (tosser_takes(entry.tag)) return true;
+                     warnings.leave_out_squish_area(entry);
+                     return false;
+                   },
                    [&](const AreaEntry& entry, std::optional<std::string_view> base,
                        TextBuffer& text) {
                      derive_tag8(entry.tag, name);
                      std::string_view path =
                          base_path(base, settings.SQPATH, name.tag8, default_base);
                      warnings.check_squish_area(entry, name, path);
-                     if (tosser_takes(entry.tag))
-                       squish_entry(settings, name.written_tag, path, text);
+                     squish_entry(settings, name.written_tag, path, text);
                    });
 }

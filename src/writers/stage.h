@@ -76,16 +76,18 @@ class StageFiles {
 };
 
 // Runs a stage: appends the text of every entry that the plan gives the
-// file, as `entry_text(entry, base, text)` appends it to `text`, line ends
-// included; `base` is the area's message base when a plan decided it.
-// Returns the problem state; both files are closed in every case.
-template <typename EntryText>
-int run_stage(const StageRun& run, EntryText&& entry_text) {
+// file and that `takes(entry)` lets through, as `entry_text(entry, base,
+// text)` appends it to `text`, line ends included; `base` is the area's
+// message base when a plan decided it. A file that gets no text stays as it
+// was. Returns the problem state; both files are closed in every case.
+template <typename Takes, typename EntryText>
+int run_stage(const StageRun& run, Takes&& takes, EntryText&& entry_text) {
   StageFiles files(run);
   if (int problem = files.open(); problem != 0) return problem;
   AreaEntry entry;
   std::optional<std::string_view> base;
   while (files.next_entry(entry, base)) {
+    if (!takes(entry)) continue;
     entry_text(entry, base, files.pending());
     files.write_when_full();
   }
