@@ -1,7 +1,9 @@
 #include "checks/settings_warnings.h"
 
 #include <string_view>
+#include <utility>
 
+#include "arealist/area_entry.h"
 #include "checks/warning_text.h"
 #include "writers/reader_limits.h"
 
@@ -43,6 +45,20 @@ std::string_view long_tosser_word(std::string_view text) {
   return {};
 }
 
+// What in a text of the settings the Husky reader would take for
+// something else than text; empty for nothing.
+std::string husky_trap(std::string_view text) {
+  if (text.find('`') != std::string_view::npos)
+    return "a backtick, which the Husky reader runs as a shell command";
+  if (text.find('[') != std::string_view::npos)
+    return "\"[\", which the Husky reader takes for the start of a variable";
+  if (husky_comment_start(text) != std::string_view::npos)
+    return "a \"#\" between blanks, where the Husky reader starts a comment";
+  if (text.size() >= 2 && text.back() == '\\' && is_blank(text[text.size() - 2]))
+    return "a blank and a backslash at its end, which join the next line for the Husky reader";
+  return {};
+}
+
 }  // namespace
 
 void report_settings(std::FILE* out, const std::string& config,
@@ -54,11 +70,24 @@ void report_settings(std::FILE* out, const std::string& config,
   check_file_name(out, "SQCFG", settings.SQCFG);
   check_file_name(out, "SQACFG", settings.SQACFG);
   check_file_name(out, "MSGCTL", settings.MSGCTL);
+  check_file_name(out, "HPTCFG", settings.HPTCFG);
 
   std::string_view long_word = long_tosser_word(settings.SQSTR);
   if (!long_word.empty())
     print_warning(out, "SQSTR holds the word " + shown(long_word) +
                            " of 64 characters or more, more than Squish reads of a word");
+
+  if (!settings.HPTCFG.empty()) {
+    for (const auto& [keyword, value] : {std::pair{"HPTSTR", &settings.HPTSTR},
+                                         std::pair{"SQPATH", &settings.SQPATH}}) {
+      std::string trap = husky_trap(*value);
+      if (!trap.empty())
+        print_warning(out, std::string(keyword) + " " + shown(*value) + " holds " + trap);
+    }
+    if (settings.SQPATH.find_first_of("/\\") == std::string::npos)
+      print_warning(out, "SQPATH is empty: the Husky lines name message bases without a "
+                         "directory, which the Husky reader calls a missing path");
+  }
 
   const std::string& sqpath = notes.sqpath_as_written;
   if (sqpath.find('/') != std::string::npos && sqpath.back() != '/' &&

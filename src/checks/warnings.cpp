@@ -85,9 +85,37 @@ void Warnings::check_new_base_name(const AreaEntry& entry, std::string_view name
 }
 
 void Warnings::plan_leaves_out(const AreaEntry& entry, bool of_tosser_files,
-                               bool of_control_file) {
+                               bool of_control_file, bool of_husky_file) {
   if (of_tosser_files) leave_out_of_tosser_files(Stage::kPlan, entry);
   if (of_control_file) leave_out_msgarea_area(entry);
+  if (of_husky_file) leave_out_husky_area(entry);
+}
+
+void Warnings::check_husky_area(const AreaEntry& entry, const ShortName& name,
+                                const HuskyChanges& changes) {
+  check_tag_bytes(Stage::kHusky, entry);
+  record_area(Stage::kHusky, entry, name);
+  check_short_name(Stage::kHusky, entry, name.tag8);
+  auto count = [&](bool changed, Summary& summary) {
+    if (changed && summary.add()) summary.first = shown(entry.tag) + at_line(entry.line);
+  };
+  count(changes.bracket, husky_brackets_);
+  count(changes.quote, husky_quotes_);
+  count(changes.hash, husky_hashes_);
+  count(changes.backtick, husky_backticks_);
+  count(changes.blanks, husky_blanks_);
+}
+
+void Warnings::leave_out_husky_area(const AreaEntry& entry) {
+  if (husky_left_out_.add()) husky_left_out_.first = shown(entry.tag) + at_line(entry.line);
+}
+
+void Warnings::count_husky_configured(const AreaEntry& entry) {
+  if (husky_configured_.add()) husky_configured_.first = shown(entry.tag) + at_line(entry.line);
+}
+
+void Warnings::check_husky_includes(const std::vector<std::string>& unread) {
+  unread_includes_.insert(unread_includes_.end(), unread.begin(), unread.end());
 }
 
 void Warnings::check_tag_bytes(Stage stage, const AreaEntry& entry) {
@@ -392,6 +420,39 @@ void Warnings::report(std::FILE* out) {
           "Desc or Origin values with \";\" or \"%\", where the area compiler "
           "drops the rest as a comment",
           "");
+  summary(husky_left_out_,
+          "areas left out of the Husky file because their tag holds a backtick, \"[\" or "
+          "a double quote, or is \"#\", which the reader would take for a command, a "
+          "variable, a quoted tag or a comment",
+          "");
+  summary(husky_configured_,
+          "areas that the Husky file or its includes configure already, not written "
+          "again since the reader refuses a tag defined twice",
+          "");
+  summary(husky_brackets_,
+          "Husky descriptions with \"[\", written \"[[]\" so that the reader takes no "
+          "variable",
+          "");
+  summary(husky_quotes_,
+          "Husky descriptions with a word that ends in a double quote, which would end the "
+          "description; written as \"'\"",
+          "");
+  summary(husky_hashes_,
+          "Husky descriptions with a lone \"#\", which would start a comment; glued to "
+          "the word after it",
+          "");
+  summary(husky_backticks_,
+          "Husky descriptions with a backtick, which the reader would run as a command; "
+          "written as \"'\"",
+          "");
+  summary(husky_blanks_,
+          "Husky descriptions with tabs or runs of blanks, which the reader reads as one "
+          "space; written so",
+          "");
+  for (const std::string& name : unread_includes_)
+    print_warning(out, "the Husky file includes " + shown(name) +
+                           ", which could not be read (or names a variable): tags it "
+                           "configures may be written again");
   if (bad_origin_)
     print_warning(out, "ORIGIN " + shown(settings_.ORIGIN) +
                            " does not begin with two addresses, each \".\" or a network "

@@ -27,6 +27,15 @@ struct SqafixFit {
   bool description_cut = false;
   bool too_long = false;  // even with no description
 };
+// What the Husky line of an area had to change in its description, so that
+// the reader reads it back as the list's text.
+struct HuskyChanges {
+  bool bracket = false;   // "[" written "[[]", not to start a variable
+  bool quote = false;     // a quote that ends a word written "'"
+  bool hash = false;      // a lone "#" glued to the next word
+  bool backtick = false;  // "`" written "'"
+  bool blanks = false;    // tabs or runs of blanks read as one space
+};
 struct MsgareaSharedLines {
   std::string_view acs;
   std::string_view style;
@@ -57,6 +66,15 @@ class Warnings {
                           const MsgareaLines& lines);
   void leave_out_msgarea_area(const AreaEntry& entry);
   void check_msgarea_stage();
+  // The Husky stage: each area it writes, with what its description had to
+  // change; each it leaves out for its tag, and, outside an update, each
+  // that its file configures already; and the includes of the file that
+  // it could not read.
+  void check_husky_area(const AreaEntry& entry, const ShortName& name,
+                        const HuskyChanges& changes);
+  void leave_out_husky_area(const AreaEntry& entry);
+  void count_husky_configured(const AreaEntry& entry);
+  void check_husky_includes(const std::vector<std::string>& unread);
 
   // For --update, where the plan reads every area before the stages and
   // gives each new area a base of its own: each bone line that repeats an
@@ -67,14 +85,15 @@ class Warnings {
   // For --update, where the stages are given only the areas their files
   // take: each area left out of the Squish and SqaFix files, or out of
   // MsgArea.Ctl, that they would otherwise get.
-  void plan_leaves_out(const AreaEntry& entry, bool of_tosser_files, bool of_control_file);
+  void plan_leaves_out(const AreaEntry& entry, bool of_tosser_files, bool of_control_file,
+                       bool of_husky_file);
 
   // Prints every warning found, one line each. The tags of the areas named
   // in them are read again from the bone file.
   void report(std::FILE* out);
 
  private:
-  enum class Stage { kNone, kPlan, kSquish, kSqafix, kMsgarea };
+  enum class Stage { kNone, kPlan, kSquish, kSqafix, kMsgarea, kHusky };
 
   // How often one kind of problem was seen, and its first example.
   struct Summary {
@@ -139,6 +158,14 @@ class Warnings {
   Summary long_sqafix_lines_;
   Summary left_out_of_control_file_;
   Summary desc_cuts_;
+  Summary husky_left_out_;
+  Summary husky_configured_;
+  Summary husky_brackets_;
+  Summary husky_quotes_;
+  Summary husky_hashes_;
+  Summary husky_backticks_;
+  Summary husky_blanks_;
+  std::vector<std::string> unread_includes_;
   Summary bad_short_names_;
   bool bad_group_ = false;
   bool bad_origin_ = false;

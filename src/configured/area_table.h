@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-// The three output files, as indexes.
-enum ConfigFile : int { kSquishFile = 0, kSqafixFile = 1, kMsgareaFile = 2 };
-constexpr int kConfigFiles = 3;
+// The output files, as indexes.
+enum ConfigFile : int { kSquishFile = 0, kSqafixFile = 1, kMsgareaFile = 2, kHuskyFile = 3 };
+constexpr int kConfigFiles = 4;
 
 class AreaTable {
  public:

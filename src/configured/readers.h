@@ -1,9 +1,11 @@
-// Readers of what the three output files already configure, each reading
+// Readers of what the output files already configure, each reading
 // its file as its own program reads it. Each takes over the open file,
 // closes it, and returns false after a read error.
 #pragma once
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "configured/area_table.h"
 
@@ -21,3 +23,13 @@ bool read_sqafix_areas(std::FILE* file, AreaTable& table);
 // that is a number; ";" and "%" anywhere start a comment; keywords are read
 // in any case.
 bool read_msgarea_areas(std::FILE* file, AreaTable& table);
+
+// Husky (fidoconfig): the tag and path of every EchoArea line, its keyword
+// in any case, in the file and in the files its include lines name (each
+// opened as named, once). A line that ends in a blank and a backslash goes
+// on in the next one; "#" begins a comment at the start of a line, and
+// where it stands between blanks or before the end; a tag in double quotes
+// holds what lies between them. The names of includes that could not be
+// read, or that hold a variable, go to `unread_includes`.
+bool read_husky_areas(std::FILE* file, AreaTable& table,
+                      std::vector<std::string>& unread_includes);

@@ -9,6 +9,7 @@
 #include "settings/problem.h"
 #include "settings/settings.h"
 #include "update/area_plan.h"
+#include "writers/husky_cfg.h"
 #include "writers/msgarea_ctl.h"
 #include "writers/sqafix_cfg.h"
 #include "writers/squish_cfg.h"
@@ -26,6 +27,7 @@ const Stage kStages[] = {
     {&Settings::SQCFG, kSquishFile, squish_cfg, "Squish config file"},
     {&Settings::SQACFG, kSqafixFile, sqafix_cfg, "SqaFix config file"},
     {&Settings::MSGCTL, kMsgareaFile, msgarea_ctl, "MsgArea.Ctl file"},
+    {&Settings::HPTCFG, kHuskyFile, husky_cfg, "Husky config file"},
 };
 
 void print(std::FILE* console, const std::string& text) {

@@ -23,6 +23,7 @@ const TextKeyword kTextKeywords[] = {
     {"FLAGS", &Settings::FLAGS},       {"DEFACS", &Settings::DEFACS},
     {"DESCPREF", &Settings::DESCPREF}, {"DESCMID", &Settings::DESCMID},
     {"DEFSTYLE", &Settings::DEFSTYLE}, {"ORIGIN", &Settings::ORIGIN},
+    {"HPTCFG", &Settings::HPTCFG},     {"HPTSTR", &Settings::HPTSTR},
 };
 
 const char* const kOtherKeywords[] = {"SQPATH", "MANS", "NUM1", "DESC"};

@@ -24,6 +24,8 @@ struct Settings {
   std::string DESCMID;   // text between tag and description in style 3
   std::string DEFSTYLE;  // value of every Style line
   std::string ORIGIN;    // value of every Origin line
+  std::string HPTCFG;    // Husky tosser's areas file; empty: stage skipped
+  std::string HPTSTR;    // end of every Husky EchoArea line
 };
 
 // The name of the settings file when none is given on the command line.
@@ -43,7 +45,7 @@ struct SettingsNotes {
 // What one settings line did.
 enum class SettingLine { kSet, kComment, kEmpty, kIgnored };
 
-// True when `word` is one of the sixteen keywords, in any case.
+// True when `word` is one of the keywords, in any case.
 bool is_keyword(std::string_view word);
 
 // Gives every setting its default.

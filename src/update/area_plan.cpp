@@ -5,6 +5,7 @@
 
 #include "arealist/dos_names.h"
 #include "arealist/tag8.h"
+#include "configured/known_tags.h"
 #include "configured/readers.h"
 #include "dostext/letter_case.h"
 #include "host/host_files.h"
@@ -26,12 +27,15 @@ const OutputFile kOutputFiles[] = {
     {kSquishFile, &Settings::SQCFG, read_squish_areas},
     {kSqafixFile, &Settings::SQACFG, read_sqafix_areas},
     {kMsgareaFile, &Settings::MSGCTL, read_msgarea_areas},
+    {kHuskyFile, &Settings::HPTCFG, nullptr},  // read with its includes
 };
 
 std::uint8_t bit(ConfigFile file) { return static_cast<std::uint8_t>(1u << file); }
 
 bool file_takes(const Settings& settings, ConfigFile file, std::string_view tag) {
-  return file == kMsgareaFile ? control_file_takes(settings, tag) : tosser_takes(tag);
+  if (file == kMsgareaFile) return control_file_takes(settings, tag);
+  if (file == kHuskyFile) return husky_takes_tag(tag);
+  return tosser_takes(tag);
 }
 
 bool name_free(const std::string& sqpath, const std::string& name, const AreaTable& table) {
@@ -39,14 +43,18 @@ bool name_free(const std::string& sqpath, const std::string& name, const AreaTab
 }
 
 // What the files configure; a file that cannot be read is marked so.
-void read_output_files(const Settings& settings, AreaPlan& plan) {
+void read_output_files(const Settings& settings, AreaPlan& plan, Warnings& warnings) {
+  std::vector<std::string> unread_includes;
   for (const OutputFile& output : kOutputFiles) {
     const std::string& path = settings.*output.path;
     if (path.empty() || !path_exists(path)) continue;
     std::FILE* file = open_for_reading(path);
-    if (file == nullptr || !output.read(file, plan.table))
-      plan.files[output.file].read_failed = true;
+    bool read = file != nullptr &&
+                (output.read != nullptr ? output.read(file, plan.table)
+                                        : read_husky_areas(file, plan.table, unread_includes));
+    if (!read) plan.files[output.file].read_failed = true;
   }
+  warnings.check_husky_includes(unread_includes);
 }
 
 std::int32_t first_new_number(const Settings& settings, const AreaTable& table) {
@@ -85,7 +93,7 @@ const AreaTable::Area* AreaPlan::area_to_write(ConfigFile file, const AreaEntry&
 
 int plan_update(const Settings& settings, AreaPlan& plan, Warnings& warnings) {
   plan.update = true;
-  read_output_files(settings, plan);
+  read_output_files(settings, plan, warnings);
   plan.first_number = first_new_number(settings, plan.table);
 
   std::FILE* file = open_for_reading(settings.BONE);
@@ -116,9 +124,10 @@ int plan_update(const Settings& settings, AreaPlan& plan, Warnings& warnings) {
         plan.lines_to_write[entry.line] |= bit(output.file);
       }
     }
-    if (left_out[kSquishFile] || left_out[kSqafixFile] || left_out[kMsgareaFile])
+    if (left_out[kSquishFile] || left_out[kSqafixFile] || left_out[kMsgareaFile] ||
+        left_out[kHuskyFile])
       warnings.plan_leaves_out(entry, left_out[kSquishFile] || left_out[kSqafixFile],
-                               left_out[kMsgareaFile]);
+                               left_out[kMsgareaFile], left_out[kHuskyFile]);
     if (area.base_at != AreaTable::kNone || !base_is_written(settings, entry.tag)) continue;
     derive_tag8(entry.tag, name);
     std::string base_name(name.tag8);
@@ -150,10 +159,17 @@ int plan_append(const Settings& settings, AreaPlan& plan) {
   BoneReader bone(file);
   if (int problem = text_problem(bone.encoding()); problem != kNoProblem) return problem;
   AreaEntry entry;
+  // The Husky file never gets a tag twice, nor one it has.
+  KnownTags husky;
+  std::vector<std::string> unread;  // the stage itself reports them
+  if (!settings.HPTCFG.empty()) husky.read_husky_file(settings.HPTCFG, unread);
   while (bone.read_area_entry(entry)) {
     for (const OutputFile& output : kOutputFiles) {
       AreaPlan::FileState& state = plan.files[output.file];
-      ++(file_takes(settings, output.file, entry.tag) ? state.new_areas : state.left_out);
+      if (!file_takes(settings, output.file, entry.tag))
+        ++state.left_out;
+      else if (output.file != kHuskyFile || husky.see(entry) == KnownTags::Seen::kNew)
+        ++state.new_areas;
     }
   }
   plan.first_number = settings.num1;

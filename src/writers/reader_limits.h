@@ -36,15 +36,34 @@ inline bool control_file_takes(const Settings& settings, std::string_view tag) {
          (!named || kControlAreaColumn + tag.size() <= kMaxControlLine);
 }
 
+// The Husky reader takes a tag as it is when it holds no backtick (a
+// shell command), no "[" (a variable) and no double quote (a quoted tag),
+// and is no lone "#" (a comment).
+inline bool husky_takes_tag(std::string_view tag) {
+  return tag != "#" && tag.find_first_of("`[\"") == std::string_view::npos;
+}
+
+// Where the Husky reader sees a comment begin in a line: at a "#" with a
+// blank before it and a blank or the end after it; npos for none.
+inline std::size_t husky_comment_start(std::string_view line) {
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  for (std::size_t at = 1; at < line.size(); ++at)
+    if (line[at] == '#' && blank(line[at - 1]) && (at + 1 == line.size() || blank(line[at + 1])))
+      return at;
+  return std::string_view::npos;
+}
+
 // Whether a run names the message base of an area in a file: the Squish
-// file or MsgArea.Ctl, each when it is set and takes the area.
+// file, MsgArea.Ctl or the Husky file, each when it is set and takes the
+// area.
 inline bool base_is_written(const Settings& settings, std::string_view tag) {
   return (!settings.SQCFG.empty() && tosser_takes(tag)) ||
-         (!settings.MSGCTL.empty() && control_file_takes(settings, tag));
+         (!settings.MSGCTL.empty() && control_file_takes(settings, tag)) ||
+         (!settings.HPTCFG.empty() && husky_takes_tag(tag));
 }
 
 // Whether some file of the run gets the area.
 inline bool area_is_written(const Settings& settings, std::string_view tag) {
   return ((!settings.SQCFG.empty() || !settings.SQACFG.empty()) && tosser_takes(tag)) ||
-         (!settings.MSGCTL.empty() && control_file_takes(settings, tag));
+         base_is_written(settings, tag);
 }

@@ -1,0 +1,110 @@
+#include <set>
+
+#include "configured/known_tags.h"
+#include "configured/readers.h"
+#include "dostext/letter_case.h"
+#include "dostext/text_file.h"
+#include "host/host_files.h"
+#include "writers/reader_limits.h"
+
+namespace {
+
+bool ends_continued(std::string_view line) {
+  return line.size() >= 2 && line.back() == '\\' && is_blank(line[line.size() - 2]);
+}
+
+// The line without what a "#" comment takes: all of it when it begins with
+// one, else from a "#" that stands alone between blanks (or at the end).
+std::string_view without_comment(std::string_view line) {
+  line = trim_blanks(line);
+  if (!line.empty() && line[0] == '#') return {};
+  return trim_blanks(line.substr(0, husky_comment_start(line)));
+}
+
+std::string_view next_word(std::string_view& rest) {
+  rest = trim_blanks(rest);
+  std::size_t end = 0;
+  while (end < rest.size() && !is_blank(rest[end])) ++end;
+  std::string_view word = rest.substr(0, end);
+  rest.remove_prefix(end);
+  return word;
+}
+
+// A tag may be quoted, and then holds what lies between its quotes.
+std::string_view next_tag(std::string_view& rest) {
+  rest = trim_blanks(rest);
+  if (rest.empty() || rest[0] != '"') return next_word(rest);
+  std::size_t close = rest.find('"', 1);
+  if (close == std::string_view::npos) return next_word(rest);
+  std::string_view tag = rest.substr(1, close - 1);
+  rest.remove_prefix(close + 1);
+  return tag;
+}
+
+class HuskyReader {
+ public:
+  HuskyReader(AreaTable& table, std::vector<std::string>& unread)
+      : table_(table), unread_(unread) {}
+
+  bool read(std::FILE* file) {
+    TextReader reader(file);
+    std::string line;
+    std::string logical;
+    while (reader.read_line(line)) {
+      logical += line;
+      if (ends_continued(logical)) {
+        logical.pop_back();
+        continue;
+      }
+      read_line(logical);
+      logical.clear();
+    }
+    if (!logical.empty()) read_line(logical);
+    return !reader.failed();
+  }
+
+ private:
+  void read_line(std::string_view line) {
+    std::string_view rest = without_comment(line);
+    std::string_view keyword = next_word(rest);
+    if (same_letters(keyword, "EchoArea")) {
+      std::string_view tag = next_tag(rest);
+      std::string_view path = next_word(rest);
+      if (!tag.empty()) table_.add_configured(kHuskyFile, tag, path);
+    } else if (same_letters(keyword, "include")) {
+      include(std::string(trim_blanks(rest)));
+    }
+  }
+
+  // Each file is read once, which also ends an include that loops.
+  void include(const std::string& name) {
+    if (name.empty() || !included_.insert(name).second) return;
+    // A variable in the name is the reader's to fill in, not ours.
+    std::FILE* file = name.find('[') == std::string::npos ? open_for_reading(name) : nullptr;
+    if (file == nullptr || !read(file)) unread_.push_back(name);
+  }
+
+  AreaTable& table_;
+  std::vector<std::string>& unread_;
+  std::set<std::string> included_;
+};
+
+}  // namespace
+
+bool read_husky_areas(std::FILE* file, AreaTable& table, std::vector<std::string>& unread_includes) {
+  HuskyReader reader(table, unread_includes);
+  return reader.read(file);
+}
+
+void KnownTags::read_husky_file(const std::string& path, std::vector<std::string>& unread) {
+  if (!path_exists(path)) return;
+  std::FILE* file = open_for_reading(path);
+  if (file != nullptr) read_husky_areas(file, table_, unread);
+}
+
+KnownTags::Seen KnownTags::see(const AreaEntry& entry) {
+  AreaTable::Area& area = table_.area(entry.tag);
+  if (area.first_line != 0) return Seen::kRepeat;
+  area.first_line = entry.line;
+  return area.files == 0 ? Seen::kNew : Seen::kConfigured;
+}
