@@ -1,0 +1,141 @@
+// End-to-end runs of the Husky stage: its lines byte for byte, never a tag
+// twice, the same message bases as the Squish file and MsgArea.Ctl, and
+// --update and --dry-run.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "run_tool.h"
+
+namespace {
+
+std::string written(const std::string& path) {
+  return "\n " + path + " successfully written.\n";
+}
+
+const std::string kAllWritten =
+    written("squish.cfg") + written("msgarea.ctl") + written("areas.hpt");
+
+// A fresh directory holding the fixture's settings and list.
+void set_up(const TempDir& dir) {
+  dir.write("talverin.cfg", read_fixture("husky/talverin.cfg"));
+  dir.write("areas.na", read_fixture("husky/areas.na"));
+}
+
+TEST(HuskyRun, WritesTheListAsTheReaderReadsItAndNoTagTwice) {
+  TempDir dir;
+  set_up(dir);
+  RunResult run = run_talverin(dir, {"talverin.cfg"});
+  EXPECT_EQ(run.out, kAllWritten);
+  EXPECT_EQ(run.status, 0);
+  const std::string expected = read_fixture("husky/areas.hpt.expected");
+  EXPECT_EQ(dir.read("areas.hpt"), expected);
+
+  // A second plain run on the same list adds nothing to it.
+  RunResult again = run_talverin(dir, {"talverin.cfg"});
+  EXPECT_EQ(again.out, kAllWritten);
+  EXPECT_EQ(dir.read("areas.hpt"), expected);
+  EXPECT_NE(again.err.find("talverin: warning: areas that the Husky file or its includes "
+                           "configure already, not written again since the reader refuses a "
+                           "tag defined twice: 6, first \"FIDONEWS\" (line 3)\n"),
+            std::string::npos)
+      << again.err;
+}
+
+TEST(HuskyRun, LeavesOutWhatTheFileAndItsIncludesConfigure) {
+  TempDir dir;
+  set_up(dir);
+  // An areas file kept by hand, with a comment, a continued line, an
+  // include and one that cannot be read.
+  const std::string own =
+      "# areas of the uplink\n"
+      "EchoArea fidonews /var/spool/fido/msg/news -b Squish # the newsletter\n"
+      "echoarea \\\n   HN.CODE /var/spool/fido/msg/code\n"
+      "include local.hpt\n"
+      "include missing.hpt";
+  dir.write("areas.hpt", own);
+  dir.write("local.hpt", "EchoArea \"SPOOK.TALES\" /var/spool/fido/msg/tales\r\n");
+  RunResult run = run_talverin(dir, {"talverin.cfg"});
+  EXPECT_EQ(run.status, 0);
+  // The last line had no line end; the new lines do not run into it.
+  std::string expected = read_fixture("husky/areas.hpt.expected");
+  std::string kept;
+  std::istringstream lines(expected);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("FIDONEWS ") == std::string::npos && line.find("HN.CODE ") == std::string::npos &&
+        line.find("SPOOK.TALES ") == std::string::npos)
+      kept += line + "\n";
+  EXPECT_EQ(dir.read("areas.hpt"), own + "\r\n" + kept);
+  EXPECT_NE(run.err.find("talverin: warning: the Husky file includes \"missing.hpt\", which "
+                         "could not be read (or names a variable): tags it configures may be "
+                         "written again\n"),
+            std::string::npos)
+      << run.err;
+}
+
+// Each EchoArea tag of a Squish or Husky file with its path, and each Tag
+// of MsgArea.Ctl with its Path.
+std::map<std::string, std::string> bases(const std::string& file, bool control_file) {
+  std::map<std::string, std::string> found;
+  std::istringstream lines(file);
+  std::string tag;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string keyword, first, second;
+    words >> keyword >> first >> second;
+    if (!control_file && keyword == "EchoArea") found[first] = second;
+    if (control_file && keyword == "Tag") tag = first;
+    if (control_file && keyword == "Path") found[tag] = first;
+  }
+  return found;
+}
+
+TEST(HuskyRun, UpdateGivesEveryFileTheSameBaseAndDryRunShowsIt) {
+  TempDir dir;
+  set_up(dir);
+  ASSERT_EQ(run_talverin(dir, {"talverin.cfg"}).status, 0);
+  // Next week two areas whose short names clash with each other, and one
+  // with a base already in use.
+  std::string week =
+      read_fixture("husky/areas.na") + "A.BC First\r\nAB.C Second\r\nNTMLTST A third\r\n";
+  dir.write("areas.na", week);
+  std::string before = dir.read("areas.hpt");
+
+  RunResult dry = run_talverin(dir, {"--dry-run", "--update", "talverin.cfg"});
+  EXPECT_EQ(dry.status, 0);
+  const std::string new_lines =
+      "EchoArea A.BC /var/spool/fido/msg/ABC -b Squish -g F -d \"First\" -a 2:5020/9999 "
+      "2:5020/52\r\n"
+      "EchoArea AB.C /var/spool/fido/msg/ABC~1 -b Squish -g F -d \"Second\" -a 2:5020/9999 "
+      "2:5020/52\r\n"
+      "EchoArea NTMLTST /var/spool/fido/msg/NTMLTS~1 -b Squish -g F -d \"A third\" -a "
+      "2:5020/9999 2:5020/52\r\n";
+  EXPECT_NE(dry.out.find("\n areas.hpt: 3 areas would be appended (dry run):\n" + new_lines),
+            std::string::npos)
+      << dry.out;
+  EXPECT_EQ(dir.read("areas.hpt"), before);
+
+  RunResult update = run_talverin(dir, {"--update", "talverin.cfg"});
+  EXPECT_EQ(update.status, 0);
+  EXPECT_EQ(dir.read("areas.hpt"), before + new_lines);
+  EXPECT_NE(update.err.find("talverin: areas.hpt: 3 new areas, 6 already there, 1 left out "
+                            "that it cannot take\n"),
+            std::string::npos)
+      << update.err;
+  // Area by area, the three files name one message base.
+  auto husky = bases(dir.read("areas.hpt"), false);
+  auto squish = bases(dir.read("squish.cfg"), false);
+  auto control = bases(dir.read("msgarea.ctl"), true);
+  for (const auto& [tag, base] : husky) {
+    EXPECT_EQ(squish[tag], base) << tag;
+    EXPECT_EQ(control[tag], base) << tag;
+  }
+  EXPECT_EQ(husky.size(), 9u);
+  // The numbering goes on after the first week's eight areas.
+  EXPECT_NE(dir.read("msgarea.ctl").find(" MsgArea 11\r\n"), std::string::npos);
+}
+
+}  // namespace
