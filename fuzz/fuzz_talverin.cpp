@@ -1,5 +1,5 @@
 // libFuzzer target: arbitrary bytes as settings file and as bone file,
-// through the readers, the short names and all three entry writers, with
+// through the readers, the short names and all four entry writers, with
 // the properties that must hold for any input.
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "arealist/area_entry.h"
 #include "arealist/tag8.h"
@@ -15,7 +17,9 @@
 #include "configured/readers.h"
 #include "dostext/letter_case.h"
 #include "settings/settings.h"
+#include "writers/husky_cfg.h"
 #include "writers/msgarea_ctl.h"
+#include "writers/reader_limits.h"
 #include "writers/sqafix_cfg.h"
 #include "writers/squish_cfg.h"
 
@@ -54,6 +58,32 @@ bool starts_with(const std::string& text, std::size_t at, const std::string& par
   return text.size() >= at + part.size() && text.compare(at, part.size(), part) == 0;
 }
 
+bool ends_continued(std::string_view line) {
+  return line.size() >= 2 && line.back() == '\\' && (line[line.size() - 2] == ' ' ||
+                                                     line[line.size() - 2] == '\t');
+}
+
+// A settings text that the Husky reader reads as it is.
+bool husky_clean(const std::string& text) {
+  return text.find_first_of("`[\r") == std::string::npos &&
+         husky_comment_start(" " + text) == std::string::npos && !ends_continued(" " + text);
+}
+
+// A written Husky line holds no command and goes on in no other line, and
+// the reader reads back its tag and its path.
+void check_husky_line(std::string text, std::string_view tag, const std::string& base) {
+  std::string_view line(text.data(), text.size() - 2);
+  check(line.find('`') == std::string_view::npos, "no backtick in a Husky line");
+  check(!ends_continued(line), "no Husky line ends in a blank and a backslash");
+  check(husky_comment_start(line) == std::string_view::npos, "no comment in a Husky line");
+  AreaTable table;
+  std::vector<std::string> unread;
+  check(read_husky_areas(open_text(text), table, unread), "Husky line read");
+  const AreaTable::Area* area = table.find(tag);
+  check(area != nullptr && table.tag(*area) == tag, "Husky tag read back");
+  check(area != nullptr && table.base(*area) == base, "Husky path read back");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -77,6 +107,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         "SQPATH ends in a separator");
   check(settings.mans == -100 || settings.mans == 0 || settings.mans == 1,
         "mans is -100, 0 or 1");
+
+  // The Husky lines hold the settings' text as it is; only where that holds
+  // no trap of its own do they show what the bone file's text does.
+  bool husky_settings_clean = !settings.SQPATH.empty() && husky_clean(settings.SQPATH) &&
+                              husky_clean(settings.GROUP) && husky_clean(settings.HPTSTR) &&
+                              settings.SQPATH.find_first_of(" \t") == std::string::npos &&
+                              settings.GROUP.find_first_of(" \t") == std::string::npos;
 
   // The warnings see every entry; their report would read the bone file by
   // its path, which here names no file.
@@ -102,34 +139,59 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string base = settings.SQPATH + std::string(name.tag8);
     TextBuffer buffer;
-    squish_entry(settings, name.written_tag, base, buffer);
-    warnings.check_squish_area(entry, name);
-    std::string text(buffer.view());
-    check_lines(text, 1);
-    check(starts_with(text, 0, "EchoArea " + std::string(name.written_tag) + " "), "Squish tag");
-    if (name.written_tag.size() < 23) check(starts_with(text, 32, base), "Squish path in column 33");
+    std::string text;
+    if (tosser_takes(entry.tag)) {
+      squish_entry(settings, name.written_tag, base, buffer);
+      warnings.check_squish_area(entry, name, base);
+      text = buffer.view();
+      check_lines(text, 1);
+      check(starts_with(text, 0, "EchoArea " + std::string(name.written_tag) + " "),
+            "Squish tag");
+      if (name.written_tag.size() < 23)
+        check(starts_with(text, 32, base), "Squish path in column 33");
 
-    buffer.clear();
-    sqafix_entry(settings, entry, buffer);
-    text = buffer.view();
-    check_lines(text, 1);
-    check(starts_with(text, 0, "EchoArea " + std::string(entry.tag) + " "), "SqaFix tag");
+      buffer.clear();
+      SqafixFit fit = sqafix_entry(settings, entry, buffer);
+      warnings.check_sqafix_area(entry, fit);
+      text = buffer.view();
+      check_lines(text, 1);
+      check(starts_with(text, 0, "EchoArea " + std::string(entry.tag) + " "), "SqaFix tag");
+      check(fit.too_long || text.size() - 2 <= kMaxSqafixLine, "SqaFix line fits");
+    } else {
+      warnings.leave_out_squish_area(entry);
+    }
 
-    buffer.clear();
-    std::int32_t before = number;
-    MsgareaLines lines;
-    msgarea_entry(layout, entry, name, base, number, buffer, lines);
-    warnings.check_msgarea_area(entry, name, lines);
-    check(lines.path.size() == 17 + base.size(), "the Path line is shown whole");
-    text = buffer.view();
-    check_lines(text, 9);
-    check(text.find("\r\n         Path    " + base + "\r\n") != std::string::npos,
-          "MsgArea path names the Squish base");
-    if (settings.mans == 0)
-      check(static_cast<std::uint32_t>(number) - static_cast<std::uint32_t>(before) == 1u,
-            "number moves on by one");
-    else
-      check(number == before, "named areas keep the number");
+    if (control_file_takes(settings, entry.tag)) {
+      buffer.clear();
+      std::int32_t before = number;
+      MsgareaLines lines;
+      msgarea_entry(layout, entry, name, base, number, buffer, lines);
+      warnings.check_msgarea_area(entry, name, lines);
+      check(lines.path.size() == 17 + base.size(), "the Path line is shown whole");
+      check(lines.desc.size() <= kMaxControlLine && lines.tag.size() <= kMaxControlLine,
+            "Desc and Tag lines fit");
+      text = buffer.view();
+      check_lines(text, 9);
+      check(text.find("\r\n         Path    " + base + "\r\n") != std::string::npos,
+            "MsgArea path names the Squish base");
+      if (settings.mans == 0)
+        check(static_cast<std::uint32_t>(number) - static_cast<std::uint32_t>(before) == 1u,
+              "number moves on by one");
+      else
+        check(number == before, "named areas keep the number");
+    } else {
+      warnings.leave_out_msgarea_area(entry);
+    }
+
+    if (husky_takes_tag(entry.tag)) {
+      buffer.clear();
+      warnings.check_husky_area(entry, name, husky_entry(settings, entry, base, buffer));
+      text = buffer.view();
+      check_lines(text, 1);
+      if (husky_settings_clean) check_husky_line(text, entry.tag, base);
+    } else {
+      warnings.leave_out_husky_area(entry);
+    }
   }
   if (std::FILE* sink = std::fopen("/dev/null", "w")) {
     warnings.report(sink);
@@ -142,6 +204,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(read_squish_areas(open_text(bone_text), table), "Squish file read");
   check(read_sqafix_areas(open_text(bone_text), table), "SqaFix file read");
   check(read_msgarea_areas(open_text(bone_text), table), "MsgArea.Ctl read");
+  // Includes would open files of this machine by any name.
+  if (upper_case(bone_text).find("INCLUDE") == std::string::npos) {
+    std::vector<std::string> unread;
+    check(read_husky_areas(open_text(bone_text), table, unread), "Husky file read");
+  }
   for (const AreaTable::Area& area : table.areas()) {
     std::string_view tag = table.tag(area);
     check(!tag.empty(), "no empty tag");

@@ -52,9 +52,10 @@ std::string husky_trap(std::string_view text) {
     return "a backtick, which the Husky reader runs as a shell command";
   if (text.find('[') != std::string_view::npos)
     return "\"[\", which the Husky reader takes for the start of a variable";
-  if (husky_comment_start(text) != std::string_view::npos)
+  // The text follows a blank in the line.
+  if (husky_comment_start(" " + std::string(text)) != std::string_view::npos)
     return "a \"#\" between blanks, where the Husky reader starts a comment";
-  if (text.size() >= 2 && text.back() == '\\' && is_blank(text[text.size() - 2]))
+  if (!text.empty() && text.back() == '\\' && (text.size() == 1 || is_blank(text[text.size() - 2])))
     return "a blank and a backslash at its end, which join the next line for the Husky reader";
   return {};
 }

@@ -104,6 +104,7 @@ void Warnings::check_husky_area(const AreaEntry& entry, const ShortName& name,
   count(changes.hash, husky_hashes_);
   count(changes.backtick, husky_backticks_);
   count(changes.blanks, husky_blanks_);
+  count(changes.carriage_return, husky_carriage_returns_);
 }
 
 void Warnings::leave_out_husky_area(const AreaEntry& entry) {
@@ -448,6 +449,10 @@ void Warnings::report(std::FILE* out) {
   summary(husky_blanks_,
           "Husky descriptions with tabs or runs of blanks, which the reader reads as one "
           "space; written so",
+          "");
+  summary(husky_carriage_returns_,
+          "Husky descriptions with a carriage return, which the reader drops; written "
+          "without it",
           "");
   for (const std::string& name : unread_includes_)
     print_warning(out, "the Husky file includes " + shown(name) +

@@ -35,6 +35,7 @@ struct HuskyChanges {
   bool hash = false;      // a lone "#" glued to the next word
   bool backtick = false;  // "`" written "'"
   bool blanks = false;    // tabs or runs of blanks read as one space
+  bool carriage_return = false;  // dropped, as the reader drops it
 };
 struct MsgareaSharedLines {
   std::string_view acs;
@@ -165,6 +166,7 @@ class Warnings {
   Summary husky_hashes_;
   Summary husky_backticks_;
   Summary husky_blanks_;
+  Summary husky_carriage_returns_;
   std::vector<std::string> unread_includes_;
   Summary bad_short_names_;
   bool bad_group_ = false;

@@ -1,4 +1,5 @@
 #include <set>
+#include <string>
 
 #include "configured/known_tags.h"
 #include "configured/readers.h"
@@ -51,6 +52,8 @@ class HuskyReader {
     std::string line;
     std::string logical;
     while (reader.read_line(line)) {
+      // The reader drops every carriage return, also the second of two.
+      std::erase(line, '\r');
       logical += line;
       if (ends_continued(logical)) {
         logical.pop_back();

@@ -41,6 +41,8 @@ void append_description(std::string_view description, TextBuffer& text, HuskyCha
       if (c == '[') {
         text += "[[]";
         changes.bracket = true;
+      } else if (c == '\r') {
+        changes.carriage_return = true;  // the reader drops it
       } else if (c == '`') {
         text += '\'';
         changes.backtick = true;

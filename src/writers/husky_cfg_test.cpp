@@ -37,6 +37,7 @@ TEST(HuskyEntry, WritesWhatTheReaderReadsBack) {
       // The reader joins words with single spaces.
       {"Tabs\tand  runs", "", "", start + " -d \"Tabs and runs\"\r\n", {.blanks = true}},
       {"Ends in \\", "", "", start + " -d \"Ends in \\\"\r\n", {}},
+      {"Carriage\rreturn", "", "", start + " -d \"Carriagereturn\"\r\n", {.carriage_return = true}},
   };
   for (const HuskyCase& c : cases) {
     Settings settings;
@@ -52,13 +53,14 @@ TEST(HuskyEntry, WritesWhatTheReaderReadsBack) {
     EXPECT_EQ(changes.hash, c.changes.hash) << c.description;
     EXPECT_EQ(changes.backtick, c.changes.backtick) << c.description;
     EXPECT_EQ(changes.blanks, c.changes.blanks) << c.description;
+    EXPECT_EQ(changes.carriage_return, c.changes.carriage_return) << c.description;
   }
 }
 
 TEST(HuskyEntry, TakesNoTagTheReaderWouldTakeForSomethingElse) {
   for (const char* tag : {"FIDONEWS", "C#", "#1", "A]B", "a\\b"})
     EXPECT_TRUE(husky_takes_tag(tag)) << tag;
-  for (const char* tag : {"#", "A`B", "[VAR]", "A[B", "\"QUOTED\"", "A\"B"})
+  for (const char* tag : {"#", "A`B", "[VAR]", "A[B", "\"QUOTED\"", "A\"B", "A\rB"})
     EXPECT_FALSE(husky_takes_tag(tag)) << tag;
 }
 

@@ -37,10 +37,10 @@ inline bool control_file_takes(const Settings& settings, std::string_view tag) {
 }
 
 // The Husky reader takes a tag as it is when it holds no backtick (a
-// shell command), no "[" (a variable) and no double quote (a quoted tag),
-// and is no lone "#" (a comment).
+// shell command), no "[" (a variable), no double quote (a quoted tag) and
+// no carriage return (which it drops), and is no lone "#" (a comment).
 inline bool husky_takes_tag(std::string_view tag) {
-  return tag != "#" && tag.find_first_of("`[\"") == std::string_view::npos;
+  return tag != "#" && tag.find_first_of("`[\"\r") == std::string_view::npos;
 }
 
 // Where the Husky reader sees a comment begin in a line: at a "#" with a
