@@ -270,15 +270,19 @@ TEST(ExampleRun, TheShippedListReadsLikeTheSameListWrittenCleanly) {
   dir.write("talverin.cfg", read_example("talverin.cfg"));
   dir.write("fidonet.na", read_example("fidonet.na"));
   RunResult run = run_talverin(dir, {"talverin.cfg"});
-  EXPECT_EQ(run.out, written("squish.cfg") + written("sqafix.cfg") + written("msgarea.ctl"));
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, written("squish.cfg") + written("sqafix.cfg") + written("msgarea.ctl") +
+                         written("areas.hpt"));
+  // The one description that the Husky file cannot hold as it is.
+  EXPECT_EQ(run.err, "talverin: warning: Husky descriptions with a word that ends in a double "
+                     "quote, which would end the description; written as \"'\": 1, first "
+                     "\"FN_ADVERTISE\" (line 11)\n");
   EXPECT_EQ(run.status, 0);
 
   TempDir clean;
   clean.write("talverin.cfg", read_example("talverin.cfg"));
   clean.write("fidonet.na", read_fixture("example-clean.na"));
   run_talverin(clean, {"talverin.cfg"});
-  for (const char* file : {"squish.cfg", "sqafix.cfg", "msgarea.ctl"})
+  for (const char* file : {"squish.cfg", "sqafix.cfg", "msgarea.ctl", "areas.hpt"})
     EXPECT_EQ(dir.read(file), clean.read(file)) << file;
 
   // The 35 areas, numbered from 100; a tab-separated line like any other.

@@ -26,7 +26,8 @@ std::string usage_text() {
   return "Usage: talverin [--update] [--dry-run] [settings-file]\n"
          "\n"
          "Appends Squish and SqaFix EchoArea lines and MsgArea.Ctl blocks for\n"
-         "the echo areas of a bone file, as the settings file says.\n"
+         "the echo areas of a bone file, as the settings file says; and, when\n"
+         "HPTCFG is set, EchoArea lines for the Husky tosser (hpt).\n"
          "\n"
          "  -u, --update   add only the areas that each file does not have yet,\n"
          "                 each with a message base of its own, numbered on\n"
@@ -56,6 +57,10 @@ std::string usage_text() {
          "  DESCMID   text between tag and description for DESC 3\n"
          "  DEFSTYLE  value of every Style line\n"
          "  ORIGIN    value of every Origin line\n"
+         "  HPTCFG    Husky areas file to append to; each tag once, none it\n"
+         "            or its includes have; descriptions written as hpt reads\n"
+         "            them back ([ as [[], no backtick, no lone #)\n"
+         "  HPTSTR    end of every Husky line, such as -a <address> <uplink>\n"
          "\n"
          "The full manual: man talverin.\n";
 }
