@@ -9,7 +9,9 @@ Cases, each at N = 1,000, N / 10 and N (default N = 1,000,000):
 - update: the three files already holding the N areas of the plain case,
   and a bone file of those plus 1,000 new ones, run with --update;
 - append: the same files, and a bone file of the 1,000 new areas alone, run
-  without --update: each output is copied whole and the new entries added.
+  without --update: each output is copied whole and the new entries added;
+- husky: the plain list through the Husky stage alone (HPTCFG), which keeps
+  every tag it writes to write none twice.
 
 For the plain, clashing and append cases the I/O floor is the same job done
 by cat and dd (the bone file read three times, the output bytes written to
@@ -49,6 +51,14 @@ DESCPREF [FidoNet]
 DESCMID -
 DEFSTYLE Squish Echo
 ORIGIN . . Benchmark BBS
+"""
+
+HUSKY_SETTINGS = """; benchmark settings: the Husky stage alone
+BONE areas.na
+HPTCFG areas.hpt
+SQPATH /var/spool/fido/msg/
+GROUP F
+HPTSTR -a 2:5020/9999 2:5020/52
 """
 
 OUTPUTS = ("squish.cfg", "sqafix.cfg", "msgarea.ctl")
@@ -227,6 +237,31 @@ def measure_append(binary, areas, repeat):
         shutil.rmtree(work)
 
 
+def measure_husky(binary, areas, repeat):
+    """The Husky stage alone on the plain list, and its floor: the bone file
+    read once, the output written and synced."""
+    work = tempfile.mkdtemp(prefix=f"talverin-bench-husky-{areas}-")
+    try:
+        with open(os.path.join(work, "husky.cfg"), "w", newline="\r\n") as f:
+            f.write(HUSKY_SETTINGS)
+        write_bone(os.path.join(work, "areas.na"), areas, dotted_tag)
+        output = os.path.join(work, "areas.hpt")
+
+        def once():
+            if os.path.exists(output):
+                os.remove(output)
+            return timed([binary, "husky.cfg"], work)
+        once()  # warm the page cache
+        tool_time, rss = best_of(repeat, once)
+        script = ("cat areas.na >/dev/null; "
+                  "dd if=areas.hpt of=areas.floor bs=1M conv=fsync status=none; rm -f areas.floor")
+        floor_time = min(timed(["sh", "-c", script], work)[0] for _ in range(repeat))
+        return dict(areas=areas, time=tool_time, floor=floor_time, rss=rss,
+                    written=os.path.getsize(output))
+    finally:
+        shutil.rmtree(work)
+
+
 def report(case, m):
     print(f"{case:9} N = {m['areas']:>9,}: {m['time']:.3f} s, read {m['read'] / MIB:.1f} MiB, "
           f"wrote {m['written'] / MIB:.1f} MiB, peak RSS {m['rss'] / 1024:.1f} MiB, "
@@ -269,6 +304,12 @@ def main():
               f"files of {m['existing'] / MIB:.1f} MiB copied, floor {m['floor']:.3f} s, "
               f"tool/floor {m['time'] / m['floor']:.2f}, peak RSS {m['rss'] / 1024:.1f} MiB")
 
+    huskies = [measure_husky(binary, size, args.repeat) for size in (1000, n)]
+    for m in huskies:
+        print(f"husky     N = {m['areas']:>9,}: {m['time']:.3f} s, wrote "
+              f"{m['written'] / MIB:.1f} MiB, peak RSS {m['rss'] / 1024:.1f} MiB, "
+              f"floor {m['floor']:.3f} s, tool/floor {m['time'] / m['floor']:.2f}")
+
     print(f"targets at N = {n:,}:")
     met = True
     for case in ("plain", "clashing"):
@@ -296,6 +337,9 @@ def main():
     met &= target("append memory", growth, 2,
                   f"peak RSS {full['rss'] / 1024:.1f} MiB, {growth:.1f} MiB above files of "
                   f"1,000 areas, target at most 2 MiB above")
+    husky = huskies[-1]
+    ratio = husky["time"] / husky["floor"]
+    met &= target("husky time", ratio, 3.0, f"tool/floor {ratio:.2f}, target at most 3.0")
     print("all targets met" if met else "some targets are NOT met")
 
 

@@ -53,7 +53,9 @@ std::string husky_trap(std::string_view text) {
   if (text.find('[') != std::string_view::npos)
     return "\"[\", which the Husky reader takes for the start of a variable";
   // The text follows a blank in the line.
-  if (husky_comment_start(" " + std::string(text)) != std::string_view::npos)
+  std::string after_blank(1, ' ');
+  after_blank += text;
+  if (husky_comment_start(after_blank) != std::string_view::npos)
     return "a \"#\" between blanks, where the Husky reader starts a comment";
   if (!text.empty() && text.back() == '\\' && (text.size() == 1 || is_blank(text[text.size() - 2])))
     return "a blank and a backslash at its end, which join the next line for the Husky reader";
