@@ -7,6 +7,8 @@
 
 namespace {
 
+bool is_special(char c) { return c == '[' || c == '`' || c == '"' || c == '\r'; }
+
 // The description as its words, joined by single spaces as the reader
 // joins them, each written so that the reader neither takes it for
 // something else nor ends the description early.
@@ -37,6 +39,12 @@ void append_description(std::string_view description, TextBuffer& text, HuskyCha
     }
     first = false;
     for (std::size_t i = 0; i < word.size(); ++i) {
+      // Plain bytes go in as one piece.
+      std::size_t plain = i;
+      while (plain < word.size() && !is_special(word[plain])) ++plain;
+      text.append(word.substr(i, plain - i));
+      if (plain == word.size()) break;
+      i = plain;
       char c = word[i];
       if (c == '[') {
         text += "[[]";

@@ -40,7 +40,9 @@ inline bool control_file_takes(const Settings& settings, std::string_view tag) {
 // shell command), no "[" (a variable), no double quote (a quoted tag) and
 // no carriage return (which it drops), and is no lone "#" (a comment).
 inline bool husky_takes_tag(std::string_view tag) {
-  return tag != "#" && tag.find_first_of("`[\"\r") == std::string_view::npos;
+  for (char c : tag)
+    if (c == '`' || c == '[' || c == '"' || c == '\r') return false;
+  return tag != "#";
 }
 
 // Where the Husky reader sees a comment begin in a line: at a "#" with a
