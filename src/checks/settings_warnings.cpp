@@ -74,6 +74,7 @@ void report_settings(std::FILE* out, const std::string& config,
   check_file_name(out, "SQACFG", settings.SQACFG);
   check_file_name(out, "MSGCTL", settings.MSGCTL);
   check_file_name(out, "HPTCFG", settings.HPTCFG);
+  check_file_name(out, "MAXAREAS", settings.MAXAREAS);
 
   std::string_view long_word = long_tosser_word(settings.SQSTR);
   if (!long_word.empty())

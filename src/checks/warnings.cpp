@@ -31,21 +31,6 @@ bool has_comment_character(std::string_view value) {
          value.find('%') != std::string_view::npos;
 }
 
-// The area compiler reads an Origin value as a primary address, a seen-by
-// address, each "." for the default or a network address, then the text.
-bool origin_has_addresses(std::string_view origin) {
-  for (int word = 0; word < 2; ++word) {
-    origin = trim_blanks(origin);
-    std::size_t end = origin.find_first_of(" \t");
-    std::string_view address = origin.substr(0, end);
-    bool dot = address == ".";
-    bool network = !address.empty() && address[0] >= '0' && address[0] <= '9';
-    if (!dot && !network) return false;
-    origin.remove_prefix(address.size());
-  }
-  return true;
-}
-
 // Two areas by their bone file lines.
 struct LinePair {
   std::uint64_t first;
@@ -85,10 +70,11 @@ void Warnings::check_new_base_name(const AreaEntry& entry, std::string_view name
 }
 
 void Warnings::plan_leaves_out(const AreaEntry& entry, bool of_tosser_files,
-                               bool of_control_file, bool of_husky_file) {
+                               bool of_control_file, bool of_husky_file, bool of_maxareas_file) {
   if (of_tosser_files) leave_out_of_tosser_files(Stage::kPlan, entry);
   if (of_control_file) leave_out_msgarea_area(entry);
   if (of_husky_file) leave_out_husky_area(entry);
+  if (of_maxareas_file) leave_out_maxareas_area(entry);
 }
 
 void Warnings::check_husky_area(const AreaEntry& entry, const ShortName& name,
@@ -113,6 +99,34 @@ void Warnings::leave_out_husky_area(const AreaEntry& entry) {
 
 void Warnings::count_husky_configured(const AreaEntry& entry) {
   if (husky_configured_.add()) husky_configured_.first = shown(entry.tag) + at_line(entry.line);
+}
+
+void Warnings::check_maxareas_area(const AreaEntry& entry, const ShortName& name,
+                                   std::string_view path, const MaxareasChanges& changes) {
+  check_tag_bytes(Stage::kMaxareas, entry);
+  record_area(Stage::kMaxareas, entry, name);
+  check_short_name(Stage::kMaxareas, entry, name.tag8);
+  auto count = [&](bool changed, Summary& summary) {
+    if (changed && summary.add()) summary.first = shown(entry.tag) + at_line(entry.line);
+  };
+  count(changes.control, maxareas_control_);
+  count(changes.description_cut, maxareas_cuts_);
+  count(path.size() > kMaxMaximusPath, maxareas_long_paths_);
+}
+
+void Warnings::leave_out_maxareas_area(const AreaEntry& entry) {
+  if (maxareas_left_out_.add()) maxareas_left_out_.first = shown(entry.tag) + at_line(entry.line);
+}
+
+void Warnings::count_maxareas_configured(const AreaEntry& entry) {
+  if (maxareas_configured_.add())
+    maxareas_configured_.first = shown(entry.tag) + at_line(entry.line);
+}
+
+void Warnings::check_maxareas_division(const std::vector<std::string>& divisions) {
+  const std::string& key = settings_.MAXDIV;
+  missing_division_ =
+      !key.empty() && std::find(divisions.begin(), divisions.end(), key) == divisions.end();
 }
 
 void Warnings::check_husky_includes(const std::vector<std::string>& unread) {
@@ -184,7 +198,10 @@ void Warnings::check_sqafix_stage() {
   bad_group_ = !(group.size() == 1 && group[0] >= 'A' && group[0] <= 'Z');
 }
 
-void Warnings::check_msgarea_stage() { bad_origin_ = !origin_has_addresses(settings_.ORIGIN); }
+void Warnings::check_msgarea_stage() {
+  std::string_view text;
+  bad_origin_ = !origin_text_after_addresses(settings_.ORIGIN, text);
+}
 
 void Warnings::check_msgarea_shared_lines(const MsgareaSharedLines& lines) {
   long_acs_line_ = lines.acs.size() > kMaxControlLine;
@@ -458,6 +475,30 @@ void Warnings::report(std::FILE* out) {
     print_warning(out, "the Husky file includes " + shown(name) +
                            ", which could not be read (or names a variable): tags it "
                            "configures may be written again");
+  summary(maxareas_left_out_,
+          "areas left out of the Maximus areas file because their tag would make a line "
+          "longer than the 4,095 bytes the BBS reads",
+          "");
+  summary(maxareas_configured_,
+          "areas whose tag or name the Maximus areas file holds already, not written again "
+          "since the BBS reaches only the first area of a name",
+          "");
+  summary(maxareas_control_,
+          "Maximus areas with a control byte in a value, written as a space", "");
+  summary(maxareas_cuts_,
+          "Maximus descriptions cut to fit the 4,095 bytes the BBS reads of a line", "");
+  summary(maxareas_long_paths_,
+          "Maximus message base paths of 120 characters or more, which start-up cuts or "
+          "drops with the area",
+          "; use a shorter SQPATH");
+  if (maxareas_settings_control_)
+    print_warning(out, "a value of DEFACS, MAXDIV, ORIGIN or DEFSTYLE holds a control byte, "
+                       "written as a space in the Maximus areas file");
+  if (missing_division_)
+    print_warning(out, "MAXDIV " + shown(settings_.MAXDIV) +
+                           " is the key of no [[division]] of the Maximus areas file: the BBS "
+                           "leaves the new areas out, and its editor moves them to the top "
+                           "level");
   if (bad_origin_)
     print_warning(out, "ORIGIN " + shown(settings_.ORIGIN) +
                            " does not begin with two addresses, each \".\" or a network "

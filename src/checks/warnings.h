@@ -37,6 +37,11 @@ struct HuskyChanges {
   bool blanks = false;    // tabs or runs of blanks read as one space
   bool carriage_return = false;  // dropped, as the reader drops it
 };
+// What the Maximus table of an area had to change for the reader.
+struct MaxareasChanges {
+  bool control = false;          // a control byte of a value, now a space
+  bool description_cut = false;  // to fit the line the reader takes
+};
 struct MsgareaSharedLines {
   std::string_view acs;
   std::string_view style;
@@ -76,6 +81,16 @@ class Warnings {
   void leave_out_husky_area(const AreaEntry& entry);
   void count_husky_configured(const AreaEntry& entry);
   void check_husky_includes(const std::vector<std::string>& unread);
+  // The Maximus stage: each area it writes, with its message base and what
+  // its table had to change; each it leaves out for its tag, and each that
+  // its file holds already; the divisions of the file, for MAXDIV; and
+  // whether a setting's value held a control byte.
+  void check_maxareas_area(const AreaEntry& entry, const ShortName& name, std::string_view path,
+                           const MaxareasChanges& changes);
+  void leave_out_maxareas_area(const AreaEntry& entry);
+  void count_maxareas_configured(const AreaEntry& entry);
+  void check_maxareas_division(const std::vector<std::string>& divisions);
+  void check_maxareas_settings(bool control_bytes) { maxareas_settings_control_ = control_bytes; }
 
   // For --update, where the plan reads every area before the stages and
   // gives each new area a base of its own: each bone line that repeats an
@@ -87,14 +102,14 @@ class Warnings {
   // take: each area left out of the Squish and SqaFix files, or out of
   // MsgArea.Ctl, that they would otherwise get.
   void plan_leaves_out(const AreaEntry& entry, bool of_tosser_files, bool of_control_file,
-                       bool of_husky_file);
+                       bool of_husky_file, bool of_maxareas_file);
 
   // Prints every warning found, one line each. The tags of the areas named
   // in them are read again from the bone file.
   void report(std::FILE* out);
 
  private:
-  enum class Stage { kNone, kPlan, kSquish, kSqafix, kMsgarea, kHusky };
+  enum class Stage { kNone, kPlan, kSquish, kSqafix, kMsgarea, kHusky, kMaxareas };
 
   // How often one kind of problem was seen, and its first example.
   struct Summary {
@@ -168,6 +183,13 @@ class Warnings {
   Summary husky_blanks_;
   Summary husky_carriage_returns_;
   std::vector<std::string> unread_includes_;
+  Summary maxareas_left_out_;
+  Summary maxareas_configured_;
+  Summary maxareas_control_;
+  Summary maxareas_cuts_;
+  Summary maxareas_long_paths_;
+  bool missing_division_ = false;
+  bool maxareas_settings_control_ = false;
   Summary bad_short_names_;
   bool bad_group_ = false;
   bool bad_origin_ = false;

@@ -12,8 +12,14 @@
 #include <vector>
 
 // The output files, as indexes.
-enum ConfigFile : int { kSquishFile = 0, kSqafixFile = 1, kMsgareaFile = 2, kHuskyFile = 3 };
-constexpr int kConfigFiles = 4;
+enum ConfigFile : int {
+  kSquishFile = 0,
+  kSqafixFile = 1,
+  kMsgareaFile = 2,
+  kHuskyFile = 3,
+  kMaxareasFile = 4,
+};
+constexpr int kConfigFiles = 5;
 
 class AreaTable {
  public:

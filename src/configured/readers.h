@@ -3,7 +3,9 @@
 // closes it, and returns false after a read error.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,3 +35,25 @@ bool read_msgarea_areas(std::FILE* file, AreaTable& table);
 // read, or that hold a variable, go to `unread_includes`.
 bool read_husky_areas(std::FILE* file, AreaTable& table,
                       std::vector<std::string>& unread_includes);
+
+// A Maximus 4 areas.toml as its BBS and editor read it: the name, tag and
+// path of every [[area]] table, the key of every [[division]], and the
+// highest numeric area name. `problem` says why they would reject the
+// whole file (a UTF-8 byte order mark, a line longer than they read, a
+// line they cannot parse); reading stops there.
+struct MaxAreasFile {
+  struct Area {
+    std::string name;
+    std::string tag;
+    std::string path;
+  };
+  std::vector<Area> areas;
+  std::vector<std::string> divisions;
+  std::optional<std::int32_t> highest_number;
+  std::string problem;
+};
+bool read_maxareas_file(std::FILE* file, MaxAreasFile& contents);
+
+// The same, into the table of areas: false also when the file would be
+// rejected.
+bool read_maxareas_areas(std::FILE* file, AreaTable& table);

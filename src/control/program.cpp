@@ -10,6 +10,7 @@
 #include "settings/settings.h"
 #include "update/area_plan.h"
 #include "writers/husky_cfg.h"
+#include "writers/maxareas_toml.h"
 #include "writers/msgarea_ctl.h"
 #include "writers/sqafix_cfg.h"
 #include "writers/squish_cfg.h"
@@ -28,6 +29,7 @@ const Stage kStages[] = {
     {&Settings::SQACFG, kSqafixFile, sqafix_cfg, "SqaFix config file"},
     {&Settings::MSGCTL, kMsgareaFile, msgarea_ctl, "MsgArea.Ctl file"},
     {&Settings::HPTCFG, kHuskyFile, husky_cfg, "Husky config file"},
+    {&Settings::MAXAREAS, kMaxareasFile, maxareas_toml, "Maximus areas file"},
 };
 
 void print(std::FILE* console, const std::string& text) {

@@ -67,7 +67,7 @@ void TextReader::look_at_start() {
   else if (starts_with(buffer_, end_, "\xFF\xFE"sv) || starts_with(buffer_, end_, "\xFE\xFF"sv) ||
            first_line_is_utf16(buffer_, end_, false) || first_line_is_utf16(buffer_, end_, true))
     encoding_ = TextEncoding::kUtf16;
-  else if (starts_with(buffer_, end_, "\xEF\xBB\xBF"sv))
+  else if ((skipped_bom_ = starts_with(buffer_, end_, "\xEF\xBB\xBF"sv)))
     pos_ = 3;
 }
 

@@ -45,6 +45,10 @@ class TextReader {
   // nonsense. Reads the first piece of the file when no line was read yet.
   TextEncoding encoding();
 
+  // True when the file began with a UTF-8 byte order mark, which was not
+  // read; known once the first piece is read.
+  bool skipped_byte_order_mark() const { return skipped_bom_; }
+
   std::FILE* file() const { return file_; }
 
  private:
@@ -59,6 +63,7 @@ class TextReader {
   bool ended_ = false;
   bool failed_ = false;
   bool started_ = false;  // the first piece was read
+  bool skipped_bom_ = false;
   TextEncoding encoding_ = TextEncoding::kEightBit;
 };
 

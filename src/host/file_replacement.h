@@ -61,6 +61,9 @@ class FileReplacement {
 
   // Why the last step failed: one sentence, or empty.
   const std::string& reason() const { return reason_; }
+  // For a stage that finds the old file's content such that it must not
+  // be replaced: says why, for reason().
+  void refuse(const std::string& reason) { reason_ = reason; }
 
  private:
   static constexpr std::intptr_t kNoHandle = -1;

@@ -24,6 +24,7 @@ const TextKeyword kTextKeywords[] = {
     {"DESCPREF", &Settings::DESCPREF}, {"DESCMID", &Settings::DESCMID},
     {"DEFSTYLE", &Settings::DEFSTYLE}, {"ORIGIN", &Settings::ORIGIN},
     {"HPTCFG", &Settings::HPTCFG},     {"HPTSTR", &Settings::HPTSTR},
+    {"MAXAREAS", &Settings::MAXAREAS}, {"MAXDIV", &Settings::MAXDIV},
 };
 
 const char* const kOtherKeywords[] = {"SQPATH", "MANS", "NUM1", "DESC"};

@@ -26,6 +26,8 @@ struct Settings {
   std::string ORIGIN;    // value of every Origin line
   std::string HPTCFG;    // Husky tosser's areas file; empty: stage skipped
   std::string HPTSTR;    // end of every Husky EchoArea line
+  std::string MAXAREAS;  // Maximus 4 areas.toml; empty: stage skipped
+  std::string MAXDIV;    // division of the new Maximus areas; empty: none
 };
 
 // The name of the settings file when none is given on the command line.

@@ -28,6 +28,7 @@ const OutputFile kOutputFiles[] = {
     {kSqafixFile, &Settings::SQACFG, read_sqafix_areas},
     {kMsgareaFile, &Settings::MSGCTL, read_msgarea_areas},
     {kHuskyFile, &Settings::HPTCFG, nullptr},  // read with its includes
+    {kMaxareasFile, &Settings::MAXAREAS, read_maxareas_areas},
 };
 
 std::uint8_t bit(ConfigFile file) { return static_cast<std::uint8_t>(1u << file); }
@@ -35,6 +36,7 @@ std::uint8_t bit(ConfigFile file) { return static_cast<std::uint8_t>(1u << file)
 bool file_takes(const Settings& settings, ConfigFile file, std::string_view tag) {
   if (file == kMsgareaFile) return control_file_takes(settings, tag);
   if (file == kHuskyFile) return husky_takes_tag(tag);
+  if (file == kMaxareasFile) return maxareas_takes_tag(tag);
   return tosser_takes(tag);
 }
 
@@ -125,9 +127,10 @@ int plan_update(const Settings& settings, AreaPlan& plan, Warnings& warnings) {
       }
     }
     if (left_out[kSquishFile] || left_out[kSqafixFile] || left_out[kMsgareaFile] ||
-        left_out[kHuskyFile])
+        left_out[kHuskyFile] || left_out[kMaxareasFile])
       warnings.plan_leaves_out(entry, left_out[kSquishFile] || left_out[kSqafixFile],
-                               left_out[kMsgareaFile], left_out[kHuskyFile]);
+                               left_out[kMsgareaFile], left_out[kHuskyFile],
+                               left_out[kMaxareasFile]);
     if (area.base_at != AreaTable::kNone || !base_is_written(settings, entry.tag)) continue;
     derive_tag8(entry.tag, name);
     std::string base_name(name.tag8);
@@ -159,16 +162,21 @@ int plan_append(const Settings& settings, AreaPlan& plan) {
   BoneReader bone(file);
   if (int problem = text_problem(bone.encoding()); problem != kNoProblem) return problem;
   AreaEntry entry;
-  // The Husky file never gets a tag twice, nor one it has.
-  KnownTags husky;
-  std::vector<std::string> unread;  // the stage itself reports them
-  if (!settings.HPTCFG.empty()) husky.read_husky_file(settings.HPTCFG, unread);
+  // The Husky and the Maximus file never get a tag twice, nor one they
+  // have; the stages themselves report what they find in them.
+  KnownTags known[kConfigFiles];
+  std::vector<std::string> unread;
+  if (!settings.HPTCFG.empty()) known[kHuskyFile].read_husky_file(settings.HPTCFG, unread);
+  MaxAreasFile contents;
+  if (!settings.MAXAREAS.empty())
+    known[kMaxareasFile].read_maxareas_file(settings.MAXAREAS, settings.mans != 0, contents);
   while (bone.read_area_entry(entry)) {
     for (const OutputFile& output : kOutputFiles) {
       AreaPlan::FileState& state = plan.files[output.file];
+      bool once_only = output.file == kHuskyFile || output.file == kMaxareasFile;
       if (!file_takes(settings, output.file, entry.tag))
         ++state.left_out;
-      else if (output.file != kHuskyFile || husky.see(entry) == KnownTags::Seen::kNew)
+      else if (!once_only || known[output.file].see(entry) == KnownTags::Seen::kNew)
         ++state.new_areas;
     }
   }

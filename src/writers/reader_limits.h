@@ -55,13 +55,57 @@ inline std::size_t husky_comment_start(std::string_view line) {
   return std::string_view::npos;
 }
 
+// The area compiler reads an Origin value as a primary address, a seen-by
+// address, each "." for the default or a network address, then the text.
+// Sets `text` to what follows the two addresses; false when they are not
+// there.
+inline bool origin_text_after_addresses(std::string_view origin, std::string_view& text) {
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  for (int word = 0; word < 2; ++word) {
+    while (!origin.empty() && blank(origin.front())) origin.remove_prefix(1);
+    std::size_t end = 0;
+    while (end < origin.size() && !blank(origin[end])) ++end;
+    std::string_view address = origin.substr(0, end);
+    bool dot = address == ".";
+    bool network = !address.empty() && address[0] >= '0' && address[0] <= '9';
+    if (!dot && !network) return false;
+    origin.remove_prefix(end);
+  }
+  while (!origin.empty() && blank(origin.front())) origin.remove_prefix(1);
+  while (!origin.empty() && blank(origin.back())) origin.remove_suffix(1);
+  text = origin;
+  return true;
+}
+
+// The Maximus BBS and its editor read lines of 4,095 bytes at most, the
+// line end included; a longer one makes them reject the whole file. Of a
+// `key = "value"` line, that leaves 4,077 bytes of escaped description,
+// and 4,084 of escaped name, tag or path.
+constexpr std::size_t kMaxTomlDescription = 4095 - 2 - 16;
+constexpr std::size_t kMaxTomlValue = 4095 - 2 - 9;
+// Start-up holds a path in 119 characters.
+constexpr std::size_t kMaxMaximusPath = 119;
+
+// Its size written as a basic string, `"` and `\` escaped.
+inline std::size_t toml_escaped_size(std::string_view text) {
+  std::size_t size = text.size();
+  for (char c : text) size += c == '"' || c == '\\';
+  return size;
+}
+
+// The Maximus file takes an area whose tag, and name, fit a line.
+inline bool maxareas_takes_tag(std::string_view tag) {
+  return toml_escaped_size(tag) <= kMaxTomlValue;
+}
+
 // Whether a run names the message base of an area in a file: the Squish
 // file, MsgArea.Ctl or the Husky file, each when it is set and takes the
 // area.
 inline bool base_is_written(const Settings& settings, std::string_view tag) {
   return (!settings.SQCFG.empty() && tosser_takes(tag)) ||
          (!settings.MSGCTL.empty() && control_file_takes(settings, tag)) ||
-         (!settings.HPTCFG.empty() && husky_takes_tag(tag));
+         (!settings.HPTCFG.empty() && husky_takes_tag(tag)) ||
+         (!settings.MAXAREAS.empty() && maxareas_takes_tag(tag));
 }
 
 // Whether some file of the run gets the area.

@@ -1,0 +1,150 @@
+#include "writers/maxareas_toml.h"
+
+#include <charconv>
+
+#include "configured/known_tags.h"
+#include "settings/problem.h"
+#include "writers/base_path.h"
+#include "writers/msgarea_ctl.h"
+#include "writers/reader_limits.h"
+
+namespace {
+
+// The reader takes basic strings with \" and \\ as their only escapes, and
+// passes every other byte on; a control byte other than tab would break
+// the line or the screen, and becomes a space. At most `room` bytes are
+// written, never half an escape. Returns whether a control byte was met,
+// and sets `cut` when the text did not fit.
+template <typename Out>
+bool append_escaped(std::string_view text, Out& out, std::size_t room, bool& cut) {
+  bool control = false;
+  cut = false;
+  for (char c : text) {
+    bool escaped = c == '"' || c == '\\';
+    std::size_t size = escaped ? 2 : 1;
+    if (size > room) {
+      cut = true;
+      break;
+    }
+    room -= size;
+    if (escaped) out += '\\';
+    auto byte = static_cast<unsigned char>(c);
+    if ((byte < 0x20 && c != '\t') || byte == 0x7F) {
+      out += ' ';
+      control = true;
+    } else {
+      out += c;
+    }
+  }
+  return control;
+}
+
+template <typename Out>
+bool append_escaped(std::string_view text, Out& out) {
+  bool cut = false;
+  return append_escaped(text, out, std::string_view::npos, cut);
+}
+
+std::string_view origin_text(std::string_view origin) {
+  std::string_view text;
+  return origin_text_after_addresses(origin, text) ? text : origin;
+}
+
+}  // namespace
+
+MaxareasLayout::MaxareasLayout(const Settings& settings) : settings(settings) {
+  bool control = false;
+  after_description = "\"\r\nacs = \"";
+  control |= append_escaped(settings.DEFACS, after_description);
+  if (!settings.MAXDIV.empty()) {
+    after_description += "\"\r\ndivision = \"";
+    control |= append_escaped(settings.MAXDIV, after_description);
+  }
+  after_description += "\"\r\ntag = \"";
+  after_path = "\"\r\norigin = \"";
+  control |= append_escaped(origin_text(settings.ORIGIN), after_path);
+  after_path += "\"\r\nstyle = [";
+  std::string_view style = settings.DEFSTYLE;
+  bool first = true;
+  for (std::string_view rest = style; !(rest = trim_blanks(rest)).empty();) {
+    std::size_t end = 0;
+    while (end < rest.size() && !is_blank(rest[end])) ++end;
+    after_path += first ? "\"" : ", \"";
+    control |= append_escaped(rest.substr(0, end), after_path);
+    after_path += '"';
+    rest.remove_prefix(end);
+    first = false;
+  }
+  after_path += "]\r\n";
+  control_bytes = control;
+}
+
+MaxareasChanges maxareas_entry(const MaxareasLayout& layout, const AreaEntry& entry,
+                               const ShortName& name, std::string_view base,
+                               std::int32_t& number, TextBuffer& scratch, TextBuffer& text) {
+  MaxareasChanges changes;
+  text += "\r\n[[area]]\r\nname = \"";
+  if (layout.settings.mans == 0) {
+    char digits[16];
+    char* digits_end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    text.append(std::string_view(digits, static_cast<std::size_t>(digits_end - digits)));
+    number = static_cast<std::int32_t>(static_cast<std::uint32_t>(number) + 1u);
+  } else {
+    changes.control |= append_escaped(name.written_tag, text);
+  }
+  text += "\"\r\ndescription = \"";
+  scratch.clear();
+  desc_text(layout.settings, name.written_tag, entry, scratch);
+  changes.control |= append_escaped(scratch.view(), text, kMaxTomlDescription,
+                                    changes.description_cut);
+  text += layout.after_description;
+  changes.control |= append_escaped(name.written_tag, text);
+  text += "\"\r\npath = \"";
+  changes.control |= append_escaped(base, text);
+  text += layout.after_path;
+  return changes;
+}
+
+int maxareas_toml(const Settings& settings, Warnings& warnings, const StageMode& mode) {
+  // The stage itself keeps each tag and name to once, in every run: the BBS
+  // finds areas by name, and the first of a name wins.
+  bool named = settings.mans != 0;
+  KnownTags known;
+  MaxAreasFile contents;
+  known.read_maxareas_file(settings.MAXAREAS, named, contents);
+  if (!contents.problem.empty()) {
+    mode.outputs[kMaxareasFile]->refuse("The BBS would reject the file, so it is left as it is: " +
+                                        contents.problem + ".");
+    return kCannotOpenOutput;
+  }
+  warnings.check_maxareas_division(contents.divisions);
+
+  std::int32_t number = settings.num1;
+  if (contents.highest_number && *contents.highest_number >= number)
+    number = static_cast<std::int32_t>(static_cast<std::uint32_t>(*contents.highest_number) + 1u);
+  if (mode.plan != nullptr && mode.plan->update) number = mode.plan->first_number;
+
+  MaxareasLayout layout(settings);
+  warnings.check_maxareas_settings(layout.control_bytes);
+  ShortName name;
+  std::string default_base;
+  TextBuffer scratch;
+  return run_stage(
+      {settings.BONE, settings.MAXAREAS, kMaxareasFile, mode},
+      [&](const AreaEntry& entry) {
+        if (!maxareas_takes_tag(entry.tag)) {
+          warnings.leave_out_maxareas_area(entry);
+          return false;
+        }
+        KnownTags::Seen seen = known.see(entry);
+        if (seen == KnownTags::Seen::kConfigured) warnings.count_maxareas_configured(entry);
+        return seen == KnownTags::Seen::kNew;
+      },
+      [&](const AreaEntry& entry, std::optional<std::string_view> base, TextBuffer& text) {
+        derive_tag8(entry.tag, name);
+        std::string_view path = base_path(base, settings.SQPATH, name.tag8, default_base);
+        MaxareasChanges changes =
+            maxareas_entry(layout, entry, name, path, number, scratch, text);
+        warnings.check_maxareas_area(entry, name, path, changes);
+      });
+}
