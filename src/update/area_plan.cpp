@@ -105,6 +105,8 @@ int plan_update(const Settings& settings, AreaPlan& plan, Warnings& warnings) {
   AreaEntry entry;
   ShortName name;
   std::unordered_map<std::string, std::uint64_t> next_numbers;
+  bool share_numbers = !settings.MAXAREAS.empty() && settings.mans == 0;
+  std::int32_t next_control_number = plan.first_number;
   while (bone.read_area_entry(entry)) {
     AreaTable::Area& area = plan.table.area(entry.tag);
     if (area.first_line != 0) {
@@ -124,6 +126,11 @@ int plan_update(const Settings& settings, AreaPlan& plan, Warnings& warnings) {
       } else {
         ++state.new_areas;
         plan.lines_to_write[entry.line] |= bit(output.file);
+        if (share_numbers && output.file == kMsgareaFile && !settings.MSGCTL.empty()) {
+          plan.control_numbers[entry.line] = next_control_number;
+          next_control_number = static_cast<std::int32_t>(
+              static_cast<std::uint32_t>(next_control_number) + 1u);
+        }
       }
     }
     if (left_out[kSquishFile] || left_out[kSqafixFile] || left_out[kMsgareaFile] ||
@@ -143,6 +150,7 @@ int plan_update(const Settings& settings, AreaPlan& plan, Warnings& warnings) {
     plan.table.set_base(area, settings.SQPATH + base_name);
   }
   if (bone.failed()) return kCannotReadInput;
+  plan.first_number_after_control = next_control_number;
 
   for (const AreaTable::Area& area : plan.table.areas()) {
     if (area.first_line != 0) continue;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "arealist/area_entry.h"
@@ -28,6 +29,12 @@ struct AreaPlan {
   bool update = false;  // false: every area of the bone file is written
   FileState files[kConfigFiles];
   std::int32_t first_number = 0;  // of the first new numbered message area
+  // With a Maximus areas file and numbered areas: the number that the
+  // MsgArea.Ctl block of each new area gets, by bone line, so that both
+  // files give it one name; and the first number after them, for areas
+  // that only the Maximus file gets.
+  std::unordered_map<std::uint64_t, std::int32_t> control_numbers;
+  std::int32_t first_number_after_control = 0;
   AreaTable table;
   // For each bone line, one bit per file that is to get its area, so that
   // the stages look up only the areas they write.

@@ -122,7 +122,8 @@ int maxareas_toml(const Settings& settings, Warnings& warnings, const StageMode&
   std::int32_t number = settings.num1;
   if (contents.highest_number && *contents.highest_number >= number)
     number = static_cast<std::int32_t>(static_cast<std::uint32_t>(*contents.highest_number) + 1u);
-  if (mode.plan != nullptr && mode.plan->update) number = mode.plan->first_number;
+  const AreaPlan* plan = mode.plan != nullptr && mode.plan->update ? mode.plan : nullptr;
+  if (plan != nullptr) number = plan->first_number_after_control;
 
   MaxareasLayout layout(settings);
   warnings.check_maxareas_settings(layout.control_bytes);
@@ -143,8 +144,19 @@ int maxareas_toml(const Settings& settings, Warnings& warnings, const StageMode&
       [&](const AreaEntry& entry, std::optional<std::string_view> base, TextBuffer& text) {
         derive_tag8(entry.tag, name);
         std::string_view path = base_path(base, settings.SQPATH, name.tag8, default_base);
+        // In an update, an area that MsgArea.Ctl gets too takes the number
+        // of its block there.
+        std::int32_t* numbering = &number;
+        std::int32_t block_number = 0;
+        if (plan != nullptr) {
+          auto shared = plan->control_numbers.find(entry.line);
+          if (shared != plan->control_numbers.end()) {
+            block_number = shared->second;
+            numbering = &block_number;
+          }
+        }
         MaxareasChanges changes =
-            maxareas_entry(layout, entry, name, path, number, scratch, text);
+            maxareas_entry(layout, entry, name, path, *numbering, scratch, text);
         warnings.check_maxareas_area(entry, name, path, changes);
       });
 }
