@@ -1,5 +1,5 @@
 // libFuzzer target: arbitrary bytes as settings file and as bone file,
-// through the readers, the short names and all four entry writers, with
+// through the readers, the short names and all five entry writers, with
 // the properties that must hold for any input.
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -18,6 +18,7 @@
 #include "dostext/letter_case.h"
 #include "settings/settings.h"
 #include "writers/husky_cfg.h"
+#include "writers/maxareas_toml.h"
 #include "writers/msgarea_ctl.h"
 #include "writers/reader_limits.h"
 #include "writers/sqafix_cfg.h"
@@ -84,6 +85,37 @@ void check_husky_line(std::string text, std::string_view tag, const std::string&
   check(area != nullptr && table.base(*area) == base, "Husky path read back");
 }
 
+// What the reader gets back of a value: its control bytes other than tab
+// were written as spaces.
+std::string controls_as_spaces(std::string_view value) {
+  std::string text(value);
+  for (char& c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    if ((byte < 0x20 && c != '\t') || byte == 0x7F) c = ' ';
+  }
+  return text;
+}
+
+// A written [[area]] table parses, and reads back with the name, tag,
+// path and description written (the description cut where it was cut).
+void check_maxareas_table(std::string text, std::string_view name, std::string_view tag,
+                          std::string_view base, std::string_view description, bool cut) {
+  MaxAreasFile contents;
+  check(read_maxareas_file(open_text(text), contents), "Maximus table read");
+  check(contents.problem.empty(), "Maximus table parses");
+  check(contents.areas.size() == 1, "one Maximus area");
+  const MaxAreasFile::Area& area = contents.areas[0];
+  check(area.name == controls_as_spaces(name), "Maximus name read back");
+  check(area.tag == controls_as_spaces(tag), "Maximus tag read back");
+  check(area.path == controls_as_spaces(base), "Maximus path read back");
+  std::string whole = controls_as_spaces(description);
+  if (cut)
+    check(area.description.size() < whole.size() && whole.rfind(area.description, 0) == 0,
+          "Maximus description cut");
+  else
+    check(area.description == whole, "Maximus description read back");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -114,6 +146,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                               husky_clean(settings.GROUP) && husky_clean(settings.HPTSTR) &&
                               settings.SQPATH.find_first_of(" \t") == std::string::npos &&
                               settings.GROUP.find_first_of(" \t") == std::string::npos;
+
+  MaxareasLayout maxareas_layout(settings);
 
   // The warnings see every entry; their report would read the bone file by
   // its path, which here names no file.
@@ -181,6 +215,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(number == before, "named areas keep the number");
     } else {
       warnings.leave_out_msgarea_area(entry);
+    }
+
+    if (maxareas_takes_tag(entry.tag)) {
+      buffer.clear();
+      TextBuffer scratch;
+      std::int32_t table_number = 7;
+      MaxareasChanges changes =
+          maxareas_entry(maxareas_layout, entry, name, base, table_number, scratch, buffer);
+      warnings.check_maxareas_area(entry, name, base, changes);
+      text = buffer.view();
+      check_lines(text, 9 + (settings.MAXDIV.empty() ? 0 : 1));
+      if (!maxareas_layout.long_line && toml_escaped_size(base) <= kMaxTomlValue)
+        check_maxareas_table(text, settings.mans == 0 ? "7" : name.written_tag,
+                             name.written_tag, base, scratch.view(), changes.description_cut);
+    } else {
+      warnings.leave_out_maxareas_area(entry);
     }
 
     if (husky_takes_tag(entry.tag)) {

@@ -494,6 +494,10 @@ void Warnings::report(std::FILE* out) {
   if (maxareas_settings_control_)
     print_warning(out, "a value of DEFACS, MAXDIV, ORIGIN or DEFSTYLE holds a control byte, "
                        "written as a space in the Maximus areas file");
+  if (maxareas_settings_long_line_)
+    print_warning(out, "DEFACS, MAXDIV, ORIGIN or DEFSTYLE makes a line of the Maximus areas "
+                       "file longer than the 4,095 bytes the BBS reads, and the BBS then "
+                       "rejects the whole file");
   if (missing_division_)
     print_warning(out, "MAXDIV " + shown(settings_.MAXDIV) +
                            " is the key of no [[division]] of the Maximus areas file: the BBS "

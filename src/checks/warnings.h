@@ -90,7 +90,10 @@ class Warnings {
   void leave_out_maxareas_area(const AreaEntry& entry);
   void count_maxareas_configured(const AreaEntry& entry);
   void check_maxareas_division(const std::vector<std::string>& divisions);
-  void check_maxareas_settings(bool control_bytes) { maxareas_settings_control_ = control_bytes; }
+  void check_maxareas_settings(bool control_bytes, bool long_line) {
+    maxareas_settings_control_ = control_bytes;
+    maxareas_settings_long_line_ = long_line;
+  }
 
   // For --update, where the plan reads every area before the stages and
   // gives each new area a base of its own: each bone line that repeats an
@@ -190,6 +193,7 @@ class Warnings {
   Summary maxareas_long_paths_;
   bool missing_division_ = false;
   bool maxareas_settings_control_ = false;
+  bool maxareas_settings_long_line_ = false;
   Summary bad_short_names_;
   bool bad_group_ = false;
   bool bad_origin_ = false;

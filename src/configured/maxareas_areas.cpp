@@ -5,12 +5,10 @@
 #include "configured/known_tags.h"
 #include "configured/readers.h"
 #include "host/host_files.h"
+#include "writers/reader_limits.h"
 #include "dostext/text_file.h"
 
 namespace {
-
-// The longest line the BBS and its editor read, its line end included.
-constexpr std::size_t kMaxTomlLine = 4095;
 
 bool is_key_char(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
@@ -132,6 +130,7 @@ class TomlReader {
     if (in_area_) {
       MaxAreasFile::Area& area = contents_.areas.back();
       if (key == "name") area.name = value;
+      if (key == "description") area.description = value;
       if (key == "tag") area.tag = value;
       if (key == "path") area.path = value;
     } else if (in_division_ && key == "key") {

@@ -36,14 +36,15 @@ bool read_msgarea_areas(std::FILE* file, AreaTable& table);
 bool read_husky_areas(std::FILE* file, AreaTable& table,
                       std::vector<std::string>& unread_includes);
 
-// A Maximus 4 areas.toml as its BBS and editor read it: the name, tag and
-// path of every [[area]] table, the key of every [[division]], and the
+// A Maximus 4 areas.toml as its BBS and editor read it: the name,
+// description, tag and path of every [[area]] table, the key of every [[division]], and the
 // highest numeric area name. `problem` says why they would reject the
 // whole file (a UTF-8 byte order mark, a line longer than they read, a
 // line they cannot parse); reading stops there.
 struct MaxAreasFile {
   struct Area {
     std::string name;
+    std::string description;
     std::string tag;
     std::string path;
   };

@@ -77,6 +77,11 @@ MaxareasLayout::MaxareasLayout(const Settings& settings) : settings(settings) {
   }
   after_path += "]\r\n";
   control_bytes = control;
+  for (std::string_view lines : {std::string_view(after_description), std::string_view(after_path)}) {
+    for (std::size_t start = 0, end; (end = lines.find("\r\n", start)) != std::string_view::npos;
+         start = end + 2)
+      long_line |= end - start + 2 > kMaxTomlLine;
+  }
 }
 
 MaxareasChanges maxareas_entry(const MaxareasLayout& layout, const AreaEntry& entry,
@@ -126,7 +131,7 @@ int maxareas_toml(const Settings& settings, Warnings& warnings, const StageMode&
   if (plan != nullptr) number = plan->first_number_after_control;
 
   MaxareasLayout layout(settings);
-  warnings.check_maxareas_settings(layout.control_bytes);
+  warnings.check_maxareas_settings(layout.control_bytes, layout.long_line);
   ShortName name;
   std::string default_base;
   TextBuffer scratch;

@@ -22,6 +22,7 @@ struct MaxareasLayout {
   std::string after_description;
   std::string after_path;
   bool control_bytes = false;  // a setting's value held one, now a space
+  bool long_line = false;      // a line of settings alone is longer than the BBS reads
 };
 
 // Appends the [[area]] table of one entry, whose tag gave `name`, after a

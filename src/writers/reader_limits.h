@@ -81,8 +81,9 @@ inline bool origin_text_after_addresses(std::string_view origin, std::string_vie
 // line end included; a longer one makes them reject the whole file. Of a
 // `key = "value"` line, that leaves 4,077 bytes of escaped description,
 // and 4,084 of escaped name, tag or path.
-constexpr std::size_t kMaxTomlDescription = 4095 - 2 - 16;
-constexpr std::size_t kMaxTomlValue = 4095 - 2 - 9;
+constexpr std::size_t kMaxTomlLine = 4095;
+constexpr std::size_t kMaxTomlDescription = kMaxTomlLine - 2 - 16;
+constexpr std::size_t kMaxTomlValue = kMaxTomlLine - 2 - 9;
 // Start-up holds a path in 119 characters.
 constexpr std::size_t kMaxMaximusPath = 119;
 
