@@ -271,7 +271,7 @@ TEST(ExampleRun, TheShippedListReadsLikeTheSameListWrittenCleanly) {
   dir.write("fidonet.na", read_example("fidonet.na"));
   RunResult run = run_talverin(dir, {"talverin.cfg"});
   EXPECT_EQ(run.out, written("squish.cfg") + written("sqafix.cfg") + written("msgarea.ctl") +
-                         written("areas.hpt"));
+                         written("areas.hpt") + written("areas.toml"));
   // The one description that the Husky file cannot hold as it is.
   EXPECT_EQ(run.err, "talverin: warning: Husky descriptions with a word that ends in a double "
                      "quote, which would end the description; written as \"'\": 1, first "
@@ -282,7 +282,7 @@ TEST(ExampleRun, TheShippedListReadsLikeTheSameListWrittenCleanly) {
   clean.write("talverin.cfg", read_example("talverin.cfg"));
   clean.write("fidonet.na", read_fixture("example-clean.na"));
   run_talverin(clean, {"talverin.cfg"});
-  for (const char* file : {"squish.cfg", "sqafix.cfg", "msgarea.ctl", "areas.hpt"})
+  for (const char* file : {"squish.cfg", "sqafix.cfg", "msgarea.ctl", "areas.hpt", "areas.toml"})
     EXPECT_EQ(dir.read(file), clean.read(file)) << file;
 
   // The 35 areas, numbered from 100; a tab-separated line like any other.

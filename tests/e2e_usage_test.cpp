@@ -25,7 +25,7 @@ TEST(UsageRun, HelpListsEveryKeyword) {
          {"TALVERIN.CFG", "man talverin", "--update", "--dry-run", "  BONE ", "  SQCFG ", "  SQACFG ",
           "  MSGCTL ", "  SQPATH ", "  SQSTR ", "  GROUP ", "  FLAGS ", "  MANS ",
           "  NUM1 ", "  DEFACS ", "  DESC ", "  DESCPREF ", "  DESCMID ",
-          "  DEFSTYLE ", "  ORIGIN ", "  HPTCFG ", "  HPTSTR "})
+          "  DEFSTYLE ", "  ORIGIN ", "  HPTCFG ", "  HPTSTR ", "  MAXAREAS ", "  MAXDIV "})
       EXPECT_NE(run.out.find(word), std::string::npos) << argument << " " << word;
   }
   EXPECT_TRUE(dir.list().empty());

@@ -27,7 +27,8 @@ std::string usage_text() {
          "\n"
          "Appends Squish and SqaFix EchoArea lines and MsgArea.Ctl blocks for\n"
          "the echo areas of a bone file, as the settings file says; and, when\n"
-         "HPTCFG is set, EchoArea lines for the Husky tosser (hpt).\n"
+         "set, EchoArea lines for the Husky tosser (HPTCFG) and [[area]] tables\n"
+         "for the areas.toml of Maximus 4 (MAXAREAS).\n"
          "\n"
          "  -u, --update   add only the areas that each file does not have yet,\n"
          "                 each with a message base of its own, numbered on\n"
@@ -61,6 +62,9 @@ std::string usage_text() {
          "            or its includes have; descriptions written as hpt reads\n"
          "            them back ([ as [[], no backtick, no lone #)\n"
          "  HPTSTR    end of every Husky line, such as -a <address> <uplink>\n"
+         "  MAXAREAS  Maximus 4 areas.toml to append to; each tag and name once,\n"
+         "            numbered on from its highest number\n"
+         "  MAXDIV    division key of the new Maximus areas\n"
          "\n"
          "The full manual: man talverin.\n";
 }
