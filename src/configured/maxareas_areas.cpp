@@ -192,11 +192,9 @@ bool read_maxareas_areas(std::FILE* file, AreaTable& table) {
 void KnownTags::read_maxareas_file(const std::string& path, bool names_too,
                                    MaxAreasFile& contents) {
   if (!path_exists(path)) return;
+  // A file that cannot be opened or read fails the stage when it opens it.
   std::FILE* file = open_for_reading(path);
-  if (file == nullptr || !::read_maxareas_file(file, contents)) {
-    if (contents.problem.empty()) contents.problem = "it cannot be read";
-    return;
-  }
+  if (file == nullptr || !::read_maxareas_file(file, contents)) return;
   for (const MaxAreasFile::Area& area : contents.areas) {
     if (!area.tag.empty()) table_.add_configured(kMaxareasFile, area.tag, area.path);
     if (names_too && !area.name.empty()) table_.add_configured(kMaxareasFile, area.name, "");
