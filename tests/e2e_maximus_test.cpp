@@ -151,4 +151,27 @@ TEST(MaximusRun, UpdateNumbersOnAndSharesTheBasesOfTheSquishFile) {
   EXPECT_EQ(toml.size(), 8u);
 }
 
+TEST(MaximusRun, UpdateGivesAnAreaTheNumberOfTheBlockMsgAreaCtlHas) {
+  const std::string block =
+      " MsgArea 150\r\n         Tag     HAND.MADE\r\n         Path    /var/max/msg/HANDMADE\r\n"
+      " End MsgArea\r\n\r\n";
+  for (bool taken : {false, true}) {
+    TempDir dir;
+    set_up(dir);
+    dir.write("areas.na", "HAND.MADE Set up by hand\r\n");
+    dir.write("msgarea.ctl", block);
+    // A name the file has given to another area is not given again.
+    if (taken)
+      dir.write("areas.toml", read_fixture("maximus/areas.toml") +
+                                  "\n[[area]]\nname = \"150\"\ntag = \"OTHER\"\n");
+    ASSERT_EQ(run_talverin(dir, {"--update", "talverin.cfg"}).status, 0);
+    std::string toml = dir.read("areas.toml");
+    EXPECT_NE(toml.find(std::string("name = \"") + (taken ? "151" : "150") +
+                        "\"\r\ndescription = \"[FidoNet] HAND.MADE - Set up by hand\""),
+              std::string::npos)
+        << toml;
+    EXPECT_EQ(dir.read("msgarea.ctl"), block);
+  }
+}
+
 }  // namespace

@@ -28,6 +28,8 @@ class AreaTable {
     std::uint64_t base_at;         // where its message base starts; kNone: none
     std::uint64_t first_line = 0;  // the first bone line that names it; 0: none
     std::uint8_t files = 0;        // one bit per ConfigFile that configures it
+    bool numbered = false;         // MsgArea.Ctl names its block by `number`
+    std::int32_t number = 0;
   };
   static constexpr std::uint64_t kNone = ~std::uint64_t{0};
 

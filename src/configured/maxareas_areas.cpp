@@ -172,10 +172,13 @@ bool read_maxareas_file(std::FILE* file, MaxAreasFile& contents) {
           "it begins with a UTF-8 byte order mark, which breaks its first line for the BBS";
     if (!contents.problem.empty() || !toml.read_line(line, number)) break;
   }
-  for (const MaxAreasFile::Area& area : contents.areas)
-    if (std::optional<std::int32_t> number = area_number(area.name))
-      if (!contents.highest_number || *number > *contents.highest_number)
-        contents.highest_number = number;
+  for (const MaxAreasFile::Area& area : contents.areas) {
+    std::optional<std::int32_t> number = area_number(area.name);
+    if (!number) continue;
+    contents.numbers.push_back(*number);
+    if (!contents.highest_number || *number > *contents.highest_number)
+      contents.highest_number = number;
+  }
   return !reader.failed();
 }
 

@@ -29,14 +29,20 @@ std::optional<std::int32_t> area_number(std::string_view name) {
 // What a MsgArea block has said so far.
 struct Block {
   bool open = false;
+  std::optional<std::int32_t> number;
   std::string tag;
   std::string path;
 };
 
 void end_block(Block& block, AreaTable& table) {
-  if (!block.tag.empty())
+  if (!block.tag.empty()) {
     table.add_configured(kMsgareaFile, block.tag, block.path);
-  else if (!block.path.empty())
+    AreaTable::Area& area = table.area(block.tag);
+    if (block.number && !area.numbered) {
+      area.numbered = true;
+      area.number = *block.number;
+    }
+  } else if (!block.path.empty())
     table.add_base_in_use(block.path);
   block = Block{};
 }
@@ -53,8 +59,8 @@ bool read_msgarea_areas(std::FILE* file, AreaTable& table) {
     if (same_letters(keyword, "MsgArea")) {
       if (block.open) end_block(block, table);
       block.open = true;
-      if (std::optional<std::int32_t> number = area_number(words.next()))
-        table.add_number(*number);
+      block.number = area_number(words.next());
+      if (block.number) table.add_number(*block.number);
     } else if (!block.open) {
       continue;
     } else if (same_letters(keyword, "Tag")) {

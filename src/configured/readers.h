@@ -50,6 +50,7 @@ struct MaxAreasFile {
   };
   std::vector<Area> areas;
   std::vector<std::string> divisions;
+  std::vector<std::int32_t> numbers;  // the numeric area names
   std::optional<std::int32_t> highest_number;
   std::string problem;
 };

@@ -1,6 +1,7 @@
 #include "writers/maxareas_toml.h"
 
 #include <charconv>
+#include <unordered_set>
 
 #include "configured/known_tags.h"
 #include "settings/problem.h"
@@ -130,6 +131,8 @@ int maxareas_toml(const Settings& settings, Warnings& warnings, const StageMode&
   const AreaPlan* plan = mode.plan != nullptr && mode.plan->update ? mode.plan : nullptr;
   if (plan != nullptr) number = plan->first_number_after_control;
 
+  std::unordered_set<std::int32_t> taken(contents.numbers.begin(), contents.numbers.end());
+
   MaxareasLayout layout(settings);
   warnings.check_maxareas_settings(layout.control_bytes, layout.long_line);
   ShortName name;
@@ -149,14 +152,18 @@ int maxareas_toml(const Settings& settings, Warnings& warnings, const StageMode&
       [&](const AreaEntry& entry, std::optional<std::string_view> base, TextBuffer& text) {
         derive_tag8(entry.tag, name);
         std::string_view path = base_path(base, settings.SQPATH, name.tag8, default_base);
-        // In an update, an area that MsgArea.Ctl gets too takes the number
-        // of its block there.
+        // In an update, an area that MsgArea.Ctl gets too, or has, takes the
+        // number of its block there, unless the file has given it away.
         std::int32_t* numbering = &number;
         std::int32_t block_number = 0;
         if (plan != nullptr) {
           auto shared = plan->control_numbers.find(entry.line);
+          const AreaTable::Area* area = plan->table.find(entry.tag);
           if (shared != plan->control_numbers.end()) {
             block_number = shared->second;
+            numbering = &block_number;
+          } else if (area != nullptr && area->numbered && !taken.count(area->number)) {
+            block_number = area->number;
             numbering = &block_number;
           }
         }
