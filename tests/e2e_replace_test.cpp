@@ -366,6 +366,50 @@ TEST(OverlappingRuns, StartedTogetherEachFileIsOneRunsWhole) {
   }
 }
 
+struct RefusalCase {
+  const char* call;  // the call of the Squish stage that the host refuses
+  const char* error;
+  int when;
+  std::string reason;  // the line after the message
+  bool in_place;       // the new file is in place all the same
+};
+
+TEST(Replacement, ASyncOrRenameTheHostRefusesEndsTheStageAndTheNextOneRuns) {
+  if (under_runner()) GTEST_SKIP() << "the tracer of this host cannot follow the runner";
+  Files before = clean_run({}, areas(0, 20), {"t.cfg"});
+  const std::string bone = areas(0, 40);
+  Files complete = clean_run(before, bone, {"t.cfg"});
+  const RefusalCase cases[] = {
+      {"fsync", "EIO", 1, "", false},
+      {"rename", "EXDEV", 1, "\nThe new file could not be put in its place: Invalid cross-device link.",
+       false},
+      // The second sync is the directory's, after the rename.
+      {"fsync", "EIO", 2, "\nThe new file is in place, but it may not have reached the disk.", true},
+  };
+  for (const RefusalCase& c : cases) {
+    TempDir dir;
+    dir.write("t.cfg", kSettings);
+    dir.write("areas.na", bone);
+    for (const auto& [name, bytes] : before) dir.write(name, bytes);
+    RunOptions refusing;
+    refusing.wrapper = under_strace({"-o", "/dev/null", "-e", std::string("trace=") + c.call, "-e",
+                                     std::string("inject=") + c.call + ":error=" + c.error +
+                                         ":when=" + std::to_string(c.when)});
+    RunResult run = run_talverin(dir, {"t.cfg"}, refusing);
+    if (run.status != 1 && run.err.find("strace") != std::string::npos)
+      GTEST_SKIP() << "strace may not trace here: " << run.err;
+    std::string point = std::string(c.call) + " #" + std::to_string(c.when);
+    EXPECT_EQ(run.out, "\nERROR!\nCould not write Squish config file\n\"squish.cfg\"!" + c.reason +
+                           written("sqafix.cfg") + written("msgarea.ctl"))
+        << point;
+    EXPECT_EQ(run.status, 1) << point;
+    EXPECT_EQ(dir.read("squish.cfg"), (c.in_place ? complete : before).at("squish.cfg")) << point;
+    EXPECT_EQ(dir.read("sqafix.cfg"), complete.at("sqafix.cfg")) << point;
+    EXPECT_EQ(dir.list(), (Names{"areas.na", "msgarea.ctl", "sqafix.cfg", "squish.cfg", "t.cfg"}))
+        << point;
+  }
+}
+
 TEST(Replacement, TakesOverWhatADeadRunLeft) {
   TempDir dir;
   dir.write("t.cfg", kSettings);
