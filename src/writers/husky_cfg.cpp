@@ -1,5 +1,7 @@
 #include "writers/husky_cfg.h"
 
+#include <string>
+
 #include "arealist/tag8.h"
 #include "configured/known_tags.h"
 #include "writers/base_path.h"
@@ -7,7 +9,7 @@
 
 namespace {
 
-bool is_special(char c) { return c == '[' || c == '`' || c == '"' || c == '\r'; }
+bool is_special(char c) { return c == '[' || c == '`' || c == '"'; }
 
 // The description as its words, joined by single spaces as the reader
 // joins them, each written so that the reader neither takes it for
@@ -15,6 +17,7 @@ bool is_special(char c) { return c == '[' || c == '`' || c == '"' || c == '\r'; 
 void append_description(std::string_view description, TextBuffer& text, HuskyChanges& changes) {
   bool first = true;
   bool glue = false;  // a lone "#" before: the word goes on it
+  std::string without_cr;
   std::string_view rest = description;
   while (!rest.empty()) {
     std::size_t start = 0;
@@ -25,6 +28,14 @@ void append_description(std::string_view description, TextBuffer& text, HuskyCha
     while (end < rest.size() && !is_blank(rest[end])) ++end;
     std::string_view word = rest.substr(start, end - start);
     rest.remove_prefix(end);
+    // The reader drops carriage returns before it looks for a comment.
+    if (word.find('\r') != std::string_view::npos) {
+      without_cr = word;
+      std::erase(without_cr, '\r');
+      word = without_cr;
+      changes.carriage_return = true;
+      if (word.empty()) continue;
+    }
     bool last = trim_blanks(rest).empty();
     if (!first && !glue) text += ' ';
     glue = false;
@@ -49,8 +60,6 @@ void append_description(std::string_view description, TextBuffer& text, HuskyCha
       if (c == '[') {
         text += "[[]";
         changes.bracket = true;
-      } else if (c == '\r') {
-        changes.carriage_return = true;  // the reader drops it
       } else if (c == '`') {
         text += '\'';
         changes.backtick = true;

@@ -38,6 +38,9 @@ TEST(HuskyEntry, WritesWhatTheReaderReadsBack) {
       {"Tabs\tand  runs", "", "", start + " -d \"Tabs and runs\"\r\n", {.blanks = true}},
       {"Ends in \\", "", "", start + " -d \"Ends in \\\"\r\n", {}},
       {"Carriage\rreturn", "", "", start + " -d \"Carriagereturn\"\r\n", {.carriage_return = true}},
+      // Without its carriage return, a "#" stands alone.
+      {"C #\r stuff", "", "", start + " -d \"C #stuff\"\r\n",
+       {.hash = true, .carriage_return = true}},
   };
   for (const HuskyCase& c : cases) {
     Settings settings;
