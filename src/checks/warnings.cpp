@@ -39,6 +39,10 @@ struct LinePair {
 
 }  // namespace
 
+void Warnings::Summary::add_area(const AreaEntry& entry, bool seen) {
+  if (seen && add()) first = shown(entry.tag) + at_line(entry.line);
+}
+
 // Only areas that some file gets can repeat or share a message base; only
 // those whose base some file names can have a name DOS cannot use.
 void Warnings::record_area(Stage stage, const AreaEntry& entry, const ShortName& name) {
@@ -82,23 +86,20 @@ void Warnings::check_husky_area(const AreaEntry& entry, const ShortName& name,
   check_tag_bytes(Stage::kHusky, entry);
   record_area(Stage::kHusky, entry, name);
   check_short_name(Stage::kHusky, entry, name.tag8);
-  auto count = [&](bool changed, Summary& summary) {
-    if (changed && summary.add()) summary.first = shown(entry.tag) + at_line(entry.line);
-  };
-  count(changes.bracket, husky_brackets_);
-  count(changes.quote, husky_quotes_);
-  count(changes.hash, husky_hashes_);
-  count(changes.backtick, husky_backticks_);
-  count(changes.blanks, husky_blanks_);
-  count(changes.carriage_return, husky_carriage_returns_);
+  husky_brackets_.add_area(entry, changes.bracket);
+  husky_quotes_.add_area(entry, changes.quote);
+  husky_hashes_.add_area(entry, changes.hash);
+  husky_backticks_.add_area(entry, changes.backtick);
+  husky_blanks_.add_area(entry, changes.blanks);
+  husky_carriage_returns_.add_area(entry, changes.carriage_return);
 }
 
 void Warnings::leave_out_husky_area(const AreaEntry& entry) {
-  if (husky_left_out_.add()) husky_left_out_.first = shown(entry.tag) + at_line(entry.line);
+  husky_left_out_.add_area(entry);
 }
 
 void Warnings::count_husky_configured(const AreaEntry& entry) {
-  if (husky_configured_.add()) husky_configured_.first = shown(entry.tag) + at_line(entry.line);
+  husky_configured_.add_area(entry);
 }
 
 void Warnings::check_maxareas_area(const AreaEntry& entry, const ShortName& name,
@@ -106,21 +107,17 @@ void Warnings::check_maxareas_area(const AreaEntry& entry, const ShortName& name
   check_tag_bytes(Stage::kMaxareas, entry);
   record_area(Stage::kMaxareas, entry, name);
   check_short_name(Stage::kMaxareas, entry, name.tag8);
-  auto count = [&](bool changed, Summary& summary) {
-    if (changed && summary.add()) summary.first = shown(entry.tag) + at_line(entry.line);
-  };
-  count(changes.control, maxareas_control_);
-  count(changes.description_cut, maxareas_cuts_);
-  count(path.size() > kMaxMaximusPath, maxareas_long_paths_);
+  maxareas_control_.add_area(entry, changes.control);
+  maxareas_cuts_.add_area(entry, changes.description_cut);
+  maxareas_long_paths_.add_area(entry, path.size() > kMaxMaximusPath);
 }
 
 void Warnings::leave_out_maxareas_area(const AreaEntry& entry) {
-  if (maxareas_left_out_.add()) maxareas_left_out_.first = shown(entry.tag) + at_line(entry.line);
+  maxareas_left_out_.add_area(entry);
 }
 
 void Warnings::count_maxareas_configured(const AreaEntry& entry) {
-  if (maxareas_configured_.add())
-    maxareas_configured_.first = shown(entry.tag) + at_line(entry.line);
+  maxareas_configured_.add_area(entry);
 }
 
 void Warnings::check_maxareas_division(const std::vector<std::string>& divisions) {
@@ -138,14 +135,12 @@ void Warnings::check_tag_bytes(Stage stage, const AreaEntry& entry) {
   if (tags_by_ != stage) return;
   bool printable = std::all_of(entry.tag.begin(), entry.tag.end(),
                                [](char c) { return c >= 0x21 && c <= 0x7E; });
-  if (!printable && eight_bit_tags_.add())
-    eight_bit_tags_.first = shown(entry.tag) + at_line(entry.line);
+  eight_bit_tags_.add_area(entry, !printable);
 }
 
 void Warnings::leave_out_of_tosser_files(Stage stage, const AreaEntry& entry) {
   if (tosser_left_out_by_ == Stage::kNone) tosser_left_out_by_ = stage;
-  if (tosser_left_out_by_ == stage && left_out_of_tosser_files_.add())
-    left_out_of_tosser_files_.first = shown(entry.tag) + at_line(entry.line);
+  left_out_of_tosser_files_.add_area(entry, tosser_left_out_by_ == stage);
 }
 
 void Warnings::check_squish_area(const AreaEntry& entry, const ShortName& name,
@@ -168,10 +163,8 @@ void Warnings::leave_out_squish_area(const AreaEntry& entry) {
 
 void Warnings::check_sqafix_area(const AreaEntry& entry, const SqafixFit& fit) {
   check_tag_bytes(Stage::kSqafix, entry);
-  if (fit.description_cut && sqafix_cuts_.add())
-    sqafix_cuts_.first = shown(entry.tag) + at_line(entry.line);
-  if (fit.too_long && long_sqafix_lines_.add())
-    long_sqafix_lines_.first = shown(entry.tag) + at_line(entry.line);
+  sqafix_cuts_.add_area(entry, fit.description_cut);
+  long_sqafix_lines_.add_area(entry, fit.too_long);
   record_sqafix_area(entry);
 }
 
@@ -189,8 +182,7 @@ void Warnings::record_sqafix_area(const AreaEntry& entry) {
 }
 
 void Warnings::leave_out_msgarea_area(const AreaEntry& entry) {
-  if (left_out_of_control_file_.add())
-    left_out_of_control_file_.first = shown(entry.tag) + at_line(entry.line);
+  left_out_of_control_file_.add_area(entry);
 }
 
 void Warnings::check_sqafix_stage() {

@@ -120,6 +120,8 @@ class Warnings {
     std::string first;
     // Counts one more; true when it is the first, whose example is wanted.
     bool add() { return ++count == 1; }
+    // Counts the area when `seen`, the first with its tag and line.
+    void add_area(const AreaEntry& entry, bool seen = true);
   };
 
   // One area of the bone file: its short name in upper case, packed into a
