@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -12,7 +11,6 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
-#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -111,22 +109,8 @@ class Terminal {
     }
   }
   // Waits until the process has read everything fed and waits for more.
-  void wait_until_drained(int pid) {
-    std::string stat = "/proc/" + std::to_string(pid) + "/stat";
-    for (int tries = 0; tries < 20000; ++tries) {
-      int unread = 0;
-      std::ifstream in(stat);
-      std::string fields;
-      std::getline(in, fields);
-      // The state follows the command name in parentheses: S is asleep.
-      std::size_t state = fields.rfind(") ");
-      if (ioctl(slave_, FIONREAD, &unread) == 0 && unread == 0 &&
-          state != std::string::npos && fields.compare(state + 2, 1, "S") == 0)
-        return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    throw std::runtime_error("the terminal was never drained");
-  }
+  void wait_until_drained(int pid) { ::wait_until_drained(pid, slave_); }
+
   // A read that waits when the far end hangs up fails; one that comes later
   // would see the end of the file instead.
   void hang_up() {

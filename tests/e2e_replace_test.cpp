@@ -16,7 +16,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -132,22 +131,8 @@ class Fifo {
     }
     throw std::runtime_error("the pipe was never closed");
   }
-  // Waits until the process has read all that was fed and waits for more.
-  void wait_until_drained(int pid) {
-    std::string stat = "/proc/" + std::to_string(pid) + "/stat";
-    for (int tries = 0; tries < 20000; ++tries) {
-      int unread = 0;
-      std::ifstream in(stat);
-      std::string fields;
-      std::getline(in, fields);
-      std::size_t state = fields.rfind(") ");
-      if (ioctl(fd_, FIONREAD, &unread) == 0 && unread == 0 && state != std::string::npos &&
-          fields.compare(state + 2, 1, "S") == 0)
-        return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    throw std::runtime_error("the pipe was never drained");
-  }
+  // Waits until the process has read everything fed and waits for more.
+  void wait_until_drained(int pid) { ::wait_until_drained(pid, fd_); }
 
  private:
   fs::path path_;

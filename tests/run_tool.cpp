@@ -1,14 +1,17 @@
 #include "run_tool.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -144,6 +147,23 @@ RunResult run_native_talverin(const TempDir& dir, const std::vector<std::string>
   std::vector<std::string> command{TALVERIN_BINARY};
   command.insert(command.end(), args.begin(), args.end());
   return run_command(dir, command, {});
+}
+
+void wait_until_drained(int pid, int fd) {
+  std::string stat = "/proc/" + std::to_string(pid) + "/stat";
+  for (int tries = 0; tries < 20000; ++tries) {
+    int unread = 0;
+    std::ifstream in(stat);
+    std::string fields;
+    std::getline(in, fields);
+    // The state follows the command name in parentheses: S is asleep.
+    std::size_t state = fields.rfind(") ");
+    if (ioctl(fd, FIONREAD, &unread) == 0 && unread == 0 && state != std::string::npos &&
+        fields.compare(state + 2, 1, "S") == 0)
+      return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  throw std::runtime_error("what was fed was never read");
 }
 
 std::string read_fixture(const std::string& relative_path) {

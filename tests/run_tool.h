@@ -53,6 +53,11 @@ struct RunOptions {
 RunResult run_talverin(const TempDir& dir, const std::vector<std::string>& args,
                        const RunOptions& options = {});
 
+// Waits until the process `pid` has read everything fed into the pipe or
+// terminal whose end `fd` is, and sleeps waiting for more. Throws after
+// some 20 seconds.
+void wait_until_drained(int pid, int fd);
+
 // Runs the binary this test was built with, whatever TALVERIN_EXE says.
 RunResult run_native_talverin(const TempDir& dir, const std::vector<std::string>& args);
 
