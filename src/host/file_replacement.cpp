@@ -80,6 +80,19 @@ bool FileReplacement::open_old() {
   return old_ != nullptr;
 }
 
+bool FileReplacement::take_paths_of_target() {
+  // While the lock is held, its file and the new file stay the ones of
+  // the target it was taken for.
+  if (lock_ != kNoHandle && target_ + kLockSuffix != lock_path_) {
+    reason_ = "The link to the file changed while talverin took its lock.";
+    return false;
+  }
+  directory_ = directory_of(target_);
+  lock_path_ = target_ + kLockSuffix;
+  new_path_ = target_ + kNewSuffix;
+  return true;
+}
+
 void FileReplacement::abandon() {
   close_files();
   if (made_new_) std::remove(new_path_.c_str());
@@ -163,16 +176,7 @@ bool FileReplacement::find_target() {
       CloseHandle(file);
     }
   }
-  // While the lock is held, its file and the new file stay the ones of
-  // the target it was taken for.
-  if (lock_ != kNoHandle && target_ + kLockSuffix != lock_path_) {
-    reason_ = "The link to the file changed while talverin took its lock.";
-    return false;
-  }
-  directory_ = directory_of(target_);
-  lock_path_ = target_ + kLockSuffix;
-  new_path_ = target_ + kNewSuffix;
-  return true;
+  return take_paths_of_target();
 }
 
 bool FileReplacement::check() {
@@ -364,16 +368,7 @@ bool FileReplacement::find_target() {
     }
     target_ = link[0] == '/' ? link : directory_of(target_) + "/" + link;
   }
-  // While the lock is held, its file and the new file stay the ones of
-  // the target it was taken for.
-  if (lock_ != kNoHandle && target_ + kLockSuffix != lock_path_) {
-    reason_ = "The link to the file changed while talverin took its lock.";
-    return false;
-  }
-  directory_ = directory_of(target_);
-  lock_path_ = target_ + kLockSuffix;
-  new_path_ = target_ + kNewSuffix;
-  return true;
+  return take_paths_of_target();
 }
 
 bool FileReplacement::check() {

@@ -69,6 +69,9 @@ class FileReplacement {
   static constexpr std::intptr_t kNoHandle = -1;
 
   bool find_target();
+  // The directory, lock and new file of the target found; false when the
+  // target is no longer the one the lock is held for.
+  bool take_paths_of_target();
   void release_lock();
   void close_files();
 
