@@ -51,6 +51,21 @@ std::string_view origin_text(std::string_view origin) {
   return origin_text_after_addresses(origin, text) ? text : origin;
 }
 
+// In an update, an area that MsgArea.Ctl gets too, or has, takes the
+// number of its block there, unless the file has given that name away.
+bool block_number_of(const AreaPlan& plan, const AreaEntry& entry,
+                     const std::unordered_set<std::int32_t>& taken, std::int32_t& number) {
+  auto shared = plan.control_numbers.find(entry.line);
+  if (shared != plan.control_numbers.end()) {
+    number = shared->second;
+    return true;
+  }
+  const AreaTable::Area* area = plan.table.find(entry.tag);
+  if (area == nullptr || !area->numbered || taken.count(area->number) != 0) return false;
+  number = area->number;
+  return true;
+}
+
 }  // namespace
 
 MaxareasLayout::MaxareasLayout(const Settings& settings) : settings(settings) {
@@ -152,23 +167,10 @@ int maxareas_toml(const Settings& settings, Warnings& warnings, const StageMode&
       [&](const AreaEntry& entry, std::optional<std::string_view> base, TextBuffer& text) {
         derive_tag8(entry.tag, name);
         std::string_view path = base_path(base, settings.SQPATH, name.tag8, default_base);
-        // In an update, an area that MsgArea.Ctl gets too, or has, takes the
-        // number of its block there, unless the file has given it away.
-        std::int32_t* numbering = &number;
         std::int32_t block_number = 0;
-        if (plan != nullptr) {
-          auto shared = plan->control_numbers.find(entry.line);
-          const AreaTable::Area* area = plan->table.find(entry.tag);
-          if (shared != plan->control_numbers.end()) {
-            block_number = shared->second;
-            numbering = &block_number;
-          } else if (area != nullptr && area->numbered && !taken.count(area->number)) {
-            block_number = area->number;
-            numbering = &block_number;
-          }
-        }
-        MaxareasChanges changes =
-            maxareas_entry(layout, entry, name, path, *numbering, scratch, text);
+        bool of_block = plan != nullptr && block_number_of(*plan, entry, taken, block_number);
+        MaxareasChanges changes = maxareas_entry(layout, entry, name, path,
+                                                 of_block ? block_number : number, scratch, text);
         warnings.check_maxareas_area(entry, name, path, changes);
       });
 }
