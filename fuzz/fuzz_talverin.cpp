@@ -3,6 +3,8 @@
 // the properties that must hold for any input.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -70,9 +72,40 @@ bool husky_clean(const std::string& text) {
          husky_comment_start(" " + text) == std::string::npos && !ends_continued(" " + text);
 }
 
+// What the Husky reader gets back of a description: its words joined by
+// single spaces, without carriage returns, a backtick and a quote that
+// ends a word as "'"; all else as the list has it.
+std::string husky_read_back(std::string_view description) {
+  std::string words;
+  std::string word;
+  auto end_word = [&] {
+    if (word.empty()) return;
+    if (word.back() == '"') word.back() = '\'';
+    words += (words.empty() ? "" : " ") + word;
+    word.clear();
+  };
+  for (char c : description) {
+    if (c == ' ' || c == '\t') {
+      end_word();
+    } else if (c != '\r') {
+      word += c == '`' ? '\'' : c;
+    }
+  }
+  end_word();
+  return words;
+}
+
 // A written Husky line holds no command and goes on in no other line, and
-// the reader reads back its tag and its path.
-void check_husky_line(std::string text, std::string_view tag, const std::string& base) {
+// the reader reads back its tag, its path and its description.
+void check_husky_line(std::string text, std::string_view tag, const std::string& base,
+                      std::string_view description) {
+  // Without a description, HPTSTR's own words come first.
+  if (!description.empty()) {
+    std::string read;
+    check(read_husky_description(std::string_view(text.data(), text.size() - 2), read),
+          "Husky description read");
+    check(read == husky_read_back(description), "Husky description read back");
+  }
   std::string_view line(text.data(), text.size() - 2);
   check(line.find('`') == std::string_view::npos, "no backtick in a Husky line");
   check(!ends_continued(line), "no Husky line ends in a blank and a backslash");
@@ -96,15 +129,41 @@ std::string controls_as_spaces(std::string_view value) {
   return text;
 }
 
-// A written [[area]] table parses, and reads back with the name, tag,
-// path and description written (the description cut where it was cut).
-void check_maxareas_table(std::string text, std::string_view name, std::string_view tag,
-                          std::string_view base, std::string_view description, bool cut) {
+// Its size written as a basic string, `"` and `\` escaped.
+std::size_t toml_escaped_size(std::string_view text) {
+  std::size_t size = text.size();
+  for (char c : text) size += c == '"' || c == '\\';
+  return size;
+}
+
+// What the BBS's start-up copies of an area's strings into its 960-byte
+// buffer: a NUL, and each string with its NUL; a relative path as the 119
+// characters its system directory may make of it.
+std::size_t startup_size(const Settings& settings, const MaxAreasFile::Area& area) {
+  const std::string& path = area.path;
+  bool absolute = (!path.empty() && (path[0] == '/' || path[0] == '\\')) ||
+                  (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0])));
+  std::size_t path_size = absolute ? std::min<std::size_t>(path.size(), 119) : 119;
+  std::string origin = settings.ORIGIN;
+  std::string_view text;
+  if (origin_text_after_addresses(settings.ORIGIN, text)) origin = text;
+  std::size_t division = settings.MAXDIV.empty() ? 0 : settings.MAXDIV.size() + 1;
+  return 1 + division + area.name.size() + 1 + settings.DEFACS.size() + 1 + path_size + 1 +
+         area.tag.size() + 1 + area.description.size() + 1 + origin.size() + 1 + 3;
+}
+
+// A written [[area]] table parses, reads back with the name, tag, path and
+// description written (the description cut where it was cut), and fits
+// the start-up buffer.
+void check_maxareas_table(const Settings& settings, std::string text, std::string_view name,
+                          std::string_view tag, std::string_view base,
+                          std::string_view description, bool cut) {
   MaxAreasFile contents;
   check(read_maxareas_file(open_text(text), contents), "Maximus table read");
   check(contents.problem.empty(), "Maximus table parses");
   check(contents.areas.size() == 1, "one Maximus area");
   const MaxAreasFile::Area& area = contents.areas[0];
+  check(startup_size(settings, area) <= 960, "Maximus strings fit start-up");
   check(area.name == controls_as_spaces(name), "Maximus name read back");
   check(area.tag == controls_as_spaces(tag), "Maximus tag read back");
   check(area.path == controls_as_spaces(base), "Maximus path read back");
@@ -217,7 +276,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       warnings.leave_out_msgarea_area(entry);
     }
 
-    if (maxareas_takes_tag(entry.tag)) {
+    if (maxareas_takes_tag(settings, entry.tag)) {
       buffer.clear();
       TextBuffer scratch;
       std::int32_t table_number = 7;
@@ -227,7 +286,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       text = buffer.view();
       check_lines(text, 9 + (settings.MAXDIV.empty() ? 0 : 1));
       if (!maxareas_layout.long_line && toml_escaped_size(base) <= kMaxTomlValue)
-        check_maxareas_table(text, settings.mans == 0 ? "7" : name.written_tag,
+        check_maxareas_table(settings, text, settings.mans == 0 ? "7" : name.written_tag,
                              name.written_tag, base, scratch.view(), changes.description_cut);
     } else {
       warnings.leave_out_maxareas_area(entry);
@@ -238,7 +297,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       warnings.check_husky_area(entry, name, husky_entry(settings, entry, base, buffer));
       text = buffer.view();
       check_lines(text, 1);
-      if (husky_settings_clean) check_husky_line(text, entry.tag, base);
+      if (husky_settings_clean) check_husky_line(text, entry.tag, base, entry.description);
     } else {
       warnings.leave_out_husky_area(entry);
     }

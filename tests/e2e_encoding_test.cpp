@@ -91,6 +91,10 @@ TEST(EditorRun, ByteOrderMarksAreSkippedAndWideTextIsRefused) {
        cannot_open("config file", "t.cfg") + utf16},
       {"settings file as UTF-16 without BOM", wide(kSettings, 2, false), kList,
        cannot_open("config file", "t.cfg") + utf16},
+      {"settings file as UTF-32 without BOM", wide(kSettings, 4, false), kList,
+       cannot_open("config file", "t.cfg") + utf32},
+      {"bone file as big-endian UTF-32 without BOM", kSettings, wide(kList, 4, true),
+       cannot_open("bone file", "areas.na") + utf32},
   };
   const std::vector<std::string> plain{"t.cfg"};
   const std::vector<std::string> update{"--update", "t.cfg"};

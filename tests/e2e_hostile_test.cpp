@@ -197,7 +197,7 @@ TEST(FailureRun, TheBoneFileIsNeverAppendedTo) {
     dir.write("t.cfg", "BONE areas.na\r\nMSGCTL " + std::string(output) + "\r\n");
     RunResult run = run_talverin(dir, {"t.cfg"});
     EXPECT_EQ(run.out, "\nERROR!\nCould not open MsgArea.Ctl file\n\"" + std::string(output) +
-                           "\"!");
+                           "\"!\nIt is the bone file, which is read and never written.");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(dir.read("areas.na"), bone);
   }
@@ -205,7 +205,8 @@ TEST(FailureRun, TheBoneFileIsNeverAppendedTo) {
   // The stages after such an output still run.
   dir.write("u.cfg", "BONE areas.na\r\nSQCFG areas.na\r\nSQACFG sqafix.cfg\r\n");
   RunResult run = run_talverin(dir, {"u.cfg"});
-  EXPECT_EQ(run.out, "\nERROR!\nCould not open Squish config file\n\"areas.na\"!" +
+  EXPECT_EQ(run.out, "\nERROR!\nCould not open Squish config file\n\"areas.na\"!"
+                         "\nIt is the bone file, which is read and never written." +
                          written("sqafix.cfg"));
   EXPECT_EQ(dir.read("areas.na"), bone);
 }

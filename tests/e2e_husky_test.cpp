@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "configured/readers.h"
 #include "run_tool.h"
 
 namespace {
@@ -43,6 +44,31 @@ TEST(HuskyRun, WritesTheListAsTheReaderReadsItAndNoTagTwice) {
                            "tag defined twice: 6, first \"FIDONEWS\" (line 3)\n"),
             std::string::npos)
       << again.err;
+}
+
+TEST(HuskyRun, EveryDescriptionReadsBackAsTheListHasItWhereTheFormatAllows) {
+  TempDir dir;
+  set_up(dir);
+  ASSERT_EQ(run_talverin(dir, {"talverin.cfg"}).status, 0);
+  // Blanks read as one space, a backtick and a quote that would end the
+  // description as "'": the format has no way to keep them; all else is
+  // the list's own text.
+  const std::map<std::string, std::string> expected = {
+      {"FIDONEWS", "[FidoNet] The \"official' FidoNet newsletter"},
+      {"HN.GENERAL", "[HobbyNet] General chat # and more # news #"},
+      {"HN.CODE", "Code talk: 'make' and friends"},
+      {"SPOOK.TALES", "[SpookNet] Tales of the night"},
+      {"NET.MAIL.TEST", ""},
+      {"NET.MAIL.TEST2", "Quoted \"at the end'"},
+  };
+  std::map<std::string, std::string> read;
+  std::istringstream lines(dir.read("areas.hpt"));
+  for (std::string line; std::getline(lines, line);) {
+    std::string description;
+    EXPECT_TRUE(read_husky_description(line, description)) << line;
+    read[line.substr(9, line.find(' ', 9) - 9)] = description;
+  }
+  EXPECT_EQ(read, expected);
 }
 
 TEST(HuskyRun, LeavesOutWhatTheFileAndItsIncludesConfigure) {

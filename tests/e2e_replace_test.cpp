@@ -365,7 +365,8 @@ TEST(Replacement, ASyncOrRenameTheHostRefusesEndsTheStageAndTheNextOneRuns) {
   const std::string bone = areas(0, 40);
   Files complete = clean_run(before, bone, {"t.cfg"});
   const RefusalCase cases[] = {
-      {"fsync", "EIO", 1, "", false},
+      {"fsync", "EIO", 1, "\nThe new file could not be written to the disk: Input/output error.",
+       false},
       {"rename", "EXDEV", 1, "\nThe new file could not be put in its place: Invalid cross-device link.",
        false},
       // The second sync is the directory's, after the rename.

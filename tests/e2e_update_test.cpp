@@ -297,6 +297,7 @@ TEST(DryRun, ReportsErrorsAsARealRunDoes) {
         "\nERROR!\nCould not open Squish config file\n\"nodir/squish.cfg\"!"
         "\nThe directory \"nodir\" does not exist."
         "\nERROR!\nCould not open SqaFix config file\n\"areas.na\"!"
+        "\nIt is the bone file, which is read and never written."
         "\n msgarea.ctl: 1 area would be appended (dry run):\n MsgArea GENERAL\r\n";
     EXPECT_EQ(run.out.substr(0, errors.size()), errors) << update;
     EXPECT_EQ(run.status, 1);

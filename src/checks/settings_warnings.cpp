@@ -62,6 +62,31 @@ std::string husky_trap(std::string_view text) {
   return {};
 }
 
+// What in the settings makes every Maximus table too large for start-up,
+// or leaves out a style; nothing when the file is not written.
+void check_maximus_settings(std::FILE* out, const Settings& settings) {
+  if (settings.MAXAREAS.empty()) return;
+  if (names_email_style(settings.DEFSTYLE))
+    print_warning(out, "DEFSTYLE " + shown(settings.DEFSTYLE) +
+                           " names the Email style, which the BBS refuses to start with on "
+                           "more than one area: the Maximus tables are written without it");
+  // A tag of one character leaves the most room.
+  if (maxareas_takes_tag(settings, "A")) return;
+  const std::pair<const char*, std::size_t> parts[] = {
+      {"DEFACS", settings.DEFACS.size()},
+      {"MAXDIV", settings.MAXDIV.size()},
+      {"ORIGIN", maximus_origin(settings.ORIGIN).size()},
+  };
+  const auto* largest = &parts[0];
+  for (const auto& part : parts)
+    if (part.second > largest->second) largest = &part;
+  print_warning(out, std::string(largest->first) + " takes " + std::to_string(largest->second) +
+                         " of the 960 bytes that the BBS's start-up holds of an area's "
+                         "strings, and DEFACS, MAXDIV and ORIGIN leave no room for a tag: "
+                         "every area is left out of the Maximus areas file; shorten " +
+                         largest->first);
+}
+
 }  // namespace
 
 void report_settings(std::FILE* out, const std::string& config,
@@ -92,6 +117,8 @@ void report_settings(std::FILE* out, const std::string& config,
       print_warning(out, "SQPATH is empty: the Husky lines name message bases without a "
                          "directory, which the Husky reader calls a missing path");
   }
+
+  check_maximus_settings(out, settings);
 
   const std::string& sqpath = notes.sqpath_as_written;
   if (sqpath.find('/') != std::string::npos && sqpath.back() != '/' &&

@@ -448,8 +448,8 @@ void Warnings::report(std::FILE* out) {
           "description; written as \"'\"",
           "");
   summary(husky_hashes_,
-          "Husky descriptions with a lone \"#\", which would start a comment; glued to "
-          "the word after it",
+          "Husky descriptions with a lone \"#\", which would start a comment; written "
+          "\"[#]\", which the reader reads as \"#\"",
           "");
   summary(husky_backticks_,
           "Husky descriptions with a backtick, which the reader would run as a command; "
@@ -468,8 +468,10 @@ void Warnings::report(std::FILE* out) {
                            ", which could not be read (or names a variable): tags it "
                            "configures may be written again");
   summary(maxareas_left_out_,
-          "areas left out of the Maximus areas file because their tag would make a line "
-          "longer than the 4,095 bytes the BBS reads",
+          "areas left out of the Maximus areas file because their tag and name, with the "
+          "settings, would not fit the 960 bytes that the BBS's start-up holds of an area's "
+          "strings even without a description; one such table makes start-up drop every area "
+          "of the file",
           "");
   summary(maxareas_configured_,
           "areas whose tag or name the Maximus areas file holds already, not written again "
@@ -478,7 +480,9 @@ void Warnings::report(std::FILE* out) {
   summary(maxareas_control_,
           "Maximus areas with a control byte in a value, written as a space", "");
   summary(maxareas_cuts_,
-          "Maximus descriptions cut to fit the 4,095 bytes the BBS reads of a line", "");
+          "Maximus descriptions cut so that the area's strings fit the 960 bytes that the "
+          "BBS's start-up holds of them, with a relative path counted as 119 characters",
+          "");
   summary(maxareas_long_paths_,
           "Maximus message base paths of 120 characters or more, which start-up cuts or "
           "drops with the area",

@@ -32,7 +32,7 @@ struct SqafixFit {
 struct HuskyChanges {
   bool bracket = false;   // "[" written "[[]", not to start a variable
   bool quote = false;     // a quote that ends a word written "'"
-  bool hash = false;      // a lone "#" glued to the next word
+  bool hash = false;      // a lone "#" written "[#]", not to start a comment
   bool backtick = false;  // "`" written "'"
   bool blanks = false;    // tabs or runs of blanks read as one space
   bool carriage_return = false;  // dropped, as the reader drops it
@@ -40,7 +40,7 @@ struct HuskyChanges {
 // What the Maximus table of an area had to change for the reader.
 struct MaxareasChanges {
   bool control = false;          // a control byte of a value, now a space
-  bool description_cut = false;  // to fit the line the reader takes
+  bool description_cut = false;  // so that the strings fit the start-up buffer
 };
 struct MsgareaSharedLines {
   std::string_view acs;

@@ -42,6 +42,23 @@ std::string_view next_tag(std::string_view& rest) {
   return tag;
 }
 
+// The line with the two literal variables the reader has read as the
+// text they stand for: "[[]" as "[" and "[#]" as "#". False when it holds
+// another variable, whose value only the reader's host knows.
+bool replace_literals(std::string_view line, std::string& text) {
+  text.clear();
+  for (std::size_t at = 0; at < line.size(); ++at) {
+    if (line[at] != '[') {
+      text += line[at];
+      continue;
+    }
+    if (line.compare(at, 3, "[[]") != 0 && line.compare(at, 3, "[#]") != 0) return false;
+    text += line[at + 1];
+    at += 2;
+  }
+  return true;
+}
+
 class HuskyReader {
  public:
   HuskyReader(AreaTable& table, std::vector<std::string>& unread)
@@ -93,6 +110,43 @@ class HuskyReader {
 };
 
 }  // namespace
+
+bool read_husky_description(std::string_view line, std::string& description) {
+  description.clear();
+  std::string without_cr(line);
+  std::erase(without_cr, '\r');
+  std::string text;
+  if (!replace_literals(without_comment(without_cr), text)) return false;
+  std::string_view rest = text;
+  if (!same_letters(next_word(rest), "EchoArea")) return false;
+  next_tag(rest);
+  next_word(rest);
+  for (std::string_view word; !(word = next_word(rest)).empty();) {
+    if (word == "-b" || word == "-g") {
+      next_word(rest);
+      continue;
+    }
+    if (word != "-d") continue;
+    // Unquoted, the description is one word; quoted, it runs to the first
+    // word that ends in a quote, its words joined by single spaces.
+    word = next_word(rest);
+    if (word.empty() || word[0] != '"') {
+      description = word;
+      return true;
+    }
+    std::string_view piece = word.substr(1);
+    while (word.back() != '"') {
+      description += piece;
+      description += ' ';
+      word = piece = next_word(rest);
+      if (word.empty()) return false;
+    }
+    if (!piece.empty()) piece.remove_suffix(1);
+    description += piece;
+    return true;
+  }
+  return true;
+}
 
 bool read_husky_areas(std::FILE* file, AreaTable& table, std::vector<std::string>& unread_includes) {
   HuskyReader reader(table, unread_includes);

@@ -52,6 +52,36 @@ TEST(HuskyAreas, ReadsEchoAreaLinesAsTheReaderDoes) {
   std::filesystem::remove_all(dir);
 }
 
+struct DescriptionCase {
+  const char* line;
+  bool read;
+  std::string description;
+};
+
+TEST(HuskyAreas, ReadsADescriptionAsTheReaderDoes) {
+  const DescriptionCase cases[] = {
+      {"EchoArea A /m/a -b Squish -g F -d \"The  weekly\tnews\" -a 2:5020/1", true,
+       "The weekly news"},
+      {"EchoArea A /m/a -d \"[[]FidoNet] C [#] and #1\"", true, "[FidoNet] C # and #1"},
+      {"echoarea \"A B\" /m/a -d One", true, "One"},
+      {"EchoArea A /m/a -d \"Say \"hi'\" -g F", true, "Say \"hi'"},
+      {"EchoArea A /m/a", true, ""},
+      {"EchoArea A /m/a -d \"\"", true, ""},
+      // A comment takes the rest, quote and all.
+      {"EchoArea A /m/a -d \"C # and more\"", false, ""},
+      {"EchoArea A /m/a -d \"[home] dir\"", false, ""},
+      {"# EchoArea A /m/a -d \"x\"", false, ""},
+      {"NetmailArea A /m/a -d \"x\"", false, ""},
+  };
+  for (const DescriptionCase& c : cases) {
+    std::string description = "left over";
+    EXPECT_EQ(read_husky_description(c.line, description), c.read) << c.line;
+    if (c.read) {
+      EXPECT_EQ(description, c.description) << c.line;
+    }
+  }
+}
+
 TEST(HuskyAreas, FollowsIncludesOnceAndNamesThoseItCannotRead) {
   auto dir = std::filesystem::temp_directory_path() / "talverin-husky-include-test";
   std::filesystem::create_directories(dir);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "configured/area_table.h"
@@ -35,6 +36,13 @@ bool read_msgarea_areas(std::FILE* file, AreaTable& table);
 // read, or that hold a variable, go to `unread_includes`.
 bool read_husky_areas(std::FILE* file, AreaTable& table,
                       std::vector<std::string>& unread_includes);
+
+// The description of one Husky EchoArea line (a whole line, its
+// continuations joined) as the reader reads it: comments taken out, "[[]"
+// and "[#]" read as "[" and "#", and the words of a quoted -d value joined
+// by single spaces; empty when there is no -d. False when the line is no
+// EchoArea line, holds another variable, or its quote is not closed.
+bool read_husky_description(std::string_view line, std::string& description);
 
 // A Maximus 4 areas.toml as its BBS and editor read it: the name,
 // description, tag and path of every [[area]] table, the key of every [[division]], and the

@@ -43,18 +43,21 @@ bool starts_with(const std::vector<char>& buffer, std::size_t size, std::string_
   return size >= bytes.size() && std::string_view(buffer.data(), bytes.size()) == bytes;
 }
 
-// True when the first line is UTF-16 text of characters up to U+00FF, as
-// lists are: each byte pairs with a NUL, before it (`nul_first`) or after
-// it. No 8-bit text has that.
-bool first_line_is_utf16(const std::vector<char>& buffer, std::size_t size, bool nul_first) {
-  std::size_t pairs = 0;
-  for (std::size_t at = 0; at + 1 < size; at += 2, ++pairs) {
-    char nul = buffer[at + (nul_first ? 0 : 1)];
-    char byte = buffer[at + (nul_first ? 1 : 0)];
-    if (nul != '\0' || byte == '\0') return false;
+// True when the first line is UTF-16 (`width` 2) or UTF-32 (`width` 4) text
+// of characters up to U+00FF, as lists are: each byte stands with NULs, all
+// after it, or (`nul_first`) all before it. No 8-bit text has that.
+bool first_line_is_wide(const std::vector<char>& buffer, std::size_t size, std::size_t width,
+                        bool nul_first) {
+  std::size_t characters = 0;
+  for (std::size_t at = 0; at + width <= size; at += width, ++characters) {
+    std::size_t byte_at = at + (nul_first ? width - 1 : 0);
+    char byte = buffer[byte_at];
+    if (byte == '\0') return false;
+    for (std::size_t i = at; i < at + width; ++i)
+      if (i != byte_at && buffer[i] != '\0') return false;
     if (byte == '\n') break;
   }
-  return pairs >= 2;
+  return characters >= 2;
 }
 
 }  // namespace
@@ -62,10 +65,11 @@ bool first_line_is_utf16(const std::vector<char>& buffer, std::size_t size, bool
 void TextReader::look_at_start() {
   started_ = true;
   using namespace std::string_view_literals;
-  if (starts_with(buffer_, end_, "\xFF\xFE\0\0"sv) || starts_with(buffer_, end_, "\0\0\xFE\xFF"sv))
+  if (starts_with(buffer_, end_, "\xFF\xFE\0\0"sv) || starts_with(buffer_, end_, "\0\0\xFE\xFF"sv) ||
+      first_line_is_wide(buffer_, end_, 4, false) || first_line_is_wide(buffer_, end_, 4, true))
     encoding_ = TextEncoding::kUtf32;
   else if (starts_with(buffer_, end_, "\xFF\xFE"sv) || starts_with(buffer_, end_, "\xFE\xFF"sv) ||
-           first_line_is_utf16(buffer_, end_, false) || first_line_is_utf16(buffer_, end_, true))
+           first_line_is_wide(buffer_, end_, 2, false) || first_line_is_wide(buffer_, end_, 2, true))
     encoding_ = TextEncoding::kUtf16;
   else if ((skipped_bom_ = starts_with(buffer_, end_, "\xEF\xBB\xBF"sv)))
     pos_ = 3;

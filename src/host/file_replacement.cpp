@@ -278,7 +278,10 @@ FileReplacement::Start FileReplacement::start_new() {
 
 bool FileReplacement::commit() {
   bool written = std::fflush(new_) == 0;
-  if (!stream_ && written) written = FlushFileBuffers(handle_of(new_)) != 0;
+  if (!stream_ && written && !FlushFileBuffers(handle_of(new_))) {
+    written = false;
+    reason_ = "The new file could not be written to the disk: " + error_text(GetLastError()) + ".";
+  }
   written = std::fclose(new_) == 0 && written;
   new_ = nullptr;
   if (stream_ || !written) {
@@ -510,7 +513,11 @@ FileReplacement::Start FileReplacement::start_new() {
 
 bool FileReplacement::commit() {
   bool written = std::fflush(new_) == 0;
-  if (!stream_ && written) written = fsync(fileno(new_)) == 0;
+  if (!stream_ && written && fsync(fileno(new_)) != 0) {
+    written = false;
+    reason_ = "The new file could not be written to the disk: " + std::string(std::strerror(errno)) +
+              ".";
+  }
   written = std::fclose(new_) == 0 && written;
   new_ = nullptr;
   if (stream_ || !written) {

@@ -36,7 +36,7 @@ std::uint8_t bit(ConfigFile file) { return static_cast<std::uint8_t>(1u << file)
 bool file_takes(const Settings& settings, ConfigFile file, std::string_view tag) {
   if (file == kMsgareaFile) return control_file_takes(settings, tag);
   if (file == kHuskyFile) return husky_takes_tag(tag);
-  if (file == kMaxareasFile) return maxareas_takes_tag(tag);
+  if (file == kMaxareasFile) return maxareas_takes_tag(settings, tag);
   return tosser_takes(tag);
 }
 

@@ -16,7 +16,6 @@ bool is_special(char c) { return c == '[' || c == '`' || c == '"'; }
 // something else nor ends the description early.
 void append_description(std::string_view description, TextBuffer& text, HuskyChanges& changes) {
   bool first = true;
-  bool glue = false;  // a lone "#" before: the word goes on it
   std::string without_cr;
   std::string_view rest = description;
   while (!rest.empty()) {
@@ -37,15 +36,13 @@ void append_description(std::string_view description, TextBuffer& text, HuskyCha
       if (word.empty()) continue;
     }
     bool last = trim_blanks(rest).empty();
-    if (!first && !glue) text += ' ';
-    glue = false;
+    if (!first) text += ' ';
     // Between blanks, a "#" starts a comment that takes the rest of the
-    // line; glued to the next word it is kept.
+    // line; "[#]" is read as "#" once comments are gone. The first and the
+    // last word touch a quote, which keeps a "#" from being a comment.
     if (word == "#" && !first && !last) {
-      text += '#';
+      text += "[#]";
       changes.hash = true;
-      glue = true;
-      first = false;
       continue;
     }
     first = false;

@@ -29,9 +29,10 @@ TEST(HuskyEntry, WritesWhatTheReaderReadsBack) {
       {"Say \"hi\"", "", "", start + " -d \"Say \"hi'\"\r\n", {.quote = true}},
       {"A\"B stays", "", "", start + " -d \"A\"B stays\"\r\n", {}},
       {"Run `rm -rf /`", "", "", start + " -d \"Run 'rm -rf /'\"\r\n", {.backtick = true}},
-      // A lone "#" between words starts a comment; at either end it is
-      // next to a quote and stays.
-      {"C # stuff", "", "", start + " -d \"C #stuff\"\r\n", {.hash = true}},
+      // A lone "#" between words starts a comment, "[#]" reads as "#"; at
+      // either end it is next to a quote and stays.
+      {"C # stuff", "", "", start + " -d \"C [#] stuff\"\r\n", {.hash = true}},
+      {"A # # B", "", "", start + " -d \"A [#] [#] B\"\r\n", {.hash = true}},
       {"# first and last #", "", "", start + " -d \"# first and last #\"\r\n", {}},
       {"C# and #1", "", "", start + " -d \"C# and #1\"\r\n", {}},
       // The reader joins words with single spaces.
@@ -39,7 +40,7 @@ TEST(HuskyEntry, WritesWhatTheReaderReadsBack) {
       {"Ends in \\", "", "", start + " -d \"Ends in \\\"\r\n", {}},
       {"Carriage\rreturn", "", "", start + " -d \"Carriagereturn\"\r\n", {.carriage_return = true}},
       // Without its carriage return, a "#" stands alone.
-      {"C #\r stuff", "", "", start + " -d \"C #stuff\"\r\n",
+      {"C #\r stuff", "", "", start + " -d \"C [#] stuff\"\r\n",
        {.hash = true, .carriage_return = true}},
   };
   for (const HuskyCase& c : cases) {

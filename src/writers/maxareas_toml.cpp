@@ -13,22 +13,17 @@ namespace {
 
 // The reader takes basic strings with \" and \\ as their only escapes, and
 // passes every other byte on; a control byte other than tab would break
-// the line or the screen, and becomes a space. At most `room` bytes are
-// written, never half an escape. Returns whether a control byte was met,
-// and sets `cut` when the text did not fit.
+// the line or the screen, and becomes a space. At most `room` bytes of the
+// text are written, each escape counting as the one byte it stands for, as
+// start-up stores it. Returns whether a control byte was met, and sets
+// `cut` when the text did not fit.
 template <typename Out>
 bool append_escaped(std::string_view text, Out& out, std::size_t room, bool& cut) {
   bool control = false;
-  cut = false;
+  cut = text.size() > room;
+  if (cut) text = text.substr(0, room);
   for (char c : text) {
-    bool escaped = c == '"' || c == '\\';
-    std::size_t size = escaped ? 2 : 1;
-    if (size > room) {
-      cut = true;
-      break;
-    }
-    room -= size;
-    if (escaped) out += '\\';
+    if (c == '"' || c == '\\') out += '\\';
     auto byte = static_cast<unsigned char>(c);
     if ((byte < 0x20 && c != '\t') || byte == 0x7F) {
       out += ' ';
@@ -44,11 +39,6 @@ template <typename Out>
 bool append_escaped(std::string_view text, Out& out) {
   bool cut = false;
   return append_escaped(text, out, std::string_view::npos, cut);
-}
-
-std::string_view origin_text(std::string_view origin) {
-  std::string_view text;
-  return origin_text_after_addresses(origin, text) ? text : origin;
 }
 
 // In an update, an area that MsgArea.Ctl gets too, or has, takes the
@@ -78,17 +68,20 @@ MaxareasLayout::MaxareasLayout(const Settings& settings) : settings(settings) {
   }
   after_description += "\"\r\ntag = \"";
   after_path = "\"\r\norigin = \"";
-  control |= append_escaped(origin_text(settings.ORIGIN), after_path);
+  control |= append_escaped(maximus_origin(settings.ORIGIN), after_path);
   after_path += "\"\r\nstyle = [";
   std::string_view style = settings.DEFSTYLE;
   bool first = true;
   for (std::string_view rest = style; !(rest = trim_blanks(rest)).empty();) {
     std::size_t end = 0;
     while (end < rest.size() && !is_blank(rest[end])) ++end;
-    after_path += first ? "\"" : ", \"";
-    control |= append_escaped(rest.substr(0, end), after_path);
-    after_path += '"';
+    std::string_view word = rest.substr(0, end);
     rest.remove_prefix(end);
+    // No table gets the style that only one area may have.
+    if (is_email_style(word)) continue;
+    after_path += first ? "\"" : ", \"";
+    control |= append_escaped(word, after_path);
+    after_path += '"';
     first = false;
   }
   after_path += "]\r\n";
@@ -105,10 +98,12 @@ MaxareasChanges maxareas_entry(const MaxareasLayout& layout, const AreaEntry& en
                                std::int32_t& number, TextBuffer& scratch, TextBuffer& text) {
   MaxareasChanges changes;
   text += "\r\n[[area]]\r\nname = \"";
+  std::size_t name_size = name.written_tag.size();
   if (layout.settings.mans == 0) {
     char digits[16];
     char* digits_end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-    text.append(std::string_view(digits, static_cast<std::size_t>(digits_end - digits)));
+    name_size = static_cast<std::size_t>(digits_end - digits);
+    text.append(std::string_view(digits, name_size));
     number = static_cast<std::int32_t>(static_cast<std::uint32_t>(number) + 1u);
   } else {
     changes.control |= append_escaped(name.written_tag, text);
@@ -116,8 +111,10 @@ MaxareasChanges maxareas_entry(const MaxareasLayout& layout, const AreaEntry& en
   text += "\"\r\ndescription = \"";
   scratch.clear();
   desc_text(layout.settings, name.written_tag, entry, scratch);
-  changes.control |= append_escaped(scratch.view(), text, kMaxTomlDescription,
-                                    changes.description_cut);
+  std::size_t others = maximus_strings_size(layout.settings, name_size, name.written_tag.size(),
+                                            maximus_path_size(base));
+  std::size_t room = others < kMaximusAreaStrings ? kMaximusAreaStrings - others : 0;
+  changes.control |= append_escaped(scratch.view(), text, room, changes.description_cut);
   text += layout.after_description;
   changes.control |= append_escaped(name.written_tag, text);
   text += "\"\r\npath = \"";
@@ -156,7 +153,7 @@ int maxareas_toml(const Settings& settings, Warnings& warnings, const StageMode&
   return run_stage(
       {settings.BONE, settings.MAXAREAS, kMaxareasFile, mode},
       [&](const AreaEntry& entry) {
-        if (!maxareas_takes_tag(entry.tag)) {
+        if (!maxareas_takes_tag(settings, entry.tag)) {
           warnings.leave_out_maxareas_area(entry);
           return false;
         }

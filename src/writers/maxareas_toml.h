@@ -28,7 +28,9 @@ struct MaxareasLayout {
 // Appends the [[area]] table of one entry, whose tag gave `name`, after a
 // blank line, with the path of its message base. Numbered areas take
 // `number`, which then moves on by one. `scratch` holds the description
-// meanwhile. Says what had to change for the reader.
+// meanwhile, which is cut so that the area's strings fit the start-up
+// buffer; the area must be one the file takes. Says what had to change for
+// the reader.
 MaxareasChanges maxareas_entry(const MaxareasLayout& layout, const AreaEntry& entry,
                                const ShortName& name, std::string_view base,
                                std::int32_t& number, TextBuffer& scratch, TextBuffer& text);

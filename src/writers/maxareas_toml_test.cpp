@@ -78,32 +78,78 @@ TEST(MaxareasEntry, WritesStringsTheReaderTakesAsWritten) {
   }
 }
 
-TEST(MaxareasEntry, CutsADescriptionToTheLineTheReaderTakes) {
+// The description as the table holds it, its escapes read.
+std::string stored_description(std::string_view table) {
+  std::size_t start = table.find("\r\ndescription = \"") + 17;
+  std::size_t end = table.find("\"\r\n", start);
+  std::string value;
+  for (std::size_t at = start; at < end; ++at) value += table[at] == '\\' ? table[++at] : table[at];
+  return value;
+}
+
+struct CutCase {
+  const char* name;
+  std::string description;
+  std::string path;
+  std::size_t kept;  // of the description
+};
+
+TEST(MaxareasEntry, CutsADescriptionSoThatTheAreasStringsFitStartUp) {
+  // Without the description: a NUL, then with their NULs the name "1" (2),
+  // "Normal" (7), the path, "LONG" (5), the description's NUL (1), "My
+  // BBS" (7), three empty strings (3): 26 and the path's.
+  const std::string absolute = "/m/LONG";  // 8 with its NUL: 926 left
+  const std::string relative = "m/LONG";   // counted as 119 and a NUL: 814 left
+  const CutCase cases[] = {
+      {"fits to the byte", std::string(926, 'x'), absolute, 926},
+      {"one byte more", std::string(927, 'x'), absolute, 926},
+      {"a relative path counts as 119", std::string(900, 'x'), relative, 814},
+      {"a drive letter is absolute", std::string(927, 'x'), "c:\\LONG", 926},
+      {"an escape is one byte", std::string(926, '"'), absolute, 926},
+      {"never half an escape", std::string(925, 'x') + "\\\\", absolute, 926},
+      {"8-bit text", std::string(2000, '\xE4'), absolute, 926},
+  };
   Settings settings = maximus_settings();
   MaxareasLayout layout(settings);
   ShortName name;
   derive_tag8("LONG", name);
-  for (const std::string& description :
-       {std::string(5000, 'x'), std::string(5000, '"'), std::string(4076, 'x') + "\\\\"}) {
+  for (const CutCase& c : cases) {
     TextBuffer scratch, text;
     std::int32_t number = 1;
     MaxareasChanges changes =
-        maxareas_entry(layout, {"LONG", description}, name, "/m/LONG", number, scratch, text);
-    EXPECT_TRUE(changes.description_cut);
-    std::string written(text.view());
-    std::size_t start = written.find("\r\ndescription = ") + 2;
-    std::size_t end = written.find("\r\n", start);
-    EXPECT_LE(end - start + 2, 4095u);
-    // Never half an escape.
-    std::string line = written.substr(start, end - start);
-    EXPECT_EQ(line.back(), '"');
-    std::size_t backslashes = 0;
-    for (std::size_t at = line.size() - 1; at > 0 && line[at - 1] == '\\'; --at) ++backslashes;
-    EXPECT_EQ(backslashes % 2, 0u);
+        maxareas_entry(layout, {"LONG", c.description}, name, c.path, number, scratch, text);
+    EXPECT_EQ(changes.description_cut, c.kept < c.description.size()) << c.name;
+    EXPECT_EQ(stored_description(text.view()), c.description.substr(0, c.kept)) << c.name;
   }
-  EXPECT_TRUE(maxareas_takes_tag(std::string(4084, 't')));
-  EXPECT_FALSE(maxareas_takes_tag(std::string(4085, 't')));
-  EXPECT_FALSE(maxareas_takes_tag(std::string(4000, 't') + std::string(50, '"')));
+}
+
+TEST(MaxareasEntry, TakesAnAreaWhoseStringsFitWithoutADescription) {
+  // With the path at 119 and a number at 11 characters, 152 bytes and the
+  // tag; a named area has its tag twice, 141 bytes and two tags.
+  Settings settings = maximus_settings();
+  EXPECT_TRUE(maxareas_takes_tag(settings, std::string(808, 't')));
+  EXPECT_FALSE(maxareas_takes_tag(settings, std::string(809, 't')));
+  settings.mans = 1;
+  EXPECT_TRUE(maxareas_takes_tag(settings, std::string(409, 't')));
+  EXPECT_FALSE(maxareas_takes_tag(settings, std::string(410, 't')));
+  // A division adds its key and a dot to the name.
+  settings.MAXDIV = "fidonet";
+  EXPECT_TRUE(maxareas_takes_tag(settings, std::string(405, 't')));
+  EXPECT_FALSE(maxareas_takes_tag(settings, std::string(406, 't')));
+  settings.ORIGIN = ". . " + std::string(900, 'o');
+  EXPECT_FALSE(maxareas_takes_tag(settings, "A"));
+}
+
+TEST(MaxareasLayout, LeavesTheEmailStyleOut) {
+  Settings settings = maximus_settings();
+  for (const char* style : {"Squish Email Echo", "Squish EMAIL\tEcho email"}) {
+    settings.DEFSTYLE = style;
+    MaxareasLayout layout(settings);
+    EXPECT_NE(layout.after_path.find("style = [\"Squish\", \"Echo\"]\r\n"), std::string::npos)
+        << style;
+  }
+  settings.DEFSTYLE = "Emails";
+  EXPECT_NE(MaxareasLayout(settings).after_path.find("style = [\"Emails\"]"), std::string::npos);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ int StageFiles::open() {
   if (!run_.mode.ready[run_.file] || !output_.open_old()) return kCannotOpenOutput;
   // Adding to the list being read would make it grow without end.
   std::FILE* old = output_.old_file();
-  if (old != nullptr && same_file(bone_->file(), old)) return kCannotOpenOutput;
+  if (old != nullptr && same_file(bone_->file(), old)) return refuse_bone_file();
 
   if (run_.mode.dry_run != nullptr) {
     std::string header = "\n " + run_.output_path + ": " +
@@ -37,10 +37,15 @@ int StageFiles::open() {
   FileReplacement::Start start = output_.start_new();
   if (start == FileReplacement::Start::kCannotMake) return kCannotOpenOutput;
   // A device has no old file to tell it from the bone file by.
-  if (same_file(bone_->file(), output_.new_file())) return kCannotOpenOutput;
+  if (same_file(bone_->file(), output_.new_file())) return refuse_bone_file();
   if (start == FileReplacement::Start::kCannotCopy) return kCannotWriteOutput;
   writer_ = std::make_unique<TextWriter>(output_.new_file(), old);
   return kNoProblem;
+}
+
+int StageFiles::refuse_bone_file() {
+  output_.refuse("It is the bone file, which is read and never written.");
+  return kCannotOpenOutput;
 }
 
 bool StageFiles::next_entry(AreaEntry& entry, std::optional<std::string_view>& base) {

@@ -68,6 +68,9 @@ class StageFiles {
   int finish();
 
  private:
+  // The output is the bone file: says so, and is not opened.
+  int refuse_bone_file();
+
   const StageRun& run_;
   FileReplacement& output_;
   const AreaPlan* plan_ = nullptr;  // when it decides the entries
