@@ -3,9 +3,12 @@
 // bases as the Squish file, numbering, divisions, --update and --dry-run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "run_tool.h"
 
@@ -171,6 +174,180 @@ TEST(MaximusRun, UpdateGivesAnAreaTheNumberOfTheBlockMsgAreaCtlHas) {
               std::string::npos)
         << toml;
     EXPECT_EQ(dir.read("msgarea.ctl"), block);
+  }
+}
+
+// The tables of an areas.toml, each as its keys with their values, the
+// escapes read.
+std::vector<std::map<std::string, std::string>> tables_of(const std::string& file) {
+  std::vector<std::map<std::string, std::string>> tables;
+  std::istringstream lines(file);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line == "[[area]]") tables.emplace_back();
+    std::size_t equals = line.find(" = \"");
+    if (tables.empty() || equals == std::string::npos || line.back() != '"') continue;
+    std::string value;
+    for (std::size_t at = equals + 4; at + 1 < line.size(); ++at)
+      value += line[at] == '\\' ? line[++at] : line[at];
+    tables.back()[line.substr(0, equals)] = value;
+  }
+  return tables;
+}
+
+// What the BBS's start-up copies of a table into its 960-byte buffer: a
+// NUL, then each string with its NUL (a division's key and a dot before
+// the name); a relative path as the 119 characters it may become.
+std::size_t startup_bytes(std::map<std::string, std::string> table) {
+  const std::string& path = table["path"];
+  bool absolute = path[0] == '/' || path[0] == '\\' || (path.size() > 1 && path[1] == ':');
+  std::size_t name = table["name"].size() +
+                     (table["division"].empty() ? 0 : table["division"].size() + 1);
+  return 1 + name + 1 + table["acs"].size() + 1 + (absolute ? std::min<std::size_t>(path.size(), 119) : 119) +
+         1 + table["tag"].size() + 1 + table["description"].size() + 1 + table["origin"].size() +
+         1 + table["menu"].size() + 1 + table["barricade"].size() + 1 +
+         table["attach_path"].size() + 1;
+}
+
+const std::string kStartupSettings =
+    "BONE areas.na\r\nMAXAREAS areas.toml\r\nNUM1 1\r\nDEFACS Normal\r\nDESC 3\r\nDESCMID -\r\n"
+    "DEFSTYLE Squish Echo\r\n";
+
+TEST(MaximusRun, EveryTableFitsTheBbsStartUpBufferAndKeepsWhatFits) {
+  // Descriptions about the edge with a short and a long tag, 8-bit and
+  // escaped text, in every combination of naming, division and path.
+  const std::string long_tag = "LONG." + std::string(295, 'T');
+  std::map<std::string, std::string> descriptions;
+  for (std::size_t size : {900, 931, 960, 2000, 4000}) {
+    for (const std::string& tag : {std::string("S"), long_tag})
+      descriptions[tag + std::to_string(size)] = std::string(size, 'd');
+  }
+  descriptions["EIGHT.BIT"] = std::string(1000, '\xE4');
+  descriptions["QUOTES"] = std::string(1000, '"');
+  descriptions["BACKSLASHES"] = std::string(600, 'x') + std::string(400, '\\');
+  std::string bone = "; areas at the edge\r\n";
+  for (const auto& [tag, description] : descriptions) bone += tag + "\t" + description + "\r\n";
+
+  for (const char* naming : {"NUMBER", "NAME"}) {
+    for (const char* division : {"", "MAXDIV fidonet\r\n"}) {
+      for (const char* path : {"/var/max/msg/", "msg/"}) {
+        std::string settings = kStartupSettings + "MANS " + naming + "\r\n" + division +
+                               "SQPATH " + path + "\r\nORIGIN . . My BBS - telnet://bbs.example.org\r\n";
+        std::string name = std::string(naming) + ", " + (*division ? "division" : "none") +
+                           ", " + path;
+        TempDir dir;
+        dir.write("t.cfg", settings);
+        dir.write("areas.na", bone);
+        RunResult run = run_talverin(dir, {"t.cfg"});
+        EXPECT_EQ(run.status, 0) << name;
+        auto tables = tables_of(dir.read("areas.toml"));
+        ASSERT_EQ(tables.size(), descriptions.size()) << name;
+        std::size_t cut = 0;
+        for (auto& table : tables) {
+          std::string whole = table["tag"] + " - " + descriptions[table["tag"]];
+          std::size_t bytes = startup_bytes(table);
+          EXPECT_LE(bytes, 960u) << name << ": " << table["tag"].substr(0, 8);
+          // Cut only as far as start-up needs.
+          if (table["description"] != whole) {
+            ++cut;
+            EXPECT_EQ(bytes, 960u) << name << ": " << table["tag"].substr(0, 8);
+            EXPECT_EQ(whole.rfind(table["description"], 0), 0u) << name;
+          }
+        }
+        EXPECT_GT(cut, 0u) << name;
+        EXPECT_NE(run.err.find("talverin: warning: Maximus descriptions cut so that the area's "
+                               "strings fit the 960 bytes that the BBS's start-up holds of them, "
+                               "with a relative path counted as 119 characters: " +
+                               std::to_string(cut) + ", first "),
+                  std::string::npos)
+            << name << run.err;
+      }
+    }
+  }
+
+  // The 931-byte description that emptied the BBS, with an absolute path.
+  TempDir dir;
+  dir.write("t.cfg", kStartupSettings + "MANS NUMBER\r\nSQPATH /var/max/msg/\r\nORIGIN . . My BBS\r\n");
+  dir.write("areas.na", "S " + std::string(927, 'd') + "\r\n");
+  ASSERT_EQ(run_talverin(dir, {"t.cfg"}).status, 0);
+  auto tables = tables_of(dir.read("areas.toml"));
+  ASSERT_EQ(tables.size(), 1u);
+  EXPECT_EQ(tables[0]["description"].size(), 931u - 9u);
+  EXPECT_EQ(startup_bytes(tables[0]), 960u);
+}
+
+TEST(MaximusRun, TheUpdatePlanAndTheDryRunLeaveOutAndCutAsTheWriterDoes) {
+  // Named areas of more than 409 characters fit no table; the rest are cut
+  // where they must be.
+  std::string bone;
+  for (std::size_t size : {380, 409, 410, 420})
+    bone += "T" + std::to_string(size) + std::string(size - 4, 't') + " " +
+            std::string(700, 'd') + "\r\n";
+  bone += "SHORT Fine\r\n";
+  const std::string settings = kStartupSettings +
+                               "MANS NAME\r\nSQPATH msg/\r\nORIGIN . . My BBS\r\n";
+  TempDir plain, update, dry;
+  for (const TempDir* dir : {&plain, &update, &dry}) {
+    dir->write("t.cfg", settings);
+    dir->write("areas.na", bone);
+  }
+  RunResult written_plain = run_talverin(plain, {"t.cfg"});
+  RunResult written_update = run_talverin(update, {"--update", "t.cfg"});
+  RunResult shown = run_talverin(dry, {"--dry-run", "t.cfg"});
+  const std::string file = plain.read("areas.toml");
+  EXPECT_EQ(tables_of(file).size(), 3u);
+  EXPECT_EQ(update.read("areas.toml"), file);
+  EXPECT_EQ(shown.out, "\n areas.toml: 3 areas would be appended (dry run):\n" + file);
+  const std::string left_out =
+      "talverin: warning: areas left out of the Maximus areas file because their tag and name, "
+      "with the settings, would not fit the 960 bytes that the BBS's start-up holds of an "
+      "area's strings even without a description; one such table makes start-up drop every "
+      "area of the file: 2, first \"T410";
+  for (const RunResult* run : {&written_plain, &written_update, &shown}) {
+    EXPECT_EQ(run->status, 0);
+    EXPECT_NE(run->err.find(left_out), std::string::npos) << run->err;
+  }
+  EXPECT_NE(written_update.err.find("talverin: areas.toml: 3 new areas, 0 already there, 2 left "
+                                    "out that it cannot take\n"),
+            std::string::npos)
+      << written_update.err;
+}
+
+TEST(MaximusRun, SettingsThatLeaveNoRoomAndTheEmailStyleAreToldAndNeverWritten) {
+  TempDir dir;
+  dir.write("areas.na", "FIDONEWS The newsletter\r\nGENERAL Chat\r\n");
+  dir.write("t.cfg", kStartupSettings + "MANS NUMBER\r\nSQPATH msg/\r\nORIGIN . . " +
+                         std::string(700, 'o') + "\r\nDEFACS " + std::string(150, 'a') + "\r\n");
+  RunResult full = run_talverin(dir, {"t.cfg"});
+  EXPECT_EQ(full.out, written("areas.toml"));
+  EXPECT_EQ(full.status, 0);
+  EXPECT_EQ(dir.read("areas.toml"), "");
+  EXPECT_NE(full.err.find("talverin: warning: ORIGIN takes 700 of the 960 bytes that the BBS's "
+                          "start-up holds of an area's strings, and DEFACS, MAXDIV and ORIGIN "
+                          "leave no room for a tag: every area is left out of the Maximus areas "
+                          "file; shorten ORIGIN\n"),
+            std::string::npos)
+      << full.err;
+
+  for (const char* style : {"Squish Echo Email", "email Squish Echo"}) {
+    dir.write("t.cfg", kStartupSettings + "MANS NUMBER\r\nSQPATH msg/\r\nORIGIN . . My BBS\r\n"
+                           "DEFSTYLE " + style + "\r\nMSGCTL msgarea.ctl\r\n");
+    std::filesystem::remove(dir.path() / "areas.toml");
+    RunResult run = run_talverin(dir, {"t.cfg"});
+    EXPECT_EQ(run.status, 0) << style;
+    std::string toml = dir.read("areas.toml");
+    EXPECT_EQ(toml.find("mail"), std::string::npos) << style;
+    auto tables = tables_of(toml);
+    ASSERT_EQ(tables.size(), 2u);
+    std::size_t second = toml.find("style = [\"Squish\", \"Echo\"]\r\n");
+    EXPECT_NE(second, std::string::npos) << style;
+    EXPECT_EQ(toml.find("style = [\"Squish\", \"Echo\"]\r\n", second + 1), toml.rfind("style = "))
+        << style;
+    EXPECT_NE(run.err.find("talverin: warning: DEFSTYLE \"" + std::string(style) +
+                           "\" names the Email style, which the BBS refuses to start with on "
+                           "more than one area: the Maximus tables are written without it\n"),
+              std::string::npos)
+        << run.err;
   }
 }
 
