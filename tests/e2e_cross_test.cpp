@@ -65,4 +65,27 @@ TEST(CrossRun, SameBytesAsThisHostsBuild) {
   }
 }
 
+TEST(CrossRun, ADryRunShowsTheSameBytesAsThisHostsBuild) {
+  if (!under_runner()) GTEST_SKIP() << "no other build to compare (TALVERIN_RUNNER unset)";
+  const Files inputs = {{"t.cfg", read_fixture("full/talverin.cfg")},
+                        {"areas.na", read_fixture("full/areas.na")},
+                        {"squish.cfg", "EchoArea OLD c:\\msg\\OLD"}};
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--dry-run", "t.cfg"},
+        std::vector<std::string>{"--dry-run", "--update", "t.cfg"}}) {
+    TempDir here;
+    TempDir there;
+    for (const auto& [name, bytes] : inputs) {
+      here.write(name, bytes);
+      there.write(name, bytes);
+    }
+    RunResult expected = run_native_talverin(here, args);
+    RunResult actual = run_talverin(there, args);
+    EXPECT_NE(expected.out.find("EchoArea "), std::string::npos);
+    EXPECT_EQ(actual.out, expected.out) << args[1];
+    EXPECT_EQ(actual.status, expected.status) << args[1];
+    EXPECT_TRUE(contents(there) == inputs) << args[1];
+  }
+}
+
 }  // namespace

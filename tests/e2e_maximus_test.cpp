@@ -256,8 +256,7 @@ TEST(MaximusRun, EveryTableFitsTheBbsStartUpBufferAndKeepsWhatFits) {
         }
         EXPECT_GT(cut, 0u) << name;
         EXPECT_NE(run.err.find("talverin: warning: Maximus descriptions cut so that the area's "
-                               "strings fit the 960 bytes that the BBS's start-up holds of them, "
-                               "with a relative path counted as 119 characters: " +
+                               "strings fit the 960 bytes that the BBS's start-up holds of them: " +
                                std::to_string(cut) + ", first "),
                   std::string::npos)
             << name << run.err;

@@ -4,6 +4,7 @@
 // file was (its mode, its owner, its link) stays.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -475,6 +476,8 @@ TEST(Replacement, RefusesWhatItCannotReplaceWhole) {
   dir.write("areas.na", areas(0, 3));
   dir.write("squish.cfg", "; Squish areas\r\n");
   fs::create_hard_link(dir.path() / "squish.cfg", dir.path() / "other-name.cfg");
+  // Read-only as well: the names are what is told, on every host.
+  fs::permissions(dir.path() / "squish.cfg", fs::perms::owner_read | fs::perms::group_read);
   // Two stages on one file: the second would undo the first.
   dir.write("t.cfg", "BONE areas.na\r\nSQCFG squish.cfg\r\nSQACFG sqafix.cfg\r\n"
                      "MSGCTL ./sqafix.cfg\r\n");
@@ -491,6 +494,93 @@ TEST(Replacement, RefusesWhatItCannotReplaceWhole) {
   EXPECT_EQ(dir.read("sqafix.cfg").rfind("EchoArea AREA0 ", 0), 0u);
   EXPECT_EQ(dir.list(), (Names{"areas.na", "other-name.cfg", "sqafix.cfg", "squish.cfg",
                                "t.cfg"}));
+}
+
+struct LeftoverCase {
+  const char* name;
+  std::string path;  // beside squish.cfg
+  bool directory;    // else a read-only file
+  std::string reason;  // the line after the message; empty: taken over
+};
+
+TEST(Replacement, TakesOverAReadOnlyLeftoverAndNamesADirectoryInItsWay) {
+  // The host's own words for what it refuses.
+  const std::string denied = under_runner() ? "Access denied" : "Is a directory";
+  const LeftoverCase cases[] = {
+      {"read-only lock file", "squish.cfg.talverin-lock", false, ""},
+      {"read-only new file", "squish.cfg.talverin-new", false, ""},
+      {"directory as lock file", "squish.cfg.talverin-lock", true,
+       "\nThe new file cannot be made beside it in \".\": " + denied + "."},
+      {"directory as new file", "squish.cfg.talverin-new", true,
+       "\nThe new file cannot be made beside it in \".\": File exists."},
+  };
+  const Files before = clean_run({}, areas(0, 2), {"t.cfg"});
+  const Files complete = clean_run(before, areas(0, 4), {"t.cfg"});
+  for (const LeftoverCase& c : cases) {
+    TempDir dir;
+    dir.write("t.cfg", kSettings);
+    dir.write("areas.na", areas(0, 4));
+    for (const auto& [name, bytes] : before) dir.write(name, bytes);
+    if (c.directory) {
+      fs::create_directory(dir.path() / c.path);
+    } else {
+      dir.write(c.path, "left by a run that died");
+      fs::permissions(dir.path() / c.path, fs::perms::owner_read);
+    }
+    RunResult run = run_talverin(dir, {"t.cfg"});
+    bool taken_over = c.reason.empty();
+    EXPECT_EQ(run.out, (taken_over ? written("squish.cfg")
+                                   : cannot_open("Squish config file", "squish.cfg") + c.reason) +
+                           written("sqafix.cfg") + written("msgarea.ctl"))
+        << c.name;
+    EXPECT_EQ(run.status, taken_over ? 0 : 1) << c.name;
+    EXPECT_EQ(dir.read("squish.cfg"), (taken_over ? complete : before).at("squish.cfg")) << c.name;
+    EXPECT_EQ(dir.exists(c.path), !taken_over) << c.name;
+  }
+}
+
+TEST(Replacement, AReplacementThatFailsHalfWayPutsTheNewFileInPlace) {
+  // Beside an empty file whose name differs only in case, Windows' (wine's)
+  // replacement removes the old file and then fails to move the new one
+  // in: the new file, the only copy, must take its place.
+  const Files before = clean_run({}, areas(0, 2), {"t.cfg"});
+  const Files complete = clean_run(before, areas(0, 4), {"t.cfg"});
+  TempDir dir;
+  dir.write("t.cfg", kSettings);
+  dir.write("areas.na", areas(0, 4));
+  for (const auto& [name, bytes] : before) dir.write(name, bytes);
+  dir.write("SQUISH.CFG", "");
+  RunResult run = run_talverin(dir, {"t.cfg"});
+  EXPECT_EQ(run.out, written("squish.cfg") + written("sqafix.cfg") + written("msgarea.ctl"));
+  EXPECT_EQ(run.status, 0);
+  // For Windows both names are one: one of them holds the whole content,
+  // and the other, if it is still there, is the empty file as it was.
+  std::vector<std::string> held;
+  for (const char* name : {"squish.cfg", "SQUISH.CFG"})
+    if (dir.exists(name)) held.push_back(dir.read(name));
+  std::sort(held.begin(), held.end());
+  EXPECT_TRUE(held == std::vector<std::string>{complete.at("squish.cfg")} ||
+              held == (std::vector<std::string>{"", complete.at("squish.cfg")}));
+  for (const std::string& name : dir.list())
+    EXPECT_EQ(name.find(".talverin-"), std::string::npos) << name;
+}
+
+TEST(Replacement, ADryRunFailsWhereTheRealRunCouldNotMakeItsFiles) {
+  // The name fits the host, its lock and new file's longer names do not.
+  const std::string name(245, 's');
+  TempDir dir;
+  dir.write("t.cfg", "BONE areas.na\r\nSQCFG " + name + "\r\nSQACFG sqafix.cfg\r\n");
+  dir.write("areas.na", areas(0, 2));
+  const std::string refused = cannot_open("Squish config file", name) +
+                              "\nThe new file cannot be made beside it in \".\": " +
+                              (under_runner() ? "File name is too long." : "File name too long.");
+  RunResult dry = run_talverin(dir, {"--dry-run", "t.cfg"});
+  EXPECT_EQ(dry.out.substr(0, refused.size()), refused);
+  EXPECT_EQ(dry.status, 1);
+  RunResult real = run_talverin(dir, {"t.cfg"});
+  EXPECT_EQ(real.out, refused + written("sqafix.cfg"));
+  EXPECT_EQ(real.status, 1);
+  EXPECT_EQ(dir.list(), (Names{"areas.na", "sqafix.cfg", "t.cfg"}));
 }
 
 TEST(Replacement, NamesADirectoryThatTakesNoNewFile) {

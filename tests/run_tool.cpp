@@ -79,6 +79,16 @@ std::string without_carriage_returns(std::string text) {
   return result;
 }
 
+// Whether the arguments ask for a dry run: among the options before the
+// settings file, which are the words that name no file.
+bool is_dry_run(const TempDir& dir, const std::vector<std::string>& args) {
+  for (const std::string& arg : args) {
+    if (dir.exists(arg)) return false;
+    if (arg == "--dry-run" || arg == "-n") return true;
+  }
+  return false;
+}
+
 RunResult run_command(const TempDir& dir, std::vector<std::string> command,
                       const RunOptions& options) {
   // The console goes to files outside the run's directory, so that the
@@ -137,7 +147,7 @@ RunResult run_talverin(const TempDir& dir, const std::vector<std::string>& args,
   command.insert(command.end(), args.begin(), args.end());
   RunResult result = run_command(dir, command, options);
   if (under_runner()) {
-    result.out = without_carriage_returns(result.out);
+    if (!is_dry_run(dir, args)) result.out = without_carriage_returns(result.out);
     result.err = without_carriage_returns(result.err);
   }
   return result;

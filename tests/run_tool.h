@@ -49,7 +49,8 @@ struct RunOptions {
 // Runs talverin with `args` in the directory `dir`. The binary is the one
 // this test was built with, unless TALVERIN_EXE names another; a command in
 // TALVERIN_RUNNER (such as wine) is put in front of it, and then the console
-// text has its host's CR LF line ends read as LF.
+// text has its host's CR LF line ends read as LF, but for the standard
+// output of a dry run, which is the same bytes on every host.
 RunResult run_talverin(const TempDir& dir, const std::vector<std::string>& args,
                        const RunOptions& options = {});
 

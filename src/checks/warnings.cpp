@@ -481,7 +481,7 @@ void Warnings::report(std::FILE* out) {
           "Maximus areas with a control byte in a value, written as a space", "");
   summary(maxareas_cuts_,
           "Maximus descriptions cut so that the area's strings fit the 960 bytes that the "
-          "BBS's start-up holds of them, with a relative path counted as 119 characters",
+          "BBS's start-up holds of them",
           "");
   summary(maxareas_long_paths_,
           "Maximus message base paths of 120 characters or more, which start-up cuts or "

@@ -105,6 +105,9 @@ void print_update_summary(std::FILE* out, const std::string& path,
 
 int run_program(const std::string& named_config, const ProgramOptions& options,
                 std::FILE* console, std::FILE* warnings_out) {
+  // A dry run shows exactly the bytes that would be appended, so its whole
+  // console text is the same bytes on every host.
+  if (options.dry_run) write_bytes_as_they_are(console);
   Settings settings;
   init(settings);
   std::string config = find_config(named_config, options, console, warnings_out);

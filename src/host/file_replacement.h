@@ -69,6 +69,9 @@ class FileReplacement {
   static constexpr std::intptr_t kNoHandle = -1;
 
   bool find_target();
+  // False, with the reason, when the host could not make the lock or the
+  // new file beside the target under their longer names.
+  bool names_beside_can_be_made();
   // The directory, lock and new file of the target found; false when the
   // target is no longer the one the lock is held for.
   bool take_paths_of_target();

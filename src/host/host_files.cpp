@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 #else
@@ -63,6 +64,11 @@ bool may_create_in(const std::string& directory) {
 
 std::vector<std::string> files_named_in_other_case(const std::string&) { return {}; }
 
+void write_bytes_as_they_are(std::FILE* stream) {
+  std::fflush(stream);
+  _setmode(_fileno(stream), _O_BINARY);
+}
+
 bool same_file(std::FILE* a, std::FILE* b) {
   BY_HANDLE_FILE_INFORMATION info_a;
   BY_HANDLE_FILE_INFORMATION info_b;
@@ -110,5 +116,7 @@ bool same_file(std::FILE* a, std::FILE* b) {
     return false;
   return info_a.st_dev == info_b.st_dev && info_a.st_ino == info_b.st_ino;
 }
+
+void write_bytes_as_they_are(std::FILE*) {}
 
 #endif

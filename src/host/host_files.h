@@ -36,3 +36,8 @@ std::vector<std::string> files_named_in_other_case(const std::string& name);
 // True when both open files are the same file on disk, however their paths
 // were spelled.
 bool same_file(std::FILE* a, std::FILE* b);
+
+// Makes the stream pass every byte on as it is, as it does on hosts whose
+// text streams change nothing; on Windows a text stream would write each
+// LF as CR LF. For standard output, before anything is written to it.
+void write_bytes_as_they_are(std::FILE* stream);
