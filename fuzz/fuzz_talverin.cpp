@@ -16,15 +16,13 @@
 #include "arealist/tag8.h"
 #include "checks/warnings.h"
 #include "configured/area_table.h"
-#include "configured/readers.h"
 #include "dostext/letter_case.h"
+#include "formats/husky/husky_cfg.h"
+#include "formats/maximus4/maxareas_toml.h"
+#include "formats/msgarea/msgarea_ctl.h"
+#include "formats/sqafix/sqafix_cfg.h"
+#include "formats/squish/squish_cfg.h"
 #include "settings/settings.h"
-#include "writers/husky_cfg.h"
-#include "writers/maxareas_toml.h"
-#include "writers/msgarea_ctl.h"
-#include "writers/reader_limits.h"
-#include "writers/sqafix_cfg.h"
-#include "writers/squish_cfg.h"
 
 namespace {
 
@@ -112,7 +110,7 @@ void check_husky_line(std::string text, std::string_view tag, const std::string&
   check(husky_comment_start(line) == std::string_view::npos, "no comment in a Husky line");
   AreaTable table;
   std::vector<std::string> unread;
-  check(read_husky_areas(open_text(text), table, unread), "Husky line read");
+  check(read_husky_areas(open_text(text), table, 0, unread), "Husky line read");
   const AreaTable::Area* area = table.find(tag);
   check(area != nullptr && table.tag(*area) == tag, "Husky tag read back");
   check(area != nullptr && table.base(*area) == base, "Husky path read back");
@@ -209,13 +207,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MaxareasLayout maxareas_layout(settings);
 
   // The warnings see every entry; their report would read the bone file by
-  // its path, which here names no file.
+  // its path, which here names no file. Each writer below is its own stage.
   settings.BONE.clear();
-  Warnings warnings(settings);
-  warnings.check_sqafix_stage();
+  SquishFormat squish;
+  SqafixFormat sqafix;
+  MsgareaFormat msgarea;
+  HuskyFormat husky;
+  MaximusFormat maximus;
+  const std::vector<Format*> formats{&squish, &sqafix, &msgarea, &husky, &maximus};
+  AreaReach reach;
+  reach.written = [&](std::string_view tag) {
+    for (const Format* format : formats)
+      if (format->takes(settings, tag)) return true;
+    return false;
+  };
+  reach.base_named = [&](std::string_view tag) {
+    for (const Format* format : formats)
+      if (format->names_base() && format->takes(settings, tag)) return true;
+    return false;
+  };
+  Warnings warnings(settings, std::move(reach));
+  sqafix.check_stage(settings);
+  msgarea.check_stage(settings);
 
   MsgareaLayout layout(settings);
-  warnings.check_msgarea_shared_lines({layout.acs_line, layout.style_line, layout.origin_line});
+  msgarea.check_shared_lines(layout);
+  maximus.check_layout(maxareas_layout);
   BoneReader bone(open_text(bone_text));
   AreaEntry entry;
   std::int32_t number = settings.num1;
@@ -235,7 +252,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string text;
     if (tosser_takes(entry.tag)) {
       squish_entry(settings, name.written_tag, base, buffer);
-      warnings.check_squish_area(entry, name, base);
+      squish.check_area(warnings, 0, entry, name, base);
       text = buffer.view();
       check_lines(text, 1);
       check(starts_with(text, 0, "EchoArea " + std::string(name.written_tag) + " "),
@@ -245,13 +262,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
       buffer.clear();
       SqafixFit fit = sqafix_entry(settings, entry, buffer);
-      warnings.check_sqafix_area(entry, fit);
+      sqafix.check_area(warnings, 1, entry, fit);
       text = buffer.view();
       check_lines(text, 1);
       check(starts_with(text, 0, "EchoArea " + std::string(entry.tag) + " "), "SqaFix tag");
       check(fit.too_long || text.size() - 2 <= kMaxSqafixLine, "SqaFix line fits");
     } else {
-      warnings.leave_out_squish_area(entry);
+      squish.leave_out_area(warnings, 0, entry);
+      sqafix.leave_out_area(warnings, 1, entry);
     }
 
     if (control_file_takes(settings, entry.tag)) {
@@ -259,7 +277,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::int32_t before = number;
       MsgareaLines lines;
       msgarea_entry(layout, entry, name, base, number, buffer, lines);
-      warnings.check_msgarea_area(entry, name, lines);
+      msgarea.check_area(warnings, 2, entry, name, lines);
       check(lines.path.size() == 17 + base.size(), "the Path line is shown whole");
       check(lines.desc.size() <= kMaxControlLine && lines.tag.size() <= kMaxControlLine,
             "Desc and Tag lines fit");
@@ -273,7 +291,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       else
         check(number == before, "named areas keep the number");
     } else {
-      warnings.leave_out_msgarea_area(entry);
+      msgarea.leave_out_area(entry);
     }
 
     if (maxareas_takes_tag(settings, entry.tag)) {
@@ -282,41 +300,46 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::int32_t table_number = 7;
       MaxareasChanges changes =
           maxareas_entry(maxareas_layout, entry, name, base, table_number, scratch, buffer);
-      warnings.check_maxareas_area(entry, name, base, changes);
+      maximus.check_area(warnings, 4, entry, name, base, changes);
       text = buffer.view();
       check_lines(text, 9 + (settings.MAXDIV.empty() ? 0 : 1));
       if (!maxareas_layout.long_line && toml_escaped_size(base) <= kMaxTomlValue)
         check_maxareas_table(settings, text, settings.mans == 0 ? "7" : name.written_tag,
                              name.written_tag, base, scratch.view(), changes.description_cut);
     } else {
-      warnings.leave_out_maxareas_area(entry);
+      maximus.leave_out_area(entry);
     }
 
     if (husky_takes_tag(entry.tag)) {
       buffer.clear();
-      warnings.check_husky_area(entry, name, husky_entry(settings, entry, base, buffer));
+      husky.check_area(warnings, 3, entry, name, husky_entry(settings, entry, base, buffer));
       text = buffer.view();
       check_lines(text, 1);
       if (husky_settings_clean) check_husky_line(text, entry.tag, base, entry.description);
     } else {
-      warnings.leave_out_husky_area(entry);
+      husky.leave_out_area(entry);
     }
   }
   if (std::FILE* sink = std::fopen("/dev/null", "w")) {
-    warnings.report(sink);
+    warnings.report_areas(sink);
+    for (const Format* format : formats)
+      for (ReportPart part : {ReportPart::kBeforeShortNames, ReportPart::kAfterShortNames,
+                              ReportPart::kLast})
+        format->report(sink, part);
+    warnings.report_short_names(sink);
     std::fclose(sink);
   }
 
   // The same bytes as each of the three configuration files: every area
   // found is found again by its tag in any case, with its base in use.
   AreaTable table;
-  check(read_squish_areas(open_text(bone_text), table), "Squish file read");
-  check(read_sqafix_areas(open_text(bone_text), table), "SqaFix file read");
-  check(read_msgarea_areas(open_text(bone_text), table), "MsgArea.Ctl read");
+  check(read_squish_areas(open_text(bone_text), table, 0), "Squish file read");
+  check(read_sqafix_areas(open_text(bone_text), table, 1), "SqaFix file read");
+  check(read_msgarea_areas(open_text(bone_text), table, 2), "MsgArea.Ctl read");
   // Includes would open files of this machine by any name.
   if (upper_case(bone_text).find("INCLUDE") == std::string::npos) {
     std::vector<std::string> unread;
-    check(read_husky_areas(open_text(bone_text), table, unread), "Husky file read");
+    check(read_husky_areas(open_text(bone_text), table, 3, unread), "Husky file read");
   }
   for (const AreaTable::Area& area : table.areas()) {
     std::string_view tag = table.tag(area);

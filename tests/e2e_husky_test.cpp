@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "configured/readers.h"
+#include "formats/husky/husky_cfg.h"
 #include "run_tool.h"
 
 namespace {

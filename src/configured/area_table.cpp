@@ -96,7 +96,7 @@ const AreaTable::Area* AreaTable::find(std::string_view tag) const {
   return &areas_[last_found_];
 }
 
-void AreaTable::add_configured(ConfigFile file, std::string_view tag, std::string_view base) {
+void AreaTable::add_configured(int file, std::string_view tag, std::string_view base) {
   Area& found = area(tag);
   found.files |= static_cast<std::uint8_t>(1u << file);
   if (base.empty()) return;

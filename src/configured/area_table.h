@@ -11,15 +11,9 @@
 #include <string_view>
 #include <vector>
 
-// The output files, as indexes.
-enum ConfigFile : int {
-  kSquishFile = 0,
-  kSqafixFile = 1,
-  kMsgareaFile = 2,
-  kHuskyFile = 3,
-  kMaxareasFile = 4,
-};
-constexpr int kConfigFiles = 5;
+// The output files of a run are known by their index in the run's list of
+// formats; the table keeps one bit per file.
+constexpr int kMaxOutputFiles = 8;
 
 class AreaTable {
  public:
@@ -27,7 +21,7 @@ class AreaTable {
     std::uint64_t tag_at;          // where the tag starts in the text store
     std::uint64_t base_at;         // where its message base starts; kNone: none
     std::uint64_t first_line = 0;  // the first bone line that names it; 0: none
-    std::uint8_t files = 0;        // one bit per ConfigFile that configures it
+    std::uint8_t files = 0;        // one bit per output file that configures it
     bool numbered = false;         // MsgArea.Ctl names its block by `number`
     std::int32_t number = 0;
   };
@@ -40,7 +34,7 @@ class AreaTable {
 
   // Records that `file` configures the area `tag`, whose message base there
   // is `base` (empty: none given). The first base found stays the area's.
-  void add_configured(ConfigFile file, std::string_view tag, std::string_view base);
+  void add_configured(int file, std::string_view tag, std::string_view base);
 
   // Gives the area a message base, which is in use from then on.
   void set_base(Area& area, std::string_view base);

@@ -8,9 +8,9 @@ namespace {
 
 TEST(AreaTable, FindsTagsWithoutCaseAndKeepsTheFirstBase) {
   AreaTable table;
-  table.add_configured(kSquishFile, "Net.Mail", "c:\\msg\\NETMAIL");
-  table.add_configured(kMsgareaFile, "NET.MAIL", "c:\\msg\\other");
-  table.add_configured(kSqafixFile, "net.mail", "");
+  table.add_configured(0, "Net.Mail", "c:\\msg\\NETMAIL");
+  table.add_configured(2, "NET.MAIL", "c:\\msg\\other");
+  table.add_configured(1, "net.mail", "");
   const AreaTable::Area* area = table.find("nEt.MaIl");
   ASSERT_NE(area, nullptr);
   EXPECT_EQ(table.tag(*area), "Net.Mail");
@@ -26,7 +26,7 @@ TEST(AreaTable, FindsTagsWithoutCaseAndKeepsTheFirstBase) {
 TEST(AreaTable, HoldsManyAreas) {
   AreaTable table;
   for (int i = 0; i < 50000; ++i)
-    table.add_configured(kSquishFile, "AREA" + std::to_string(i), "p" + std::to_string(i));
+    table.add_configured(0, "AREA" + std::to_string(i), "p" + std::to_string(i));
   table.area("area7").first_line = 3;
   EXPECT_EQ(table.areas().size(), 50000u);
   for (int i = 0; i < 50000; i += 997) {

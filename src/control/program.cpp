@@ -4,33 +4,32 @@
 
 #include "checks/settings_warnings.h"
 #include "checks/warning_text.h"
+#include "formats/husky/husky_cfg.h"
+#include "formats/maximus4/maxareas_toml.h"
+#include "formats/msgarea/msgarea_ctl.h"
+#include "formats/sqafix/sqafix_cfg.h"
+#include "formats/squish/squish_cfg.h"
 #include "host/file_replacement.h"
 #include "host/host_files.h"
 #include "settings/problem.h"
 #include "settings/settings.h"
+#include "stages/format.h"
 #include "update/area_plan.h"
-#include "writers/husky_cfg.h"
-#include "writers/maxareas_toml.h"
-#include "writers/msgarea_ctl.h"
-#include "writers/sqafix_cfg.h"
-#include "writers/squish_cfg.h"
 
 namespace {
 
-struct Stage {
-  std::string Settings::*output;  // the output path; empty: not run
-  ConfigFile file;
-  int (*run)(const Settings&, Warnings&, const StageMode&);
-  const char* file_kind;  // how the messages name the output file
+// The formats a run writes, in the order of its stages; each makes the
+// object that keeps its warnings for one run.
+using MakeFormat = std::unique_ptr<Format> (*)();
+template <typename Kind>
+std::unique_ptr<Format> make() {
+  return std::make_unique<Kind>();
+}
+const MakeFormat kFormats[] = {
+    make<SquishFormat>, make<SqafixFormat>, make<MsgareaFormat>, make<HuskyFormat>,
+    make<MaximusFormat>,
 };
-
-const Stage kStages[] = {
-    {&Settings::SQCFG, kSquishFile, squish_cfg, "Squish config file"},
-    {&Settings::SQACFG, kSqafixFile, sqafix_cfg, "SqaFix config file"},
-    {&Settings::MSGCTL, kMsgareaFile, msgarea_ctl, "MsgArea.Ctl file"},
-    {&Settings::HPTCFG, kHuskyFile, husky_cfg, "Husky config file"},
-    {&Settings::MAXAREAS, kMaxareasFile, maxareas_toml, "Maximus areas file"},
-};
+static_assert(std::size(kFormats) <= kMaxOutputFiles);
 
 void print(std::FILE* console, const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), console);
@@ -101,6 +100,17 @@ void print_update_summary(std::FILE* out, const std::string& path,
                       "; nothing is removed");
 }
 
+
+// Every warning of the run, in one order: the areas, each format's, the
+// short names, and each format's again.
+void report_warnings(std::FILE* out, Warnings& warnings, const std::vector<Format*>& formats) {
+  warnings.report_areas(out);
+  for (const Format* format : formats) format->report(out, ReportPart::kBeforeShortNames);
+  warnings.report_short_names(out);
+  for (const Format* format : formats) format->report(out, ReportPart::kAfterShortNames);
+  for (const Format* format : formats) format->report(out, ReportPart::kLast);
+}
+
 }  // namespace
 
 int run_program(const std::string& named_config, const ProgramOptions& options,
@@ -119,23 +129,47 @@ int run_program(const std::string& named_config, const ProgramOptions& options,
     report_text_problem(console, problem);
     return 1;
   }
-  report_settings(warnings_out, config, settings, notes);
-  Warnings warnings(settings);
+  std::vector<std::unique_ptr<Format>> owned;
+  std::vector<Format*> formats;
+  for (MakeFormat make_format : kFormats) {
+    owned.push_back(make_format());
+    formats.push_back(owned.back().get());
+  }
+
+  std::vector<FileSetting> files{{"BONE", &settings.BONE}};
+  for (const Format* format : formats) files.emplace_back(format->keyword(), &format->output(settings));
+  report_setting_lines(warnings_out, config, notes, files);
+  for (const Format* format : formats) format->report_settings(warnings_out, settings);
+  report_sqpath(warnings_out, notes);
+
+  AreaReach reach;
+  reach.written = [&](std::string_view tag) {
+    for (const Format* format : formats)
+      if (!format->output(settings).empty() && format->takes(settings, tag)) return true;
+    return false;
+  };
+  reach.base_named = [&](std::string_view tag) {
+    for (const Format* format : formats)
+      if (format->names_base() && !format->output(settings).empty() &&
+          format->takes(settings, tag))
+        return true;
+    return false;
+  };
+  Warnings warnings(settings, std::move(reach));
 
   // Every output is locked before any is read, since an update decides
   // from all of them what each gets, and stays locked until its stage has
   // put the new file in place. A dry run only checks that it could be.
   StageMode mode;
-  std::unique_ptr<FileReplacement> outputs[kConfigFiles];
+  std::unique_ptr<FileReplacement> outputs[kMaxOutputFiles];
   bool any_stage = false;
-  for (const Stage& stage : kStages) {
-    const std::string& output = settings.*stage.output;
+  for (std::size_t file = 0; file < formats.size(); ++file) {
+    const std::string& output = formats[file]->output(settings);
     if (output.empty()) continue;
     any_stage = true;
-    outputs[stage.file] = std::make_unique<FileReplacement>(output);
-    mode.outputs[stage.file] = outputs[stage.file].get();
-    mode.ready[stage.file] =
-        options.dry_run ? outputs[stage.file]->check() : outputs[stage.file]->lock();
+    outputs[file] = std::make_unique<FileReplacement>(output);
+    mode.outputs[file] = outputs[file].get();
+    mode.ready[file] = options.dry_run ? outputs[file]->check() : outputs[file]->lock();
   }
 
   // An update, and a dry run's header lines, need to know before the first
@@ -143,10 +177,10 @@ int run_program(const std::string& named_config, const ProgramOptions& options,
   AreaPlan plan;
   if (any_stage && (options.update || options.dry_run)) {
     if (options.update) warnings.plan_decides_bases();
-    int problem = options.update ? plan_update(settings, plan, warnings)
-                                 : plan_append(settings, plan);
+    int problem = options.update ? plan_update(settings, formats, plan, warnings)
+                                 : plan_append(settings, formats, plan);
     if (report_bone_problem(console, problem, settings)) {
-      warnings.report(warnings_out);
+      report_warnings(warnings_out, warnings, formats);
       return 1;
     }
     mode.plan = &plan;
@@ -154,26 +188,27 @@ int run_program(const std::string& named_config, const ProgramOptions& options,
   if (options.dry_run) mode.dry_run = console;
 
   int status = 0;
-  for (const Stage& stage : kStages) {
-    const std::string& output = settings.*stage.output;
+  for (std::size_t file = 0; file < formats.size(); ++file) {
+    Format& format = *formats[file];
+    const std::string& output = format.output(settings);
     if (output.empty()) continue;
-    int problem = stage.run(settings, warnings, mode);
+    int problem = format.run(settings, warnings, mode, static_cast<int>(file));
     if (problem == kNoProblem) {
       if (!options.dry_run) print(console, "\n " + output + " successfully written.\n");
-      if (options.update) print_update_summary(warnings_out, output, plan.files[stage.file]);
+      if (options.update) print_update_summary(warnings_out, output, plan.files[file]);
       continue;
     }
     status = 1;
     if (problem == kCannotOpenOutput || problem == kCannotWriteOutput) {
       print_error(console, std::string(problem == kCannotOpenOutput ? "Could not open "
                                                                     : "Could not write ") +
-                               stage.file_kind + "\n\"" + output + "\"!");
-      const std::string& reason = outputs[stage.file]->reason();
+                               format.file_kind() + "\n\"" + output + "\"!");
+      const std::string& reason = outputs[file]->reason();
       if (!reason.empty()) print(console, "\n" + reason);
     }
     // Without its bone file no later stage can run.
     if (report_bone_problem(console, problem, settings)) break;
   }
-  warnings.report(warnings_out);
+  report_warnings(warnings_out, warnings, formats);
   return status;
 }

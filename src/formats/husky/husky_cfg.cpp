@@ -1,0 +1,226 @@
+#include "formats/husky/husky_cfg.h"
+
+#include <string>
+
+#include "checks/warning_text.h"
+#include "configured/known_tags.h"
+#include "host/host_files.h"
+#include "stages/base_path.h"
+
+namespace {
+
+bool is_special(char c) { return c == '[' || c == '`' || c == '"'; }
+
+// The description as its words, joined by single spaces as the reader
+// joins them, each written so that the reader neither takes it for
+// something else nor ends the description early.
+void append_description(std::string_view description, TextBuffer& text, HuskyChanges& changes) {
+  bool first = true;
+  std::string without_cr;
+  std::string_view rest = description;
+  while (!rest.empty()) {
+    std::size_t start = 0;
+    while (start < rest.size() && is_blank(rest[start])) ++start;
+    if (start == rest.size()) break;
+    if (start > 1 || (start == 1 && rest[0] == '\t')) changes.blanks = true;
+    std::size_t end = start;
+    while (end < rest.size() && !is_blank(rest[end])) ++end;
+    std::string_view word = rest.substr(start, end - start);
+    rest.remove_prefix(end);
+    // The reader drops carriage returns before it looks for a comment.
+    if (word.find('\r') != std::string_view::npos) {
+      without_cr = word;
+      std::erase(without_cr, '\r');
+      word = without_cr;
+      changes.carriage_return = true;
+      if (word.empty()) continue;
+    }
+    bool last = trim_blanks(rest).empty();
+    if (!first) text += ' ';
+    // Between blanks, a "#" starts a comment that takes the rest of the
+    // line; "[#]" is read as "#" once comments are gone. The first and the
+    // last word touch a quote, which keeps a "#" from being a comment.
+    if (word == "#" && !first && !last) {
+      text += "[#]";
+      changes.hash = true;
+      continue;
+    }
+    first = false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+      // Plain bytes go in as one piece.
+      std::size_t plain = i;
+      while (plain < word.size() && !is_special(word[plain])) ++plain;
+      text.append(word.substr(i, plain - i));
+      if (plain == word.size()) break;
+      i = plain;
+      char c = word[i];
+      if (c == '[') {
+        text += "[[]";
+        changes.bracket = true;
+      } else if (c == '`') {
+        text += '\'';
+        changes.backtick = true;
+      } else if (c == '"' && i + 1 == word.size()) {
+        // A word that ends in a quote ends the description.
+        text += '\'';
+        changes.quote = true;
+      } else {
+        text += c;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+HuskyChanges husky_entry(const Settings& settings, const AreaEntry& entry,
+                         std::string_view base, TextBuffer& text) {
+  HuskyChanges changes;
+  text += "EchoArea ";
+  text += entry.tag;
+  text += ' ';
+  text += base;
+  text += " -b Squish";
+  if (!settings.GROUP.empty()) {
+    text += " -g ";
+    text += settings.GROUP;
+  }
+  if (!entry.description.empty()) {
+    text += " -d \"";
+    append_description(entry.description, text, changes);
+    text += '"';
+  }
+  if (!settings.HPTSTR.empty()) {
+    text += ' ';
+    text += settings.HPTSTR;
+  }
+  end_line(text);
+  return changes;
+}
+
+void HuskyFormat::read_file(const Settings& settings, KnownTags& known,
+                            std::vector<std::string>& unread) const {
+  if (!path_exists(settings.HPTCFG)) return;
+  std::FILE* file = open_for_reading(settings.HPTCFG);
+  if (file != nullptr) read_husky_areas(file, known.table(), 0, unread);
+}
+
+void HuskyFormat::read_known_tags(const Settings& settings, KnownTags& known) {
+  // The stage itself names the includes it cannot read.
+  std::vector<std::string> unread;
+  read_file(settings, known, unread);
+}
+
+int HuskyFormat::run(const Settings& settings, Warnings& warnings, const StageMode& mode,
+                     int file) {
+  // Outside an update, the stage itself keeps each tag to once: the tags
+  // that the file and its includes configure, and those written since.
+  bool planned = mode.plan != nullptr && mode.plan->update;
+  KnownTags known;
+  if (!planned) read_file(settings, known, unread_includes_);
+  ShortName name;
+  std::string default_base;
+  return run_stage(
+      {settings.BONE, settings.HPTCFG, file, mode},
+      [&](const AreaEntry& entry) {
+        if (!husky_takes_tag(entry.tag)) {
+          leave_out_area(entry);
+          return false;
+        }
+        if (planned) return true;
+        KnownTags::Seen seen = known.see(entry);
+        if (seen == KnownTags::Seen::kConfigured) configured_.add_area(entry);
+        return seen == KnownTags::Seen::kNew;
+      },
+      [&](const AreaEntry& entry, std::optional<std::string_view> base, TextBuffer& text) {
+        derive_tag8(entry.tag, name);
+        std::string_view path = base_path(base, settings.SQPATH, name.tag8, default_base);
+        check_area(warnings, file, entry, name, husky_entry(settings, entry, path, text));
+      });
+}
+
+void HuskyFormat::check_area(Warnings& warnings, int file, const AreaEntry& entry,
+                             const ShortName& name, const HuskyChanges& changes) {
+  warnings.check_area(file, entry, name);
+  brackets_.add_area(entry, changes.bracket);
+  quotes_.add_area(entry, changes.quote);
+  hashes_.add_area(entry, changes.hash);
+  backticks_.add_area(entry, changes.backtick);
+  blanks_.add_area(entry, changes.blanks);
+  carriage_returns_.add_area(entry, changes.carriage_return);
+}
+
+namespace {
+
+// What in a text of the settings the Husky reader would take for
+// something else than text; empty for nothing.
+std::string husky_trap(std::string_view text) {
+  if (text.find('`') != std::string_view::npos)
+    return "a backtick, which the Husky reader runs as a shell command";
+  if (text.find('[') != std::string_view::npos)
+    return "\"[\", which the Husky reader takes for the start of a variable";
+  // The text follows a blank in the line.
+  std::string after_blank(1, ' ');
+  after_blank += text;
+  if (husky_comment_start(after_blank) != std::string_view::npos)
+    return "a \"#\" between blanks, where the Husky reader starts a comment";
+  if (!text.empty() && text.back() == '\\' && (text.size() == 1 || is_blank(text[text.size() - 2])))
+    return "a blank and a backslash at its end, which join the next line for the Husky reader";
+  return {};
+}
+
+}  // namespace
+
+void HuskyFormat::report_settings(std::FILE* out, const Settings& settings) const {
+  if (settings.HPTCFG.empty()) return;
+  for (const auto& [keyword, value] : {std::pair{"HPTSTR", &settings.HPTSTR},
+                                       std::pair{"SQPATH", &settings.SQPATH}}) {
+    std::string trap = husky_trap(*value);
+    if (!trap.empty())
+      print_warning(out, std::string(keyword) + " " + shown(*value) + " holds " + trap);
+  }
+  if (settings.SQPATH.find_first_of("/\\") == std::string::npos)
+    print_warning(out, "SQPATH is empty: the Husky lines name message bases without a "
+                       "directory, which the Husky reader calls a missing path");
+}
+
+void HuskyFormat::report(std::FILE* out, ReportPart part) const {
+  if (part != ReportPart::kAfterShortNames) return;
+  left_out_.print(out,
+          "areas left out of the Husky file because their tag holds a backtick, \"[\" or "
+          "a double quote, or is \"#\", which the reader would take for a command, a "
+          "variable, a quoted tag or a comment",
+          "");
+  configured_.print(out,
+          "areas that the Husky file or its includes configure already, not written "
+          "again since the reader refuses a tag defined twice",
+          "");
+  brackets_.print(out,
+          "Husky descriptions with \"[\", written \"[[]\" so that the reader takes no "
+          "variable",
+          "");
+  quotes_.print(out,
+          "Husky descriptions with a word that ends in a double quote, which would end the "
+          "description; written as \"'\"",
+          "");
+  hashes_.print(out,
+          "Husky descriptions with a lone \"#\", which would start a comment; written "
+          "\"[#]\", which the reader reads as \"#\"",
+          "");
+  backticks_.print(out,
+          "Husky descriptions with a backtick, which the reader would run as a command; "
+          "written as \"'\"",
+          "");
+  blanks_.print(out,
+          "Husky descriptions with tabs or runs of blanks, which the reader reads as one "
+          "space; written so",
+          "");
+  carriage_returns_.print(out,
+          "Husky descriptions with a carriage return, which the reader drops; written "
+          "without it",
+          "");
+  for (const std::string& name : unread_includes_)
+    print_warning(out, "the Husky file includes " + shown(name) +
+                           ", which could not be read (or names a variable): tags it "
+                           "configures may be written again");
+}

@@ -1,0 +1,111 @@
+// The Husky tosser's configuration (fidoconfig): one EchoArea line per
+// area, with the path of its message base and its description written so
+// that the reader takes it as the list's text.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "arealist/area_entry.h"
+#include "arealist/tag8.h"
+#include "checks/warning_count.h"
+#include "stages/format.h"
+
+// The Husky reader takes a tag as it is when it holds no backtick (a
+// shell command), no "[" (a variable), no double quote (a quoted tag) and
+// no carriage return (which it drops), and is no lone "#" (a comment).
+inline bool husky_takes_tag(std::string_view tag) {
+  for (char c : tag)
+    if (c == '`' || c == '[' || c == '"' || c == '\r') return false;
+  return tag != "#";
+}
+
+// Where the Husky reader sees a comment begin in a line: at a "#" with a
+// blank before it and a blank or the end after it; npos for none.
+inline std::size_t husky_comment_start(std::string_view line) {
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  for (std::size_t at = 1; at < line.size(); ++at)
+    if (line[at] == '#' && blank(line[at - 1]) && (at + 1 == line.size() || blank(line[at + 1])))
+      return at;
+  return std::string_view::npos;
+}
+
+// What the Husky line of an area had to change in its description, so that
+// the reader reads it back as the list's text.
+struct HuskyChanges {
+  bool bracket = false;   // "[" written "[[]", not to start a variable
+  bool quote = false;     // a quote that ends a word written "'"
+  bool hash = false;      // a lone "#" written "[#]", not to start a comment
+  bool backtick = false;  // "`" written "'"
+  bool blanks = false;    // tabs or runs of blanks read as one space
+  bool carriage_return = false;  // dropped, as the reader drops it
+};
+
+// Appends the Husky EchoArea line of one entry to `text`: its tag, the path
+// of its message base, the group and the description, then HPTSTR. Says
+// what had to change in the description for the reader to read it back.
+HuskyChanges husky_entry(const Settings& settings, const AreaEntry& entry,
+                         std::string_view base, TextBuffer& text);
+
+// Husky (fidoconfig): the tag and path of every EchoArea line, its keyword
+// in any case, in the file and in the files its include lines name (each
+// opened as named, once). A line that ends in a blank and a backslash goes
+// on in the next one; "#" begins a comment at the start of a line, and
+// where it stands between blanks or before the end; a tag in double quotes
+// holds what lies between them. The names of includes that could not be
+// read, or that hold a variable, go to `unread_includes`. Takes over the
+// open file and closes it; false after a read error.
+bool read_husky_areas(std::FILE* file, AreaTable& table, int output_file,
+                      std::vector<std::string>& unread_includes);
+
+// The description of one Husky EchoArea line (a whole line, its
+// continuations joined) as the reader reads it: comments taken out, "[[]"
+// and "[#]" read as "[" and "#", and the words of a quoted -d value joined
+// by single spaces; empty when there is no -d. False when the line is no
+// EchoArea line, holds another variable, or its quote is not closed.
+bool read_husky_description(std::string_view line, std::string& description);
+
+class HuskyFormat final : public Format {
+ public:
+  const char* keyword() const override { return "HPTCFG"; }
+  const std::string& output(const Settings& settings) const override { return settings.HPTCFG; }
+  const char* file_kind() const override { return "Husky config file"; }
+  bool names_base() const override { return true; }
+  bool takes(const Settings&, std::string_view tag) const override { return husky_takes_tag(tag); }
+  // With its includes, whose names it keeps when they cannot be read.
+  bool read_configured(const Settings&, std::FILE* existing, AreaTable& table,
+                       int file) override {
+    return read_husky_areas(existing, table, file, unread_includes_);
+  }
+  // The reader refuses its whole configuration at a tag defined twice.
+  bool keeps_each_tag_once() const override { return true; }
+  void read_known_tags(const Settings& settings, KnownTags& known) override;
+  int run(const Settings& settings, Warnings& warnings, const StageMode& mode,
+          int file) override;
+  void plan_leaves_out(const AreaEntry& entry, Warnings&, int) override { left_out_.add_area(entry); }
+  void report_settings(std::FILE* out, const Settings& settings) const override;
+  void report(std::FILE* out, ReportPart part) const override;
+
+  // Each area the stage writes, with what its description had to change.
+  void check_area(Warnings& warnings, int file, const AreaEntry& entry, const ShortName& name,
+                  const HuskyChanges& changes);
+  void leave_out_area(const AreaEntry& entry) { left_out_.add_area(entry); }
+
+ private:
+  // Reads the tags the file and its includes configure into `known`.
+  void read_file(const Settings& settings, KnownTags& known,
+                 std::vector<std::string>& unread) const;
+
+  WarningCount left_out_;
+  WarningCount configured_;
+  WarningCount brackets_;
+  WarningCount quotes_;
+  WarningCount hashes_;
+  WarningCount backticks_;
+  WarningCount blanks_;
+  WarningCount carriage_returns_;
+  std::vector<std::string> unread_includes_;
+};

@@ -1,0 +1,250 @@
+#include "formats/maximus4/maxareas_toml.h"
+
+#include <algorithm>
+#include <charconv>
+#include <unordered_set>
+
+#include "checks/warning_text.h"
+#include "configured/known_tags.h"
+#include "settings/problem.h"
+#include "stages/area_text.h"
+#include "stages/base_path.h"
+
+namespace {
+
+// The reader takes basic strings with \" and \\ as their only escapes, and
+// passes every other byte on; a control byte other than tab would break
+// the line or the screen, and becomes a space. At most `room` bytes of the
+// text are written, each escape counting as the one byte it stands for, as
+// start-up stores it. Returns whether a control byte was met, and sets
+// `cut` when the text did not fit.
+template <typename Out>
+bool append_escaped(std::string_view text, Out& out, std::size_t room, bool& cut) {
+  bool control = false;
+  cut = text.size() > room;
+  if (cut) text = text.substr(0, room);
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    auto byte = static_cast<unsigned char>(c);
+    if ((byte < 0x20 && c != '\t') || byte == 0x7F) {
+      out += ' ';
+      control = true;
+    } else {
+      out += c;
+    }
+  }
+  return control;
+}
+
+template <typename Out>
+bool append_escaped(std::string_view text, Out& out) {
+  bool cut = false;
+  return append_escaped(text, out, std::string_view::npos, cut);
+}
+
+// In an update, an area that MsgArea.Ctl gets too, or has, takes the
+// number of its block there, unless the file has given that name away.
+bool block_number_of(const AreaPlan& plan, const AreaEntry& entry,
+                     const std::unordered_set<std::int32_t>& taken, std::int32_t& number) {
+  auto shared = plan.block_numbers.find(entry.line);
+  if (shared != plan.block_numbers.end()) {
+    number = shared->second;
+    return true;
+  }
+  const AreaTable::Area* area = plan.table.find(entry.tag);
+  if (area == nullptr || !area->numbered || taken.count(area->number) != 0) return false;
+  number = area->number;
+  return true;
+}
+
+}  // namespace
+
+MaxareasLayout::MaxareasLayout(const Settings& settings) : settings(settings) {
+  bool control = false;
+  after_description = "\"\r\nacs = \"";
+  control |= append_escaped(settings.DEFACS, after_description);
+  if (!settings.MAXDIV.empty()) {
+    after_description += "\"\r\ndivision = \"";
+    control |= append_escaped(settings.MAXDIV, after_description);
+  }
+  after_description += "\"\r\ntag = \"";
+  after_path = "\"\r\norigin = \"";
+  control |= append_escaped(maximus_origin(settings.ORIGIN), after_path);
+  after_path += "\"\r\nstyle = [";
+  std::string_view style = settings.DEFSTYLE;
+  bool first = true;
+  for (std::string_view rest = style; !(rest = trim_blanks(rest)).empty();) {
+    std::size_t end = 0;
+    while (end < rest.size() && !is_blank(rest[end])) ++end;
+    std::string_view word = rest.substr(0, end);
+    rest.remove_prefix(end);
+    // No table gets the style that only one area may have.
+    if (is_email_style(word)) continue;
+    after_path += first ? "\"" : ", \"";
+    control |= append_escaped(word, after_path);
+    after_path += '"';
+    first = false;
+  }
+  after_path += "]\r\n";
+  control_bytes = control;
+  for (std::string_view lines : {std::string_view(after_description), std::string_view(after_path)}) {
+    for (std::size_t start = 0, end; (end = lines.find("\r\n", start)) != std::string_view::npos;
+         start = end + 2)
+      long_line |= end - start + 2 > kMaxTomlLine;
+  }
+}
+
+MaxareasChanges maxareas_entry(const MaxareasLayout& layout, const AreaEntry& entry,
+                               const ShortName& name, std::string_view base,
+                               std::int32_t& number, TextBuffer& scratch, TextBuffer& text) {
+  MaxareasChanges changes;
+  text += "\r\n[[area]]\r\nname = \"";
+  std::size_t name_size = name.written_tag.size();
+  if (layout.settings.mans == 0) {
+    char digits[16];
+    char* digits_end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    name_size = static_cast<std::size_t>(digits_end - digits);
+    text.append(std::string_view(digits, name_size));
+    number = static_cast<std::int32_t>(static_cast<std::uint32_t>(number) + 1u);
+  } else {
+    changes.control |= append_escaped(name.written_tag, text);
+  }
+  text += "\"\r\ndescription = \"";
+  scratch.clear();
+  desc_text(layout.settings, name.written_tag, entry, scratch);
+  std::size_t others = maximus_strings_size(layout.settings, name_size, name.written_tag.size(),
+                                            maximus_path_size(base));
+  std::size_t room = others < kMaximusAreaStrings ? kMaximusAreaStrings - others : 0;
+  changes.control |= append_escaped(scratch.view(), text, room, changes.description_cut);
+  text += layout.after_description;
+  changes.control |= append_escaped(name.written_tag, text);
+  text += "\"\r\npath = \"";
+  changes.control |= append_escaped(base, text);
+  text += layout.after_path;
+  return changes;
+}
+
+int MaximusFormat::run(const Settings& settings, Warnings& warnings, const StageMode& mode,
+                       int file) {
+  // The stage itself keeps each tag and name to once, in every run: the BBS
+  // finds areas by name, and the first of a name wins.
+  bool named = settings.mans != 0;
+  KnownTags known;
+  MaxAreasFile contents;
+  read_maxareas_known_tags(settings.MAXAREAS, named, known, contents);
+  if (!contents.problem.empty()) {
+    mode.outputs[file]->refuse("The BBS would reject the file, so it is left as it is: " +
+                               contents.problem + ".");
+    return kCannotOpenOutput;
+  }
+  check_divisions(settings, contents.divisions);
+
+  std::int32_t number = settings.num1;
+  if (contents.highest_number && *contents.highest_number >= number)
+    number = static_cast<std::int32_t>(static_cast<std::uint32_t>(*contents.highest_number) + 1u);
+  const AreaPlan* plan = mode.plan != nullptr && mode.plan->update ? mode.plan : nullptr;
+  if (plan != nullptr) number = plan->first_number_after_blocks;
+
+  std::unordered_set<std::int32_t> taken(contents.numbers.begin(), contents.numbers.end());
+
+  MaxareasLayout layout(settings);
+  check_layout(layout);
+  ShortName name;
+  std::string default_base;
+  TextBuffer scratch;
+  return run_stage(
+      {settings.BONE, settings.MAXAREAS, file, mode},
+      [&](const AreaEntry& entry) {
+        if (!maxareas_takes_tag(settings, entry.tag)) {
+          leave_out_area(entry);
+          return false;
+        }
+        KnownTags::Seen seen = known.see(entry);
+        if (seen == KnownTags::Seen::kConfigured) configured_.add_area(entry);
+        return seen == KnownTags::Seen::kNew;
+      },
+      [&](const AreaEntry& entry, std::optional<std::string_view> base, TextBuffer& text) {
+        derive_tag8(entry.tag, name);
+        std::string_view path = base_path(base, settings.SQPATH, name.tag8, default_base);
+        std::int32_t block_number = 0;
+        bool of_block = plan != nullptr && block_number_of(*plan, entry, taken, block_number);
+        MaxareasChanges changes = maxareas_entry(layout, entry, name, path,
+                                                 of_block ? block_number : number, scratch, text);
+        check_area(warnings, file, entry, name, path, changes);
+      });
+}
+
+void MaximusFormat::check_area(Warnings& warnings, int file, const AreaEntry& entry,
+                               const ShortName& name, std::string_view path,
+                               const MaxareasChanges& changes) {
+  warnings.check_area(file, entry, name);
+  control_.add_area(entry, changes.control);
+  cuts_.add_area(entry, changes.description_cut);
+  long_paths_.add_area(entry, path.size() > kMaxMaximusPath);
+}
+
+void MaximusFormat::check_divisions(const Settings& settings,
+                                    const std::vector<std::string>& divisions) {
+  division_ = settings.MAXDIV;
+  missing_division_ = !division_.empty() &&
+                      std::find(divisions.begin(), divisions.end(), division_) == divisions.end();
+}
+
+void MaximusFormat::report_settings(std::FILE* out, const Settings& settings) const {
+  if (settings.MAXAREAS.empty()) return;
+  if (names_email_style(settings.DEFSTYLE))
+    print_warning(out, "DEFSTYLE " + shown(settings.DEFSTYLE) +
+                           " names the Email style, which the BBS refuses to start with on "
+                           "more than one area: the Maximus tables are written without it");
+  // A tag of one character leaves the most room.
+  if (maxareas_takes_tag(settings, "A")) return;
+  const std::pair<const char*, std::size_t> parts[] = {
+      {"DEFACS", settings.DEFACS.size()},
+      {"MAXDIV", settings.MAXDIV.size()},
+      {"ORIGIN", maximus_origin(settings.ORIGIN).size()},
+  };
+  const auto* largest = &parts[0];
+  for (const auto& part : parts)
+    if (part.second > largest->second) largest = &part;
+  print_warning(out, std::string(largest->first) + " takes " + std::to_string(largest->second) +
+                         " of the 960 bytes that the BBS's start-up holds of an area's "
+                         "strings, and DEFACS, MAXDIV and ORIGIN leave no room for a tag: "
+                         "every area is left out of the Maximus areas file; shorten " +
+                         largest->first);
+}
+
+void MaximusFormat::report(std::FILE* out, ReportPart part) const {
+  if (part != ReportPart::kAfterShortNames) return;
+  left_out_.print(out,
+          "areas left out of the Maximus areas file because their tag and name, with the "
+          "settings, would not fit the 960 bytes that the BBS's start-up holds of an area's "
+          "strings even without a description; one such table makes start-up drop every area "
+          "of the file",
+          "");
+  configured_.print(out,
+          "areas whose tag or name the Maximus areas file holds already, not written again "
+          "since the BBS reaches only the first area of a name",
+          "");
+  control_.print(out,
+          "Maximus areas with a control byte in a value, written as a space", "");
+  cuts_.print(out,
+          "Maximus descriptions cut so that the area's strings fit the 960 bytes that the "
+          "BBS's start-up holds of them",
+          "");
+  long_paths_.print(out,
+          "Maximus message base paths of 120 characters or more, which start-up cuts or "
+          "drops with the area",
+          "; use a shorter SQPATH");
+  if (settings_control_)
+    print_warning(out, "a value of DEFACS, MAXDIV, ORIGIN or DEFSTYLE holds a control byte, "
+                       "written as a space in the Maximus areas file");
+  if (settings_long_line_)
+    print_warning(out, "DEFACS, MAXDIV, ORIGIN or DEFSTYLE makes a line of the Maximus areas "
+                       "file longer than the 4,095 bytes the BBS reads, and the BBS then "
+                       "rejects the whole file");
+  if (missing_division_)
+    print_warning(out, "MAXDIV " + shown(division_) +
+                           " is the key of no [[division]] of the Maximus areas file: the BBS "
+                           "leaves the new areas out, and its editor moves them to the top "
+                           "level");
+}

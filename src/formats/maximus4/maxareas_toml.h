@@ -1,0 +1,126 @@
+// The modern Maximus (4.x) BBS's areas.toml: one [[area]] table per area,
+// describing each area as its MsgArea.Ctl block does.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "arealist/area_entry.h"
+#include "arealist/tag8.h"
+#include "checks/warning_count.h"
+#include "formats/maximus4/maximus_limits.h"
+#include "stages/format.h"
+
+// What the Maximus table of an area had to change for the reader.
+struct MaxareasChanges {
+  bool control = false;          // a control byte of a value, now a space
+  bool description_cut = false;  // so that the strings fit the start-up buffer
+};
+
+// The text of every table that comes from the settings alone, made once
+// per run: what lies between the description and the tag, and what follows
+// the path.
+struct MaxareasLayout {
+  explicit MaxareasLayout(const Settings& settings);
+
+  const Settings& settings;
+  std::string after_description;
+  std::string after_path;
+  bool control_bytes = false;  // a setting's value held one, now a space
+  bool long_line = false;      // a line of settings alone is longer than the BBS reads
+};
+
+// Appends the [[area]] table of one entry, whose tag gave `name`, after a
+// blank line, with the path of its message base. Numbered areas take
+// `number`, which then moves on by one. `scratch` holds the description
+// meanwhile, which is cut so that the area's strings fit the start-up
+// buffer; the area must be one the file takes. Says what had to change for
+// the reader.
+MaxareasChanges maxareas_entry(const MaxareasLayout& layout, const AreaEntry& entry,
+                               const ShortName& name, std::string_view base,
+                               std::int32_t& number, TextBuffer& scratch, TextBuffer& text);
+
+// A Maximus 4 areas.toml as its BBS and editor read it: the name,
+// description, tag and path of every [[area]] table, the key of every
+// [[division]], and the highest numeric area name. `problem` says why they
+// would reject the whole file (a UTF-8 byte order mark, a line longer than
+// they read, a line they cannot parse); reading stops there.
+struct MaxAreasFile {
+  struct Area {
+    std::string name;
+    std::string description;
+    std::string tag;
+    std::string path;
+  };
+  std::vector<Area> areas;
+  std::vector<std::string> divisions;
+  std::vector<std::int32_t> numbers;  // the numeric area names
+  std::optional<std::int32_t> highest_number;
+  std::string problem;
+};
+// Takes over the open file and closes it; false after a read error.
+bool read_maxareas_file(std::FILE* file, MaxAreasFile& contents);
+
+// The same, into the table of areas: false also when the file would be
+// rejected.
+bool read_maxareas_areas(std::FILE* file, AreaTable& table, int output_file);
+
+// Reads the tags of the areas file at `path`, when it exists, and also its
+// area names when `names_too` (the BBS finds areas by name), into `known`;
+// `contents` gets what else the file holds.
+void read_maxareas_known_tags(const std::string& path, bool names_too, KnownTags& known,
+                              MaxAreasFile& contents);
+
+class MaximusFormat final : public Format {
+ public:
+  const char* keyword() const override { return "MAXAREAS"; }
+  const std::string& output(const Settings& settings) const override { return settings.MAXAREAS; }
+  const char* file_kind() const override { return "Maximus areas file"; }
+  bool names_base() const override { return true; }
+  bool takes(const Settings& settings, std::string_view tag) const override {
+    return maxareas_takes_tag(settings, tag);
+  }
+  bool read_configured(const Settings&, std::FILE* existing, AreaTable& table,
+                       int file) override {
+    return read_maxareas_areas(existing, table, file);
+  }
+  // The BBS finds areas by name, and the first of a name wins.
+  bool keeps_each_tag_once() const override { return true; }
+  void read_known_tags(const Settings& settings, KnownTags& known) override {
+    MaxAreasFile contents;
+    read_maxareas_known_tags(settings.MAXAREAS, settings.mans != 0, known, contents);
+  }
+  bool takes_block_numbers() const override { return true; }
+  int run(const Settings& settings, Warnings& warnings, const StageMode& mode,
+          int file) override;
+  void plan_leaves_out(const AreaEntry& entry, Warnings&, int) override { left_out_.add_area(entry); }
+  void report_settings(std::FILE* out, const Settings& settings) const override;
+  void report(std::FILE* out, ReportPart part) const override;
+
+  // Each area the stage writes, with its message base and what its table
+  // had to change; the divisions of the file, for MAXDIV; and whether a
+  // setting's value held a control byte or makes a line too long.
+  void check_area(Warnings& warnings, int file, const AreaEntry& entry, const ShortName& name,
+                  std::string_view path, const MaxareasChanges& changes);
+  void leave_out_area(const AreaEntry& entry) { left_out_.add_area(entry); }
+  void check_divisions(const Settings& settings, const std::vector<std::string>& divisions);
+  void check_layout(const MaxareasLayout& layout) {
+    settings_control_ = layout.control_bytes;
+    settings_long_line_ = layout.long_line;
+  }
+
+ private:
+  WarningCount left_out_;
+  WarningCount configured_;
+  WarningCount control_;
+  WarningCount cuts_;
+  WarningCount long_paths_;
+  bool missing_division_ = false;
+  std::string division_;
+  bool settings_control_ = false;
+  bool settings_long_line_ = false;
+};

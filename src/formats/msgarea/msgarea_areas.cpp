@@ -1,0 +1,76 @@
+#include <limits>
+#include <optional>
+
+#include "configured/words.h"
+#include "formats/msgarea/msgarea_ctl.h"
+#include "dostext/letter_case.h"
+#include "dostext/text_file.h"
+
+namespace {
+
+// The area's name as a number: an optional minus and decimal digits only,
+// within the range of a 32-bit number.
+std::optional<std::int32_t> area_number(std::string_view name) {
+  bool negative = !name.empty() && name[0] == '-';
+  std::string_view digits = name.substr(negative ? 1 : 0);
+  if (digits.empty() || digits.size() > 10) return std::nullopt;
+  std::int64_t number = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    number = number * 10 + (c - '0');
+  }
+  if (negative) number = -number;
+  if (number < std::numeric_limits<std::int32_t>::min() ||
+      number > std::numeric_limits<std::int32_t>::max())
+    return std::nullopt;
+  return static_cast<std::int32_t>(number);
+}
+
+// What a MsgArea block has said so far.
+struct Block {
+  bool open = false;
+  std::optional<std::int32_t> number;
+  std::string tag;
+  std::string path;
+};
+
+void end_block(Block& block, AreaTable& table, int output_file) {
+  if (!block.tag.empty()) {
+    table.add_configured(output_file, block.tag, block.path);
+    AreaTable::Area& area = table.area(block.tag);
+    if (block.number && !area.numbered) {
+      area.numbered = true;
+      area.number = *block.number;
+    }
+  } else if (!block.path.empty())
+    table.add_base_in_use(block.path);
+  block = Block{};
+}
+
+}  // namespace
+
+bool read_msgarea_areas(std::FILE* file, AreaTable& table, int output_file) {
+  TextReader reader(file);
+  std::string_view line;
+  Block block;
+  while (reader.next_line(line)) {
+    Words words(line, ';', '%');
+    std::string_view keyword = words.next();
+    if (same_letters(keyword, "MsgArea")) {
+      if (block.open) end_block(block, table, output_file);
+      block.open = true;
+      block.number = area_number(words.next());
+      if (block.number) table.add_number(*block.number);
+    } else if (!block.open) {
+      continue;
+    } else if (same_letters(keyword, "Tag")) {
+      block.tag = words.next();
+    } else if (same_letters(keyword, "Path")) {
+      block.path = words.next();
+    } else if (same_letters(keyword, "End") && same_letters(words.next(), "MsgArea")) {
+      end_block(block, table, output_file);
+    }
+  }
+  if (block.open) end_block(block, table, output_file);
+  return !reader.failed();
+}

@@ -1,0 +1,188 @@
+#include "formats/msgarea/msgarea_ctl.h"
+
+#include <charconv>
+
+#include "checks/warning_text.h"
+#include "settings/problem.h"
+#include "stages/area_text.h"
+#include "stages/base_path.h"
+
+namespace {
+
+// The area compiler rejects longer area names.
+constexpr std::size_t kMaxAreaName = 64;
+
+bool has_comment_character(std::string_view value) {
+  return value.find(';') != std::string_view::npos ||
+         value.find('%') != std::string_view::npos;
+}
+
+std::int32_t next_number(std::int32_t number) {
+  // Unsigned arithmetic wraps where signed would overflow; the conversion
+  // back is modular.
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(number) + 1u);
+}
+
+// The keyword lines start with nine spaces and the keyword padded to eight
+// characters, so that every value starts in column 18.
+std::string keyword_start(std::string_view keyword) {
+  std::string start(9, ' ');
+  start += keyword;
+  start.resize(17, ' ');
+  return start;
+}
+
+}  // namespace
+
+MsgareaLayout::MsgareaLayout(const Settings& settings)
+    : settings(settings),
+      acs_line(keyword_start("ACS") + settings.DEFACS),
+      style_line(keyword_start("Style") + settings.DEFSTYLE),
+      origin_line(keyword_start("Origin") + settings.ORIGIN),
+      after_name("\r\n" + acs_line + "\r\n" + keyword_start("Desc")),
+      after_desc("\r\n" + style_line + "\r\n" + keyword_start("Tag")),
+      after_tag("\r\n" + keyword_start("Path")),
+      after_path("\r\n" + origin_line + "\r\n End MsgArea\r\n\r\n") {}
+
+void msgarea_entry(const MsgareaLayout& layout, const AreaEntry& entry,
+                   const ShortName& name, std::string_view base, std::int32_t& number,
+                   TextBuffer& text, MsgareaLines& lines) {
+  constexpr std::size_t kKeyword = kControlValueColumn;  // the indent and keyword
+  std::size_t area_start = text.size();
+  text += " MsgArea ";
+  if (layout.settings.mans == 0) {
+    char digits[16];
+    char* digits_end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    text.append(std::string_view(digits, static_cast<std::size_t>(digits_end - digits)));
+    number = next_number(number);
+  } else {
+    text += name.written_tag;
+  }
+  std::size_t area_end = text.size();
+  text += layout.after_name;
+  std::size_t desc_start = text.size() - kKeyword;
+  desc_text(layout.settings, name.written_tag, entry, text);
+  // The area compiler would read the rest of a longer line as a statement
+  // of the block, one that the list could choose.
+  bool desc_cut = text.size() - desc_start > kMaxControlLine;
+  if (desc_cut) text.cut_to(desc_start + kMaxControlLine);
+  std::size_t desc_end = text.size();
+  text += layout.after_desc;
+  std::size_t tag_start = text.size() - kKeyword;
+  text += name.written_tag;
+  std::size_t tag_end = text.size();
+  text += layout.after_tag;
+  std::size_t path_start = text.size() - kKeyword;
+  text += base;
+  std::size_t path_end = text.size();
+  text += layout.after_path;
+
+  std::string_view written = text.view();
+  lines = {written.substr(area_start, area_end - area_start),
+           written.substr(desc_start, desc_end - desc_start),
+           written.substr(tag_start, tag_end - tag_start),
+           written.substr(path_start, path_end - path_start), desc_cut};
+}
+
+int MsgareaFormat::run(const Settings& settings, Warnings& warnings, const StageMode& mode,
+                       int file) {
+  std::int32_t number = mode.plan != nullptr ? mode.plan->first_number : settings.num1;
+  MsgareaLayout layout(settings);
+  check_shared_lines(layout);
+  ShortName name;
+  MsgareaLines lines;
+  std::string default_base;
+  int problem = run_stage(
+      {settings.BONE, settings.MSGCTL, file, mode},
+      [&](const AreaEntry& entry) {
+        if (control_file_takes(settings, entry.tag)) return true;
+        leave_out_area(entry);
+        return false;
+      },
+      [&](const AreaEntry& entry, std::optional<std::string_view> base, TextBuffer& text) {
+        derive_tag8(entry.tag, name);
+        msgarea_entry(layout, entry, name,
+                      base_path(base, settings.SQPATH, name.tag8, default_base), number, text,
+                      lines);
+        check_area(warnings, file, entry, name, lines);
+      });
+  if (problem == kNoProblem) check_stage(settings);
+  return problem;
+}
+
+void MsgareaFormat::check_stage(const Settings& settings) {
+  std::string_view text;
+  origin_ = settings.ORIGIN;
+  bad_origin_ = !origin_text_after_addresses(settings.ORIGIN, text);
+}
+
+void MsgareaFormat::check_shared_lines(const MsgareaLayout& layout) {
+  named_ = layout.settings.mans != 0;
+  long_acs_line_ = layout.acs_line.size() > kMaxControlLine;
+  long_style_line_ = layout.style_line.size() > kMaxControlLine;
+  long_origin_line_ = layout.origin_line.size() > kMaxControlLine;
+  origin_commented_ =
+      has_comment_character(std::string_view(layout.origin_line).substr(kControlValueColumn));
+}
+
+void MsgareaFormat::check_line(const char* keyword, bool long_line, bool commented,
+                               const AreaEntry& entry, std::string_view area_name) {
+  if (long_line && long_lines_.add())
+    long_lines_.first = std::string(keyword) + " line of " + shown(area_name) + at_line(entry.line);
+  if (commented && comment_characters_.add())
+    comment_characters_.first = std::string(keyword) + " of " + shown(area_name) +
+                                at_line(entry.line);
+}
+
+void MsgareaFormat::check_area(Warnings& warnings, int file, const AreaEntry& entry,
+                               const ShortName& name, const MsgareaLines& lines) {
+  warnings.check_area(file, entry, name);
+
+  if (lines.desc_cut && desc_cuts_.add())
+    desc_cuts_.first = shown(name.written_tag) + at_line(entry.line);
+  std::string_view area_name = name.written_tag;
+  if (named_ &&
+      (area_name.find('.') != std::string::npos || area_name.size() > kMaxAreaName) &&
+      bad_area_names_.add())
+    bad_area_names_.first = shown(area_name) + at_line(entry.line);
+
+  // In the order of the block's lines; only the Desc and Origin values
+  // treat ";" and "%" as comments.
+  auto long_line = [](std::string_view line) { return line.size() > kMaxControlLine; };
+  check_line("MsgArea", long_line(lines.area), false, entry, area_name);
+  check_line("ACS", long_acs_line_, false, entry, area_name);
+  check_line("Desc", long_line(lines.desc),
+             has_comment_character(lines.desc.substr(kControlValueColumn)), entry, area_name);
+  check_line("Style", long_style_line_, false, entry, area_name);
+  check_line("Tag", long_line(lines.tag), false, entry, area_name);
+  check_line("Path", long_line(lines.path), false, entry, area_name);
+  check_line("Origin", long_origin_line_, origin_commented_, entry, area_name);
+}
+
+void MsgareaFormat::report(std::FILE* out, ReportPart part) const {
+  if (part == ReportPart::kBeforeShortNames) {
+    left_out_.print(out,
+                    "areas left out of MsgArea.Ctl because their Tag or MsgArea line would have "
+                    "120 characters or more, which the area compiler reads in pieces");
+    desc_cuts_.print(out,
+                     "Desc values cut so that their line has 119 characters, the most the area "
+                     "compiler reads as one line");
+  } else if (part == ReportPart::kAfterShortNames) {
+    bad_area_names_.print(out,
+                          "message area names with \".\" or longer than 64 characters, which "
+                          "the area compiler rejects",
+                          "; MANS NUMBER numbers the areas instead");
+    long_lines_.print(out,
+                      "MsgArea.Ctl lines of 120 characters or more, which the area compiler "
+                      "reads in pieces");
+    comment_characters_.print(out,
+                              "Desc or Origin values with \";\" or \"%\", where the area "
+                              "compiler drops the rest as a comment");
+  } else if (bad_origin_) {
+    print_warning(out, "ORIGIN " + shown(origin_) +
+                           " does not begin with two addresses, each \".\" or a network "
+                           "address: the area compiler warns about every block and drops "
+                           "the origin; write it as " +
+                           shown(". . " + origin_));
+  }
+}

@@ -1,0 +1,118 @@
+// The message area control file stage: one MsgArea block per area.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "arealist/area_entry.h"
+#include "arealist/tag8.h"
+#include "checks/warning_count.h"
+#include "stages/format.h"
+
+// The area compiler reads its file in pieces of 119 bytes (a 120-byte
+// buffer with its NUL): what a longer line holds past them is read as a
+// line of its own.
+constexpr std::size_t kMaxControlLine = 119;
+
+// Where the values of the keyword lines of a MsgArea block begin, and the
+// text before the name of a MsgArea line.
+constexpr std::size_t kControlValueColumn = 17;
+constexpr std::size_t kControlAreaColumn = 9;
+
+// MsgArea.Ctl takes an area whose Tag line, and under named areas whose
+// MsgArea line, the area compiler reads whole.
+inline bool control_file_takes(const Settings& settings, std::string_view tag) {
+  bool named = settings.mans != 0;
+  return kControlValueColumn + tag.size() <= kMaxControlLine &&
+         (!named || kControlAreaColumn + tag.size() <= kMaxControlLine);
+}
+
+// The lines of a MsgArea block as written, without their line ends: those
+// that differ from block to block.
+struct MsgareaLines {
+  std::string_view area;  // " MsgArea" and the name
+  std::string_view desc;
+  std::string_view tag;
+  std::string_view path;
+  bool desc_cut = false;  // the Desc value was cut to fit its line
+};
+
+// The text of every block that comes from the settings alone, made once
+// per run: the lines that every block shares, and the text between the
+// values that differ, with their line ends and keywords.
+struct MsgareaLayout {
+  explicit MsgareaLayout(const Settings& settings);
+
+  const Settings& settings;
+  std::string acs_line;     // without the line end, as the two below
+  std::string style_line;
+  std::string origin_line;
+  std::string after_name;   // up to the Desc value
+  std::string after_desc;   // up to the Tag value
+  std::string after_tag;    // up to the Path value
+  std::string after_path;   // to the end of the block
+};
+
+// Appends the MsgArea block of one entry, whose tag gave `name`, to `text`,
+// with the path of its message base, and shows its lines in `lines`.
+// Numbered areas (mans 0) take `number`, which then moves on by one,
+// wrapping around after the largest 32-bit value.
+void msgarea_entry(const MsgareaLayout& layout, const AreaEntry& entry,
+                   const ShortName& name, std::string_view base, std::int32_t& number,
+                   TextBuffer& text, MsgareaLines& lines);
+
+// MsgArea.Ctl: the Tag and Path of every MsgArea block, and its name when
+// that is a number; ";" and "%" anywhere start a comment; keywords are read
+// in any case. Takes over the open file and closes it; false after a read
+// error.
+bool read_msgarea_areas(std::FILE* file, AreaTable& table, int output_file);
+
+class MsgareaFormat final : public Format {
+ public:
+  const char* keyword() const override { return "MSGCTL"; }
+  const std::string& output(const Settings& settings) const override { return settings.MSGCTL; }
+  const char* file_kind() const override { return "MsgArea.Ctl file"; }
+  bool names_base() const override { return true; }
+  bool takes(const Settings& settings, std::string_view tag) const override {
+    return control_file_takes(settings, tag);
+  }
+  bool read_configured(const Settings&, std::FILE* existing, AreaTable& table,
+                       int file) override {
+    return read_msgarea_areas(existing, table, file);
+  }
+  // Numbered blocks: a Maximus 4 table of the same area takes its number.
+  bool gives_block_numbers(const Settings& settings) const override { return settings.mans == 0; }
+  int run(const Settings& settings, Warnings& warnings, const StageMode& mode,
+          int file) override;
+  void plan_leaves_out(const AreaEntry& entry, Warnings&, int) override { leave_out_area(entry); }
+  void report(std::FILE* out, ReportPart part) const override;
+
+  // The lines that every block shares, once before the first; each area the
+  // stage writes, with its short name and the lines of the block; each area
+  // it leaves out; and the stage once when it wrote its file.
+  void check_shared_lines(const MsgareaLayout& layout);
+  void check_area(Warnings& warnings, int file, const AreaEntry& entry, const ShortName& name,
+                  const MsgareaLines& lines);
+  void leave_out_area(const AreaEntry& entry) { left_out_.add_area(entry); }
+  void check_stage(const Settings& settings);
+
+ private:
+  // Counts a long line or a comment character in one line of a block.
+  void check_line(const char* keyword, bool long_line, bool commented, const AreaEntry& entry,
+                  std::string_view area_name);
+
+  bool named_ = false;
+  WarningCount left_out_;
+  WarningCount desc_cuts_;
+  WarningCount bad_area_names_;
+  WarningCount long_lines_;
+  WarningCount comment_characters_;
+  // What the lines that every block shares hold.
+  bool long_acs_line_ = false;
+  bool long_style_line_ = false;
+  bool long_origin_line_ = false;
+  bool origin_commented_ = false;
+  bool bad_origin_ = false;
+  std::string origin_;
+};

@@ -1,0 +1,133 @@
+#include "formats/msgarea/msgarea_ctl.h"
+#include "stages/area_text.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+
+namespace {
+
+// The block of one area, with the short name its tag gives.
+void append_block(const Settings& settings, const AreaEntry& entry,
+                  std::int32_t& number, std::string& text) {
+  ShortName name;
+  derive_tag8(entry.tag, name);
+  MsgareaLayout layout(settings);
+  MsgareaLines lines;
+  TextBuffer block;
+  msgarea_entry(layout, entry, name, settings.SQPATH + std::string(name.tag8), number, block,
+                lines);
+  text += block.view();
+}
+
+Settings msgarea_settings() {
+  Settings settings;
+  init(settings);
+  settings.SQPATH = "c:\\msg\\";
+  settings.DEFACS = "normal";
+  settings.DEFSTYLE = "Squish Echo";
+  settings.ORIGIN = ". . My BBS";
+  settings.desc = 1;
+  return settings;
+}
+
+TEST(MsgareaEntry, WritesANamedBlock) {
+  Settings settings = msgarea_settings();
+  std::int32_t number = 7;
+  std::string text;
+  append_block(settings, AreaEntry{"Net.Mail.Test", "Tests"}, number, text);
+  EXPECT_EQ(text,
+            " MsgArea NET.MAIL.TEST\r\n"
+            "         ACS     normal\r\n"
+            "         Desc    Tests\r\n"
+            "         Style   Squish Echo\r\n"
+            "         Tag     NET.MAIL.TEST\r\n"
+            "         Path    c:\\msg\\NTMLTST\r\n"
+            "         Origin  . . My BBS\r\n"
+            " End MsgArea\r\n"
+            "\r\n");
+  EXPECT_EQ(number, 7);
+}
+
+TEST(MsgareaEntry, WritesANumberedBlockWithEmptyValues) {
+  Settings settings;
+  init(settings);
+  settings.mans = 0;
+  std::int32_t number = -100;
+  std::string text;
+  append_block(settings, AreaEntry{"", ""}, number, text);
+  EXPECT_EQ(text,
+            " MsgArea -100\r\n"
+            "         ACS     \r\n"
+            "         Desc    \r\n"
+            "         Style   \r\n"
+            "         Tag     \r\n"
+            "         Path    \r\n"
+            "         Origin  \r\n"
+            " End MsgArea\r\n"
+            "\r\n");
+  EXPECT_EQ(number, -99);
+}
+
+TEST(MsgareaEntry, NumbersWrapAroundAfterTheLargest) {
+  Settings settings = msgarea_settings();
+  settings.mans = 0;
+  std::int32_t number = std::numeric_limits<std::int32_t>::max();
+  std::string text;
+  append_block(settings, AreaEntry{"A", ""}, number, text);
+  append_block(settings, AreaEntry{"B", ""}, number, text);
+  EXPECT_EQ(text.find(" MsgArea 2147483647\r\n"), 0u);
+  EXPECT_NE(text.find(" MsgArea -2147483648\r\n"), std::string::npos);
+  EXPECT_EQ(number, std::numeric_limits<std::int32_t>::min() + 1);
+}
+
+struct DescCase {
+  std::int32_t desc;
+  std::string prefix;
+  std::string mid;
+  std::string description;
+  std::string text;
+};
+
+TEST(DescText, FollowsTheDescriptionStyle) {
+  const DescCase cases[] = {
+      {1, "", "", "General chat", "General chat"},
+      {1, "[F]", "", "General chat", "[F] General chat"},
+      {1, "", "", "", ""},
+      {1, "[F]", "", "", "[F] "},
+      {2, "", "-", "General chat", "GENERAL"},
+      {2, "[F]", "-", "General chat", "[F] GENERAL"},
+      {3, "[F]", "-", "General chat", "[F] GENERAL - General chat"},
+      {3, "", "-", "General chat", "GENERAL - General chat"},
+      {3, "", "", "General chat", "GENERALGeneral chat"},
+      {3, "", "-", "", "GENERAL - "},
+      {-100, "", "-", "General chat", ""},
+      {-100, "[F]", "-", "General chat", "[F] "},
+      {0, "", "", "General chat", ""},
+      {4, "", "", "General chat", ""},
+  };
+  for (const DescCase& c : cases) {
+    Settings settings;
+    init(settings);
+    settings.desc = c.desc;
+    settings.DESCPREF = c.prefix;
+    settings.DESCMID = c.mid;
+    TextBuffer text;
+    desc_text(settings, "GENERAL", AreaEntry{"general", c.description}, text);
+    EXPECT_EQ(text.view(), c.text) << c.desc << " " << c.prefix << " " << c.mid;
+  }
+}
+
+TEST(MsgareaEntry, DescUsesTheWrittenTag) {
+  Settings settings = msgarea_settings();
+  settings.desc = 2;
+  std::int32_t number = 0;
+  std::string text;
+  append_block(settings, AreaEntry{"alt.binaries.pictures.misc", ""}, number,
+                text);
+  EXPECT_NE(text.find("         Desc    ALT.BINARIES.PICTURES.MISC\r\n"),
+            std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+#include "formats/sqafix/sqafix_cfg.h"
+
+#include <algorithm>
+
+#include "checks/warning_text.h"
+#include "settings/problem.h"
+#include "stages/columns.h"
+
+SqafixFit sqafix_entry(const Settings& settings, const AreaEntry& entry,
+                       TextBuffer& text) {
+  std::size_t start = text.size();
+  text += "EchoArea ";
+  text += entry.tag;
+  pad_to_column(text, start, 32);
+  text += settings.GROUP;
+  pad_to_column(text, start, 40);
+  text += '"';
+  // SqaFix ends the quoted field at the next double quote and knows no
+  // escape, so an inner one is written as an apostrophe.
+  std::size_t description_start = text.size();
+  std::size_t tail = 1 + (settings.FLAGS.empty() ? 0 : 2 + settings.FLAGS.size());
+  std::size_t without_description = description_start - start + tail;
+  SqafixFit fit;
+  fit.too_long = without_description > kMaxSqafixLine;
+  std::string_view description = entry.description;
+  if (!fit.too_long && without_description + description.size() > kMaxSqafixLine) {
+    description = description.substr(0, kMaxSqafixLine - without_description);
+    fit.description_cut = true;
+  }
+  text += description;
+  if (description.find('"') != std::string_view::npos)
+    std::replace(text.data() + description_start, text.data() + text.size(), '"', '\'');
+  text += '"';
+  if (!settings.FLAGS.empty()) {
+    text += "  ";
+    text += settings.FLAGS;
+  }
+  end_line(text);
+  return fit;
+}
+
+int SqafixFormat::run(const Settings& settings, Warnings& warnings, const StageMode& mode,
+                      int file) {
+  int problem = run_stage({settings.BONE, settings.SQACFG, file, mode},
+                          [&](const AreaEntry& entry) {
+                            if (tosser_takes(entry.tag)) return true;
+                            leave_out_area(warnings, file, entry);
+                            return false;
+                          },
+                          [&](const AreaEntry& entry, std::optional<std::string_view>,
+                              TextBuffer& text) {
+                            check_area(warnings, file, entry, sqafix_entry(settings, entry, text));
+                          });
+  if (problem == kNoProblem) check_stage(settings);
+  return problem;
+}
+
+void SqafixFormat::check_area(Warnings& warnings, int file, const AreaEntry& entry,
+                              const SqafixFit& fit) {
+  warnings.check_tag_bytes(file, entry);
+  cuts_.add_area(entry, fit.description_cut);
+  long_lines_.add_area(entry, fit.too_long);
+  warnings.record_area_without_base(file, entry);
+}
+
+void SqafixFormat::leave_out_area(Warnings& warnings, int file, const AreaEntry& entry) {
+  warnings.check_tag_bytes(file, entry);
+  warnings.leave_out_of_tosser_files(file, entry);
+  warnings.record_area_without_base(file, entry);
+}
+
+void SqafixFormat::check_stage(const Settings& settings) {
+  group_ = settings.GROUP;
+  bad_group_ = !(group_.size() == 1 && group_[0] >= 'A' && group_[0] <= 'Z');
+}
+
+void SqafixFormat::report(std::FILE* out, ReportPart part) const {
+  if (part == ReportPart::kBeforeShortNames) {
+    cuts_.print(out,
+                "SqaFix descriptions cut so that their line has 8,189 characters, the most "
+                "SqaFix reads");
+    long_lines_.print(out,
+                      "SqaFix lines longer than 8,189 characters without their description, "
+                      "which SqaFix refuses with the whole file",
+                      "; shorten GROUP or FLAGS");
+  } else if (part == ReportPart::kAfterShortNames && bad_group_) {
+    print_warning(out, "GROUP " + shown(group_) +
+                           " is not a single letter A to Z, which SqaFix rejects");
+  }
+}

@@ -1,0 +1,67 @@
+// The SqaFix areafix configuration: one EchoArea line per area, with group,
+// quoted description and flags.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "arealist/area_entry.h"
+#include "checks/warning_count.h"
+#include "stages/format.h"
+#include "stages/tosser_words.h"
+
+// SqaFix reads lines into an 8,192-byte buffer with their CR LF and a NUL,
+// and refuses the whole file at a longer one.
+constexpr std::size_t kMaxSqafixLine = 8189;
+
+// How an EchoArea line of SqaFix fits the line length SqaFix reads.
+struct SqafixFit {
+  bool description_cut = false;
+  bool too_long = false;  // even with no description
+};
+
+// Appends the SqaFix EchoArea line of one entry to `text`, its description
+// cut where the line would be longer than SqaFix reads; says whether it was
+// cut, and whether the line is too long even without a description (it is
+// then written with the whole description).
+SqafixFit sqafix_entry(const Settings& settings, const AreaEntry& entry,
+                       TextBuffer& text);
+
+// SqaFix: the tag of every EchoArea line; lines that start with ";" or "%"
+// are comments. Takes over the open file and closes it; false after a read
+// error.
+bool read_sqafix_areas(std::FILE* file, AreaTable& table, int output_file);
+
+class SqafixFormat final : public Format {
+ public:
+  const char* keyword() const override { return "SQACFG"; }
+  const std::string& output(const Settings& settings) const override { return settings.SQACFG; }
+  const char* file_kind() const override { return "SqaFix config file"; }
+  bool names_base() const override { return false; }
+  // SqaFix refuses the areas that Squish does not toss.
+  bool takes(const Settings&, std::string_view tag) const override { return tosser_takes(tag); }
+  bool read_configured(const Settings&, std::FILE* existing, AreaTable& table,
+                       int file) override {
+    return read_sqafix_areas(existing, table, file);
+  }
+  int run(const Settings& settings, Warnings& warnings, const StageMode& mode,
+          int file) override;
+  void plan_leaves_out(const AreaEntry& entry, Warnings& warnings, int file) override {
+    warnings.leave_out_of_tosser_files(file, entry);
+  }
+  void report(std::FILE* out, ReportPart part) const override;
+
+  // Each area the stage writes, with how its line fits; each it leaves
+  // out; and the stage once when it wrote its file.
+  void check_area(Warnings& warnings, int file, const AreaEntry& entry, const SqafixFit& fit);
+  void leave_out_area(Warnings& warnings, int file, const AreaEntry& entry);
+  void check_stage(const Settings& settings);
+
+ private:
+  WarningCount cuts_;
+  WarningCount long_lines_;
+  bool bad_group_ = false;
+  std::string group_;
+};

@@ -1,0 +1,83 @@
+#include "formats/squish/squish_cfg.h"
+
+#include "checks/warning_text.h"
+#include "stages/base_path.h"
+#include "stages/columns.h"
+
+void squish_entry(const Settings& settings, std::string_view written_tag,
+                  std::string_view base, TextBuffer& text) {
+  std::size_t start = text.size();
+  text += "EchoArea ";
+  text += written_tag;
+  pad_to_column(text, start, 32);
+  text += base;
+  pad_to_column(text, start, 56);
+  text += settings.SQSTR;
+  end_line(text);
+}
+
+int SquishFormat::run(const Settings& settings, Warnings& warnings, const StageMode& mode,
+                      int file) {
+  ShortName name;
+  std::string default_base;
+  return run_stage({settings.BONE, settings.SQCFG, file, mode},
+                   [&](const AreaEntry& entry) {
+                     if (tosser_takes(entry.tag)) return true;
+                     leave_out_area(warnings, file, entry);
+                     return false;
+                   },
+                   [&](const AreaEntry& entry, std::optional<std::string_view> base,
+                       TextBuffer& text) {
+                     derive_tag8(entry.tag, name);
+                     std::string_view path =
+                         base_path(base, settings.SQPATH, name.tag8, default_base);
+                     check_area(warnings, file, entry, name, path);
+                     squish_entry(settings, name.written_tag, path, text);
+                   });
+}
+
+void SquishFormat::check_area(Warnings& warnings, int file, const AreaEntry& entry,
+                              const ShortName& name, std::string_view base) {
+  if (base.size() > kMaxTosserWord && long_base_paths_.add())
+    long_base_paths_.first = shown(base) + " of " + shown(entry.tag) + at_line(entry.line);
+  warnings.check_area(file, entry, name);
+}
+
+void SquishFormat::leave_out_area(Warnings& warnings, int file, const AreaEntry& entry) {
+  warnings.check_tag_bytes(file, entry);
+  warnings.leave_out_of_tosser_files(file, entry);
+  // Another file may still name its message base.
+  warnings.check_area_left_out(file, entry);
+}
+
+namespace {
+
+// The first word of `text` longer than the tosser reads, if any.
+std::string_view long_tosser_word(std::string_view text) {
+  while (!text.empty()) {
+    std::size_t start = text.find_first_not_of(" \t");
+    if (start == std::string_view::npos) break;
+    text.remove_prefix(start);
+    std::string_view word = text.substr(0, text.find_first_of(" \t"));
+    if (word.size() > kMaxTosserWord) return word;
+    text.remove_prefix(word.size());
+  }
+  return {};
+}
+
+}  // namespace
+
+void SquishFormat::report_settings(std::FILE* out, const Settings& settings) const {
+  std::string_view long_word = long_tosser_word(settings.SQSTR);
+  if (!long_word.empty())
+    print_warning(out, "SQSTR holds the word " + shown(long_word) +
+                           " of 64 characters or more, more than Squish reads of a word");
+}
+
+void SquishFormat::report(std::FILE* out, ReportPart part) const {
+  if (part != ReportPart::kBeforeShortNames) return;
+  long_base_paths_.print(out,
+                         "message base paths of 64 characters or more in the Squish file, more "
+                         "than Squish reads of a word",
+                         "; use a shorter SQPATH");
+}

@@ -1,0 +1,55 @@
+// The Squish tosser's configuration: one EchoArea line per area, with the
+// path of its message base.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "arealist/area_entry.h"
+#include "arealist/tag8.h"
+#include "checks/warning_count.h"
+#include "stages/format.h"
+#include "stages/tosser_words.h"
+
+// Appends the Squish EchoArea line of one area to `text`: its written tag
+// and the path of its message base.
+void squish_entry(const Settings& settings, std::string_view written_tag,
+                  std::string_view base, TextBuffer& text);
+
+// Squish: lines whose first word is EchoArea, in any case, give the tag
+// (second word) and its message base (third); the paths of NetArea,
+// BadArea, DupeArea and LocalArea lines are bases in use. Words are split
+// on spaces and tabs; ";" anywhere starts a comment. Takes over the open
+// file and closes it; false after a read error.
+bool read_squish_areas(std::FILE* file, AreaTable& table, int output_file);
+
+class SquishFormat final : public Format {
+ public:
+  const char* keyword() const override { return "SQCFG"; }
+  const std::string& output(const Settings& settings) const override { return settings.SQCFG; }
+  const char* file_kind() const override { return "Squish config file"; }
+  bool names_base() const override { return true; }
+  bool takes(const Settings&, std::string_view tag) const override { return tosser_takes(tag); }
+  bool read_configured(const Settings&, std::FILE* existing, AreaTable& table,
+                       int file) override {
+    return read_squish_areas(existing, table, file);
+  }
+  int run(const Settings& settings, Warnings& warnings, const StageMode& mode,
+          int file) override;
+  void plan_leaves_out(const AreaEntry& entry, Warnings& warnings, int file) override {
+    warnings.leave_out_of_tosser_files(file, entry);
+  }
+  void report_settings(std::FILE* out, const Settings& settings) const override;
+  void report(std::FILE* out, ReportPart part) const override;
+
+  // Each area the stage writes, with the short name of its tag and the path
+  // of its message base; and each it leaves out, since Squish cannot read
+  // its tag.
+  void check_area(Warnings& warnings, int file, const AreaEntry& entry, const ShortName& name,
+                  std::string_view base);
+  void leave_out_area(Warnings& warnings, int file, const AreaEntry& entry);
+
+ private:
+  WarningCount long_base_paths_;
+};

@@ -1,0 +1,64 @@
+// What talverin knows about one program whose file it writes: the format's
+// own folder fills this in, and the stage runner, the --update plan and the
+// warnings report ask only here. A run makes one object per format, which
+// keeps the format's counted warnings for that run.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "checks/warnings.h"
+#include "configured/area_table.h"
+#include "configured/known_tags.h"
+#include "settings/settings.h"
+#include "stages/stage.h"
+
+// Where in the warnings report a format's lines stand, so that the report
+// keeps one order: before the short names that DOS cannot use, after them,
+// and at the very end.
+enum class ReportPart { kBeforeShortNames, kAfterShortNames, kLast };
+
+class Format {
+ public:
+  virtual ~Format() = default;
+
+  // The settings keyword of its file, and the path it names; empty: the
+  // stage is not run.
+  virtual const char* keyword() const = 0;
+  virtual const std::string& output(const Settings& settings) const = 0;
+  // How messages name the file: "Squish config file".
+  virtual const char* file_kind() const = 0;
+
+  // Whether its entries name the area's message base.
+  virtual bool names_base() const = 0;
+  // Whether the file's reader takes an area of this tag.
+  virtual bool takes(const Settings& settings, std::string_view tag) const = 0;
+
+  // For --update: reads what an existing file configures into `table`, as
+  // output file `file`. False after a read error.
+  virtual bool read_configured(const Settings& settings, std::FILE* existing, AreaTable& table,
+                               int file) = 0;
+  // Whether the stage itself never writes a tag twice, nor one the file
+  // holds, in every run; then `known` gets what the file holds.
+  virtual bool keeps_each_tag_once() const { return false; }
+  virtual void read_known_tags(const Settings&, KnownTags&) {}
+  // Whether its new areas take numbers in bone file order that another
+  // file's areas then take too (gives), or whether it takes them (takes).
+  virtual bool gives_block_numbers(const Settings&) const { return false; }
+  virtual bool takes_block_numbers() const { return false; }
+
+  // Appends the entries of the areas to its file, as output file `file`.
+  // Returns the problem state.
+  virtual int run(const Settings& settings, Warnings& warnings, const StageMode& mode,
+                  int file) = 0;
+  // For --update, where the plan leaves out of the file an area that it
+  // would otherwise get.
+  virtual void plan_leaves_out(const AreaEntry& entry, Warnings& warnings, int file) = 0;
+
+  // Its warnings about the settings, before the run.
+  virtual void report_settings(std::FILE*, const Settings&) const {}
+  // Its counted warnings, at the end of the run.
+  virtual void report(std::FILE* out, ReportPart part) const = 0;
+};

@@ -1,0 +1,12 @@
+#include "stages/plan.h"
+
+const AreaTable::Area* AreaPlan::area_to_write(int file, const AreaEntry& entry) const {
+  auto bit = static_cast<std::uint8_t>(1u << file);
+  if (entry.line >= lines_to_write.size() || (lines_to_write[entry.line] & bit) == 0)
+    return nullptr;
+  // The bone file may have changed since the plan read it.
+  const AreaTable::Area* area = table.find(entry.tag);
+  if (area == nullptr || area->first_line != entry.line || (area->files & bit) != 0)
+    return nullptr;
+  return area;
+}

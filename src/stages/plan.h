@@ -1,0 +1,45 @@
+// What a run adds to each output file, decided before the first stage
+// writes: for --update, the areas each file lacks, each with one message
+// base that every file then names; for a dry run, how many areas each
+// file would gain. Output files are known by their index in the run's
+// list of formats.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "arealist/area_entry.h"
+#include "configured/area_table.h"
+
+struct AreaPlan {
+  // What one output file holds and gains.
+  struct FileState {
+    bool read_failed = false;  // it exists but could not be read
+    std::uint64_t new_areas = 0;
+    std::uint64_t already_there = 0;  // areas of the bone file it configures
+    std::uint64_t left_out = 0;       // new areas that its reader cannot take
+    std::uint64_t dropped = 0;        // areas it configures that the bone file lacks
+    std::vector<std::string> dropped_examples;  // the first few of their tags
+  };
+
+  bool update = false;  // false: every area of the bone file is written
+  FileState files[kMaxOutputFiles];
+  std::int32_t first_number = 0;  // of the first new numbered message area
+  // When one file numbers its new areas and another takes those numbers:
+  // the number that each new area gets in the first, by bone line, so that
+  // both files give it one name; and the first number after them, for
+  // areas that only the second file gets.
+  std::unordered_map<std::uint64_t, std::int32_t> block_numbers;
+  std::int32_t first_number_after_blocks = 0;
+  AreaTable table;
+  // For each bone line, one bit per file that is to get its area, so that
+  // the stages look up only the areas they write.
+  std::vector<std::uint8_t> lines_to_write;
+
+  // For --update: the area of a bone entry when `file` is to get it, with
+  // the base to give it; nullptr when the file has it already or an
+  // earlier bone line named it.
+  const AreaTable::Area* area_to_write(int file, const AreaEntry& entry) const;
+};

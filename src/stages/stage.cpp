@@ -1,0 +1,75 @@
+#include "stages/stage.h"
+
+#include "checks/warning_text.h"
+#include "host/host_files.h"
+#include "settings/problem.h"
+
+StageFiles::~StageFiles() {
+  writer_.reset();
+  if (run_.mode.dry_run == nullptr) output_.abandon();
+}
+
+int StageFiles::open() {
+  std::FILE* bone_file = open_for_reading(run_.bone_path);
+  if (bone_file == nullptr) return kCannotOpenInput;
+  bone_ = std::make_unique<BoneReader>(bone_file);
+  if (int problem = text_problem(bone_->encoding()); problem != kNoProblem) return problem;
+  const AreaPlan* plan = run_.mode.plan;
+  if (plan != nullptr && plan->files[run_.file].read_failed) return kCannotOpenOutput;
+  if (plan != nullptr && plan->update) plan_ = plan;
+  if (!run_.mode.ready[run_.file] || !output_.open_old()) return kCannotOpenOutput;
+  // Adding to the list being read would make it grow without end.
+  std::FILE* old = output_.old_file();
+  if (old != nullptr && same_file(bone_->file(), old)) return refuse_bone_file();
+
+  if (run_.mode.dry_run != nullptr) {
+    std::string header = "\n " + run_.output_path + ": " +
+                         count_of(plan->files[run_.file].new_areas, "area") +
+                         " would be appended (dry run):\n";
+    std::fwrite(header.data(), 1, header.size(), run_.mode.dry_run);
+    writer_ = std::make_unique<TextWriter>(run_.mode.dry_run, old);
+    return kNoProblem;
+  }
+
+  // An update with nothing new for a file leaves it as it is.
+  if (plan_ != nullptr && plan_->files[run_.file].new_areas == 0 && output_.exists())
+    return kNoProblem;
+  FileReplacement::Start start = output_.start_new();
+  if (start == FileReplacement::Start::kCannotMake) return kCannotOpenOutput;
+  // A device has no old file to tell it from the bone file by.
+  if (same_file(bone_->file(), output_.new_file())) return refuse_bone_file();
+  if (start == FileReplacement::Start::kCannotCopy) return kCannotWriteOutput;
+  writer_ = std::make_unique<TextWriter>(output_.new_file(), old);
+  return kNoProblem;
+}
+
+int StageFiles::refuse_bone_file() {
+  output_.refuse("It is the bone file, which is read and never written.");
+  return kCannotOpenOutput;
+}
+
+bool StageFiles::next_entry(AreaEntry& entry, std::optional<std::string_view>& base) {
+  if (writer_ == nullptr) return false;
+  while (bone_->read_area_entry(entry)) {
+    if (plan_ == nullptr) return true;
+    const AreaTable::Area* area = plan_->area_to_write(run_.file, entry);
+    if (area == nullptr) continue;
+    base = plan_->table.base(*area);
+    return true;
+  }
+  return false;
+}
+
+int StageFiles::finish() {
+  bool read_failed = bone_->failed();
+  bool written = writer_ == nullptr || writer_->finish();
+  int problem = read_failed ? kCannotReadInput : written ? kNoProblem : kCannotWriteOutput;
+  if (run_.mode.dry_run != nullptr) return read_failed ? kCannotReadInput : kNoProblem;
+  // An old file that gains nothing stays as it was, its time stamp with it.
+  bool adds = writer_ != nullptr && (writer_->started() || !output_.exists());
+  if (problem != kNoProblem || !adds) {
+    output_.abandon();
+    return problem;
+  }
+  return output_.commit() ? kNoProblem : kCannotWriteOutput;
+}

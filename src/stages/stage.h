@@ -1,0 +1,98 @@
+// What every output stage does: read the bone file from its first line and
+// append one piece of text per area entry to the stage's output file.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "arealist/area_entry.h"
+#include "configured/area_table.h"
+#include "dostext/text_file.h"
+#include "host/file_replacement.h"
+#include "stages/plan.h"
+
+// How the stages of a run work, besides their files.
+struct StageMode {
+  // For --update and dry runs: what each file gets; nullptr: every area.
+  const AreaPlan* plan = nullptr;
+  // For a dry run: nothing is made or changed, and what the stage would
+  // append goes to this console instead, after a header line.
+  std::FILE* dry_run = nullptr;
+  // The replacement of each output file, locked (or, in a dry run,
+  // checked) before the run reads any of them; ready[file] says whether
+  // that went well.
+  FileReplacement* outputs[kMaxOutputFiles] = {};
+  bool ready[kMaxOutputFiles] = {};
+};
+
+// The files of one stage and how it runs.
+struct StageRun {
+  const std::string& bone_path;
+  const std::string& output_path;
+  int file;  // the index of the output file
+  const StageMode& mode;
+};
+
+// The two files of a running stage: the bone file read from its first line,
+// and the output, whose replacement gets the old bytes and then the new
+// entries.
+class StageFiles {
+ public:
+  explicit StageFiles(const StageRun& run)
+      : run_(run), output_(*run.mode.outputs[run.file]) {}
+  // Leaves the old file as it was, unless finish() put the new one in place.
+  ~StageFiles();
+  StageFiles(const StageFiles&) = delete;
+  StageFiles& operator=(const StageFiles&) = delete;
+
+  // Opens the bone file, then the old output and its replacement. An output
+  // that could not be locked, that is the bone file itself, or that the
+  // plan could not read, counts as one that cannot be opened. Returns the
+  // problem state.
+  int open();
+
+  // The next entry that the plan gives the file, with the message base the
+  // plan decided for it, if any. False when no entry is left.
+  bool next_entry(AreaEntry& entry, std::optional<std::string_view>& base);
+
+  // The text not yet written, for the next entry's text to be appended to.
+  TextBuffer& pending() { return writer_->pending(); }
+  void write_when_full() { writer_->write_when_full(); }
+
+  // Writes the rest and closes both files. The new file takes the old
+  // one's place only when all went well and something was added (or there
+  // was no old file). Returns the problem state.
+  int finish();
+
+ private:
+  // The output is the bone file: says so, and is not opened.
+  int refuse_bone_file();
+
+  const StageRun& run_;
+  FileReplacement& output_;
+  const AreaPlan* plan_ = nullptr;  // when it decides the entries
+  std::unique_ptr<BoneReader> bone_;
+  std::unique_ptr<TextWriter> writer_;  // none when nothing is to be written
+};
+
+// Runs a stage: appends the text of every entry that the plan gives the
+// file and that `takes(entry)` lets through, as `entry_text(entry, base,
+// text)` appends it to `text`, line ends included; `base` is the area's
+// message base when a plan decided it. A file that gets no text stays as it
+// was. Returns the problem state; both files are closed in every case.
+template <typename Takes, typename EntryText>
+int run_stage(const StageRun& run, Takes&& takes, EntryText&& entry_text) {
+  StageFiles files(run);
+  if (int problem = files.open(); problem != 0) return problem;
+  AreaEntry entry;
+  std::optional<std::string_view> base;
+  while (files.next_entry(entry, base)) {
+    if (!takes(entry)) continue;
+    entry_text(entry, base, files.pending());
+    files.write_when_full();
+  }
+  return files.finish();
+}
