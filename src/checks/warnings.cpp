@@ -33,23 +33,15 @@ struct LinePair {
 
 // Only areas that some file gets can repeat or share a message base; only
 // those whose base some file names can have a name DOS cannot use.
-void Warnings::record_area(int stage, const AreaEntry& entry, const ShortName& name) {
-  if (records_by_ == kNone) records_by_ = stage;
-  if (records_by_ == stage && reach_.written(entry.tag))
+void Warnings::add_record(const AreaEntry& entry, const ShortName& name) {
+  if (reach_.written(entry.tag))
     areas_.push_back({pack(name.tag8), upper_case_hash(entry.tag), entry.line});
 }
 
-void Warnings::check_short_name(int stage, const AreaEntry& entry, std::string_view name) {
-  if (names_by_ == kNone) names_by_ = stage;
-  if (names_by_ != stage || !reach_.base_named(entry.tag)) return;
+void Warnings::count_short_name(const AreaEntry& entry, std::string_view name) {
+  if (!reach_.base_named(entry.tag)) return;
   if (!is_dos_file_name(name) && bad_short_names_.add())
     bad_short_names_.first = shown(name) + " of " + shown(entry.tag) + at_line(entry.line);
-}
-
-void Warnings::check_area(int stage, const AreaEntry& entry, const ShortName& name) {
-  check_tag_bytes(stage, entry);
-  record_area(stage, entry, name);
-  check_short_name(stage, entry, name.tag8);
 }
 
 void Warnings::check_area_left_out(int stage, const AreaEntry& entry) {
@@ -80,9 +72,7 @@ void Warnings::check_new_base_name(const AreaEntry& entry, std::string_view name
   check_short_name(kPlan, entry, name);
 }
 
-void Warnings::check_tag_bytes(int stage, const AreaEntry& entry) {
-  if (tags_by_ == kNone) tags_by_ = stage;
-  if (tags_by_ != stage) return;
+void Warnings::count_tag_bytes(const AreaEntry& entry) {
   bool printable = std::all_of(entry.tag.begin(), entry.tag.end(),
                                [](char c) { return c >= 0x21 && c <= 0x7E; });
   eight_bit_tags_.add_area(entry, !printable);

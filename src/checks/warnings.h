@@ -37,14 +37,21 @@ class Warnings {
 
   // An area a stage writes, with the short name of its tag: its tag bytes,
   // its record and its short name.
-  void check_area(int stage, const AreaEntry& entry, const ShortName& name);
+  void check_area(int stage, const AreaEntry& entry, const ShortName& name) {
+    check_tag_bytes(stage, entry);
+    record_area(stage, entry, name);
+    check_short_name(stage, entry, name.tag8);
+  }
   // An area a stage leaves out, whose message base another file may still
   // name.
   void check_area_left_out(int stage, const AreaEntry& entry);
   // An area a stage writes without its message base: recorded only.
   void record_area_without_base(int stage, const AreaEntry& entry);
   // Counts a tag with a byte outside printable ASCII.
-  void check_tag_bytes(int stage, const AreaEntry& entry);
+  void check_tag_bytes(int stage, const AreaEntry& entry) {
+    if (tags_by_ == kNone) tags_by_ = stage;
+    if (tags_by_ == stage) count_tag_bytes(entry);
+  }
   // Counts an area left out of the Squish and SqaFix files, once.
   void leave_out_of_tosser_files(int stage, const AreaEntry& entry);
 
@@ -85,8 +92,19 @@ class Warnings {
     std::string tag;
   };
 
-  void record_area(int stage, const AreaEntry& entry, const ShortName& name);
-  void check_short_name(int stage, const AreaEntry& entry, std::string_view name);
+  // The calls of the stages that do not record or check are passed over
+  // here, without a call.
+  void record_area(int stage, const AreaEntry& entry, const ShortName& name) {
+    if (records_by_ == kNone) records_by_ = stage;
+    if (records_by_ == stage) add_record(entry, name);
+  }
+  void check_short_name(int stage, const AreaEntry& entry, std::string_view name) {
+    if (names_by_ == kNone) names_by_ = stage;
+    if (names_by_ == stage) count_short_name(entry, name);
+  }
+  void add_record(const AreaEntry& entry, const ShortName& name);
+  void count_short_name(const AreaEntry& entry, std::string_view name);
+  void count_tag_bytes(const AreaEntry& entry);
   static void group_by_name(AreaRecord* begin, AreaRecord* end, int shift);
   void report_repeats_and_clashes(std::FILE* out);
 

@@ -142,20 +142,22 @@ int run_program(const std::string& named_config, const ProgramOptions& options,
   for (const Format* format : formats) format->report_settings(warnings_out, settings);
   report_sqpath(warnings_out, notes);
 
-  AreaReach reach;
-  reach.written = [&](std::string_view tag) {
-    for (const Format* format : formats)
-      if (!format->output(settings).empty() && format->takes(settings, tag)) return true;
-    return false;
+  // The formats whose files the run writes, and of those the ones that
+  // name message bases, asked for every area.
+  std::vector<const Format*> writing, naming_bases;
+  for (const Format* format : formats) {
+    if (format->output(settings).empty()) continue;
+    writing.push_back(format);
+    if (format->names_base()) naming_bases.push_back(format);
+  }
+  auto taken_by_one_of = [&settings](const std::vector<const Format*>& some) {
+    return [&settings, &some](std::string_view tag) {
+      for (const Format* format : some)
+        if (format->takes(settings, tag)) return true;
+      return false;
+    };
   };
-  reach.base_named = [&](std::string_view tag) {
-    for (const Format* format : formats)
-      if (format->names_base() && !format->output(settings).empty() &&
-          format->takes(settings, tag))
-        return true;
-    return false;
-  };
-  Warnings warnings(settings, std::move(reach));
+  Warnings warnings(settings, {taken_by_one_of(writing), taken_by_one_of(naming_bases)});
 
   // Every output is locked before any is read, since an update decides
   // from all of them what each gets, and stays locked until its stage has

@@ -125,7 +125,7 @@ void MsgareaFormat::check_shared_lines(const MsgareaLayout& layout) {
       has_comment_character(std::string_view(layout.origin_line).substr(kControlValueColumn));
 }
 
-void MsgareaFormat::check_line(const char* keyword, bool long_line, bool commented,
+void MsgareaFormat::count_line(const char* keyword, bool long_line, bool commented,
                                const AreaEntry& entry, std::string_view area_name) {
   if (long_line && long_lines_.add())
     long_lines_.first = std::string(keyword) + " line of " + shown(area_name) + at_line(entry.line);

@@ -100,6 +100,10 @@ class MsgareaFormat final : public Format {
  private:
   // Counts a long line or a comment character in one line of a block.
   void check_line(const char* keyword, bool long_line, bool commented, const AreaEntry& entry,
+                  std::string_view area_name) {
+    if (long_line || commented) count_line(keyword, long_line, commented, entry, area_name);
+  }
+  void count_line(const char* keyword, bool long_line, bool commented, const AreaEntry& entry,
                   std::string_view area_name);
 
   bool named_ = false;
