@@ -21,7 +21,7 @@ bool BoneReader::read_area_entry(AreaEntry& entry) {
   std::string_view line;
   while (reader_.next_line(line)) {
     ++line_number_;
-    if (split_area_line(line, entry)) {
+    if (split_area_line(line, entry) && (choice_ == nullptr || choice_->chooses(entry.tag))) {
       entry.line = line_number_;
       return true;
     }

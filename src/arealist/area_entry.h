@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "arealist/area_choice.h"
 #include "dostext/text_file.h"
 
 // One area of the bone file. The texts show the line as the reader holds
@@ -35,14 +36,17 @@ inline std::string_view trim_blanks(std::string_view text) {
 // for every program that reads the written entries.
 bool split_area_line(std::string_view line, AreaEntry& entry);
 
-// Reads the area entries of a bone file. Lines that name no area are
-// passed over, but they count in the line numbers.
+// Reads the area entries of a bone file. Lines that name no area, and
+// areas that the run's choice does not take, are passed over, but they
+// count in the line numbers.
 class BoneReader {
  public:
-  // Takes over the open bone file and closes it when done.
-  explicit BoneReader(std::FILE* bone) : reader_(bone) {}
+  // Takes over the open bone file and closes it when done. `choice`, when
+  // given, must outlive the reader.
+  explicit BoneReader(std::FILE* bone, const AreaChoice* choice = nullptr)
+      : reader_(bone), choice_(choice) {}
 
-  // Reads the next area's entry. False when no area is left.
+  // Reads the next chosen area's entry. False when no area is left.
   bool read_area_entry(AreaEntry& entry);
 
   // True when reading stopped at a read error rather than at the end.
@@ -55,5 +59,6 @@ class BoneReader {
 
  private:
   TextReader reader_;
+  const AreaChoice* choice_;
   std::uint64_t line_number_ = 0;
 };

@@ -31,6 +31,9 @@ class AreaTable {
   Area& area(std::string_view tag);
   // The area of this tag, or nullptr.
   const Area* find(std::string_view tag) const;
+  Area* find(std::string_view tag) {
+    return const_cast<Area*>(static_cast<const AreaTable&>(*this).find(tag));
+  }
 
   // Records that `file` configures the area `tag`, whose message base there
   // is `base` (empty: none given). The first base found stays the area's.

@@ -27,12 +27,21 @@ int main(int argc, char** argv) {
     std::string argument = argv[next];
     if (is_help_request(argument)) return print_and_end(usage_text());
     if (is_version_request(argument)) return print_and_end(version_text());
-    if (is_update_option(argument))
+    if (is_update_option(argument)) {
       options.update = true;
-    else if (is_dry_run_option(argument))
+    } else if (is_dry_run_option(argument)) {
       options.dry_run = true;
-    else
+    } else if (is_area_option(argument) || is_areas_from_option(argument)) {
+      if (next + 1 == argc) {
+        std::string what = is_area_option(argument) ? "a pattern" : "a file";
+        std::fputs(("talverin: " + argument + " needs " + what + " after it\n").c_str(), stdout);
+        return 1;
+      }
+      std::string value = argv[++next];
+      (is_area_option(argument) ? options.area_patterns : options.area_files).push_back(value);
+    } else {
       break;
+    }
   }
   options.config_named = next < argc;
   std::string config = options.config_named ? argv[next] : kDefaultConfig;

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "arealist/area_choice.h"
+#include "arealist/area_entry.h"
 #include "checks/settings_warnings.h"
 #include "checks/warning_text.h"
 #include "formats/husky/husky_cfg.h"
@@ -101,6 +103,59 @@ void print_update_summary(std::FILE* out, const std::string& path,
 }
 
 
+// Reads the patterns of the run into `choice`. False, with the messages
+// said, when a file of them cannot be read or holds none.
+bool read_choice(const ProgramOptions& options, AreaChoice& choice, std::FILE* console) {
+  for (const std::string& pattern : options.area_patterns) choice.add(pattern);
+  for (const std::string& path : options.area_files) {
+    std::size_t before = choice.patterns().size();
+    int problem = read_area_patterns(path, choice);
+    if (problem == kCannotReadInput) {
+      print_error(console, "Could not read area list\n\"" + path + "\"!");
+      return false;
+    }
+    if (problem != kNoProblem) {
+      print_error(console, "Could not open area list\n\"" + path + "\" for reading!");
+      report_text_problem(console, problem);
+      return false;
+    }
+    // An empty list would otherwise take every area of the bone file.
+    if (choice.patterns().size() == before) {
+      print(console, "talverin: \"" + escaped(path) + "\" names no area\n");
+      return false;
+    }
+  }
+  return true;
+}
+
+// Names each pattern that matches no area of the bone file. Returns the
+// problem state of reading the bone file; `matched` says whether all did.
+int check_every_pattern_matches(const Settings& settings, const AreaChoice& choice,
+                                std::FILE* console, bool& matched) {
+  const std::vector<std::string>& patterns = choice.patterns();
+  std::vector<bool> used(patterns.size(), false);
+  std::size_t left = patterns.size();
+  std::FILE* file = open_for_reading(settings.BONE);
+  if (file == nullptr) return kCannotOpenInput;
+  BoneReader bone(file);
+  if (int problem = text_problem(bone.encoding()); problem != kNoProblem) return problem;
+  AreaEntry entry;
+  while (left > 0 && bone.read_area_entry(entry)) {
+    for (std::size_t at = 0; at < patterns.size(); ++at) {
+      if (used[at] || !tag_matches(patterns[at], entry.tag)) continue;
+      used[at] = true;
+      --left;
+    }
+  }
+  if (bone.failed()) return kCannotReadInput;
+  for (std::size_t at = 0; at < patterns.size(); ++at)
+    if (!used[at])
+      print(console, "talverin: no area of \"" + escaped(settings.BONE) + "\" matches \"" +
+                         escaped(patterns[at]) + "\"\n");
+  matched = left == 0;
+  return kNoProblem;
+}
+
 // Every warning of the run, in one order: the areas, each format's, the
 // short names, and each format's again.
 void report_warnings(std::FILE* out, Warnings& warnings, const std::vector<Format*>& formats) {
@@ -142,6 +197,16 @@ int run_program(const std::string& named_config, const ProgramOptions& options,
   for (const Format* format : formats) format->report_settings(warnings_out, settings);
   report_sqpath(warnings_out, notes);
 
+  // A pattern that chooses nothing is a mistyped tag: the run stops before
+  // any file is touched.
+  AreaChoice choice;
+  if (!read_choice(options, choice, console)) return 1;
+  if (!choice.patterns().empty()) {
+    bool matched = false;
+    int problem = check_every_pattern_matches(settings, choice, console, matched);
+    if (report_bone_problem(console, problem, settings) || !matched) return 1;
+  }
+
   // The formats whose files the run writes, and of those the ones that
   // name message bases, asked for every area.
   std::vector<const Format*> writing, naming_bases;
@@ -163,6 +228,7 @@ int run_program(const std::string& named_config, const ProgramOptions& options,
   // from all of them what each gets, and stays locked until its stage has
   // put the new file in place. A dry run only checks that it could be.
   StageMode mode;
+  if (!choice.patterns().empty()) mode.choice = &choice;
   std::unique_ptr<FileReplacement> outputs[kMaxOutputFiles];
   bool any_stage = false;
   for (std::size_t file = 0; file < formats.size(); ++file) {
@@ -179,8 +245,8 @@ int run_program(const std::string& named_config, const ProgramOptions& options,
   AreaPlan plan;
   if (any_stage && (options.update || options.dry_run)) {
     if (options.update) warnings.plan_decides_bases();
-    int problem = options.update ? plan_update(settings, formats, plan, warnings)
-                                 : plan_append(settings, formats, plan);
+    int problem = options.update ? plan_update(settings, formats, choice, plan, warnings)
+                                 : plan_append(settings, formats, choice, plan);
     if (report_bone_problem(console, problem, settings)) {
       report_warnings(warnings_out, warnings, formats);
       return 1;

@@ -1,15 +1,19 @@
-// The program: settings first, then the three output stages in order, each
-// with its outcome on the console.
+// The program: settings first, then the output stages in order, each with
+// its outcome on the console.
 #pragma once
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // The options of the command line.
 struct ProgramOptions {
   bool update = false;   // add only the areas each file lacks
   bool dry_run = false;  // show what would be appended, change nothing
   bool config_named = false;  // the settings file was named, not the default
+  // The areas the run is limited to: patterns, and files of patterns.
+  std::vector<std::string> area_patterns;
+  std::vector<std::string> area_files;
 };
 
 // Runs the whole program with the settings file `config` (the default one

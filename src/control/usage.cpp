@@ -20,10 +20,15 @@ bool is_dry_run_option(const std::string& argument) {
   return argument == "--dry-run" || argument == "-n";
 }
 
+bool is_area_option(const std::string& argument) { return argument == "--area"; }
+
+bool is_areas_from_option(const std::string& argument) { return argument == "--areas-from"; }
+
 std::string version_text() { return "talverin " TALVERIN_VERSION "\n"; }
 
 std::string usage_text() {
-  return "Usage: talverin [--update] [--dry-run] [settings-file]\n"
+  return "Usage: talverin [--update] [--dry-run] [--area PATTERN]... [--areas-from FILE]...\n"
+         "                [settings-file]\n"
          "\n"
          "Appends Squish and SqaFix EchoArea lines and MsgArea.Ctl blocks for\n"
          "the echo areas of a bone file, as the settings file says; and, when\n"
@@ -35,6 +40,10 @@ std::string usage_text() {
          "                 from the highest MsgArea number; for the weekly run\n"
          "                 on a new list: talverin --update\n"
          "  -n, --dry-run  change no file; show what would be appended\n"
+         "  --area PATTERN  only the areas whose tag matches, in any case; * is\n"
+         "                 any text, ? any one character; may be given again\n"
+         "  --areas-from FILE  the same, one pattern a line (; comments)\n"
+         "                 a pattern that matches no area stops the run\n"
          "  -h, --help     this text\n"
          "  --version      the version\n"
          "\n"

@@ -18,6 +18,8 @@
 struct StageMode {
   // For --update and dry runs: what each file gets; nullptr: every area.
   const AreaPlan* plan = nullptr;
+  // The areas of the bone file the run is limited to; nullptr: all.
+  const AreaChoice* choice = nullptr;
   // For a dry run: nothing is made or changed, and what the stage would
   // append goes to this console instead, after a header line.
   std::FILE* dry_run = nullptr;

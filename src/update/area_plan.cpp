@@ -69,8 +69,8 @@ std::string free_base_name(const std::string& sqpath, const std::string& tag8,
   }
 }
 
-int plan_update(const Settings& settings, const std::vector<Format*>& formats, AreaPlan& plan,
-                Warnings& warnings) {
+int plan_update(const Settings& settings, const std::vector<Format*>& formats,
+                const AreaChoice& choice, AreaPlan& plan, Warnings& warnings) {
   plan.update = true;
   read_output_files(settings, formats, plan);
   plan.first_number = first_new_number(settings, plan.table);
@@ -88,6 +88,12 @@ int plan_update(const Settings& settings, const std::vector<Format*>& formats, A
     share_numbers |= format->takes_block_numbers() && !format->output(settings).empty();
   std::int32_t next_block_number = plan.first_number;
   while (bone.read_area_entry(entry)) {
+    if (!choice.chooses(entry.tag)) {
+      // Still listed: an area the files have is not one the list dropped.
+      AreaTable::Area* listed = plan.table.find(entry.tag);
+      if (listed != nullptr && listed->first_line == 0) listed->first_line = entry.line;
+      continue;
+    }
     AreaTable::Area& area = plan.table.area(entry.tag);
     if (area.first_line != 0) {
       warnings.check_repeat(entry, area.first_line, plan.table.tag(area));
@@ -142,10 +148,11 @@ int plan_update(const Settings& settings, const std::vector<Format*>& formats, A
   return kNoProblem;
 }
 
-int plan_append(const Settings& settings, const std::vector<Format*>& formats, AreaPlan& plan) {
+int plan_append(const Settings& settings, const std::vector<Format*>& formats,
+                const AreaChoice& choice, AreaPlan& plan) {
   std::FILE* file = open_for_reading(settings.BONE);
   if (file == nullptr) return kCannotOpenInput;
-  BoneReader bone(file);
+  BoneReader bone(file, &choice);
   if (int problem = text_problem(bone.encoding()); problem != kNoProblem) return problem;
   AreaEntry entry;
   // A file that never gets a tag twice, nor one it has: its stage itself

@@ -15,17 +15,19 @@
 
 // For --update: reads what each configured output file holds, then the
 // bone file, and decides the areas and bases each file gets and where the
-// numbering goes on. Output file i is the one of `formats[i]`. A file never
+// numbering goes on, for the areas of the bone file that `choice` takes.
+// Output file i is the one of `formats[i]`. A file never
 // gets an area that its reader cannot take. Repeated tags, the names of new
 // bases and the areas left out go to `warnings`. Returns the problem state
 // of reading the bone file.
-int plan_update(const Settings& settings, const std::vector<Format*>& formats, AreaPlan& plan,
-                Warnings& warnings);
+int plan_update(const Settings& settings, const std::vector<Format*>& formats,
+                const AreaChoice& choice, AreaPlan& plan, Warnings& warnings);
 
 // For a dry run without --update: counts the areas each file would gain,
 // those its reader cannot take left out.
 // Returns the problem state of reading the bone file.
-int plan_append(const Settings& settings, const std::vector<Format*>& formats, AreaPlan& plan);
+int plan_append(const Settings& settings, const std::vector<Format*>& formats,
+                const AreaChoice& choice, AreaPlan& plan);
 
 // The name of a new area's message base when SQPATH and its short name are
 // taken (by another area, or a DOS device): the first free one of the

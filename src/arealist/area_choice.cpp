@@ -1,0 +1,49 @@
+#include "arealist/area_choice.h"
+
+#include "arealist/area_entry.h"
+#include "dostext/letter_case.h"
+#include "host/host_files.h"
+#include "settings/problem.h"
+
+namespace {
+
+bool same_letter(char a, char b) { return to_upper(a) == to_upper(b); }
+
+}  // namespace
+
+bool tag_matches(std::string_view pattern, std::string_view tag) {
+  // After a "*", a mismatch goes back to try it one character longer.
+  std::size_t p = 0;
+  std::size_t t = 0;
+  std::size_t star = std::string_view::npos;
+  std::size_t star_tag = 0;
+  while (t < tag.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      star_tag = t;
+    } else if (p < pattern.size() && (pattern[p] == '?' || same_letter(pattern[p], tag[t]))) {
+      ++p;
+      ++t;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      t = ++star_tag;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+int read_area_patterns(const std::string& path, AreaChoice& choice) {
+  std::FILE* file = open_for_reading(path);
+  if (file == nullptr) return kCannotOpenInput;
+  TextReader reader(file);
+  if (int problem = text_problem(reader.encoding()); problem != kNoProblem) return problem;
+  std::string_view line;
+  while (reader.next_line(line)) {
+    AreaEntry entry;
+    if (split_area_line(line, entry)) choice.add(entry.tag);
+  }
+  return reader.failed() ? kCannotReadInput : kNoProblem;
+}
