@@ -181,8 +181,11 @@ TEST(UpdateRun, ReadsHandWrittenFilesAsTheirProgramsDo) {
                                    "LINUX Penguins", "BAD Bad news"}));
   RunResult run = run_talverin(dir, {"-u", "t.cfg"});
   EXPECT_EQ(run.out, kAllWritten);
+  // The hand-written SqaFix description is not the list's; it stays.
   EXPECT_EQ(run.err, summary("squish.cfg", "3 new areas, 2 already there") +
                          summary("sqafix.cfg", "3 new areas, 2 already there") +
+                         summary("sqafix.cfg", "1 area whose description in the list differs "
+                                               "(first: SYSOP: \"Sysops; only\" -> \"Sysops\")") +
                          summary("msgarea.ctl", "4 new areas, 1 already there"));
   // LINUX takes a base of its own: the local area MUSIC uses c:\msg\linux;
   // BAD likewise, beside the bad messages' c:\msg\bad.
@@ -213,7 +216,9 @@ TEST(UpdateRun, SaysWhichAreasTheBoneFileNoLongerLists) {
   EXPECT_EQ(run.err, summary("sqafix.cfg", "1 new area, 1 already there") +
                          summary("sqafix.cfg", "4 areas that the bone file no longer lists, "
                                                "first \"OLD1\", \"OLD2\", \"OLD3\", ...; "
-                                               "nothing is removed"));
+                                               "nothing is removed") +
+                         summary("sqafix.cfg", "1 area whose description in the list differs "
+                                               "(first: kept: \"\" -> \"Kept\")"));
   EXPECT_TRUE(ends_with(dir.read("sqafix.cfg"),
                         "\"\"\r\nEchoArea NEW                    A       \"New\"\r\n"));
 }

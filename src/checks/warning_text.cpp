@@ -2,8 +2,6 @@
 
 namespace {
 
-constexpr std::size_t kMaxShown = 60;
-
 void print_line(std::FILE* out, const std::string& text) {
   std::string line = "talverin: " + text + "\n";
   std::fwrite(line.data(), 1, line.size(), out);
@@ -27,10 +25,10 @@ std::string escaped(std::string_view text) {
   return result;
 }
 
-std::string shown(std::string_view text) {
+std::string shown(std::string_view text, std::size_t most) {
   std::string result = "\"";
-  result += escaped(text.substr(0, kMaxShown));
-  if (text.size() > kMaxShown) result += "...";
+  result += escaped(text.substr(0, most));
+  if (text.size() > most) result += "...";
   result += '"';
   return result;
 }

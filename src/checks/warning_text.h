@@ -10,9 +10,9 @@
 // that no input can drive the terminal.
 std::string escaped(std::string_view text);
 
-// The text escaped, in double quotes, its first 60 bytes at most ("..."
-// marks a cut).
-std::string shown(std::string_view text);
+// The text escaped, in double quotes, its first 60 bytes at most, or
+// `most` ("..." marks a cut).
+std::string shown(std::string_view text, std::size_t most = 60);
 
 // " (line N)".
 std::string at_line(std::uint64_t line);

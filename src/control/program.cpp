@@ -17,6 +17,7 @@
 #include "settings/settings.h"
 #include "stages/format.h"
 #include "update/area_plan.h"
+#include "update/description_changes.h"
 
 namespace {
 
@@ -102,6 +103,26 @@ void print_update_summary(std::FILE* out, const std::string& path,
                       "; nothing is removed");
 }
 
+
+// The descriptions that the list changed in one file: how many, the first,
+// and in a dry run each of them.
+void print_description_changes(std::FILE* out, const std::string& path,
+                               const DescriptionChanges& changes, bool each) {
+  if (changes.count == 0) return;
+  std::string file = escaped(path) + ": ";
+  auto change = [](const DescriptionChange& shown) {
+    // Descriptions differ anywhere, so more of them is shown than of a tag.
+    constexpr std::size_t kMostShown = 200;
+    return escaped(shown.tag) + ": " + ::shown(shown.held, kMostShown) + " -> " +
+           ::shown(shown.written, kMostShown);
+  };
+  print_note(out, file + count_of(changes.count, "area") +
+                      " whose description in the list differs (first: " +
+                      change(changes.shown.front()) + ")");
+  if (!each) return;
+  for (const DescriptionChange& shown : changes.shown)
+    print_note(out, file + "description of " + change(shown) + at_line(shown.line));
+}
 
 // Reads the patterns of the run into `choice`. False, with the messages
 // said, when a file of them cannot be read or holds none.
@@ -243,10 +264,14 @@ int run_program(const std::string& named_config, const ProgramOptions& options,
   // An update, and a dry run's header lines, need to know before the first
   // stage what each stage will append.
   AreaPlan plan;
+  std::vector<DescriptionChanges> description_changes;
   if (any_stage && (options.update || options.dry_run)) {
     if (options.update) warnings.plan_decides_bases();
-    int problem = options.update ? plan_update(settings, formats, choice, plan, warnings)
-                                 : plan_append(settings, formats, choice, plan);
+    DescriptionCheck descriptions(settings, formats, options.dry_run);
+    int problem = options.update
+                      ? plan_update(settings, formats, choice, plan, warnings, &descriptions)
+                      : plan_append(settings, formats, choice, plan);
+    if (options.update && problem == kNoProblem) descriptions.finish(plan.table, description_changes);
     if (report_bone_problem(console, problem, settings)) {
       report_warnings(warnings_out, warnings, formats);
       return 1;
@@ -263,7 +288,12 @@ int run_program(const std::string& named_config, const ProgramOptions& options,
     int problem = format.run(settings, warnings, mode, static_cast<int>(file));
     if (problem == kNoProblem) {
       if (!options.dry_run) print(console, "\n " + output + " successfully written.\n");
-      if (options.update) print_update_summary(warnings_out, output, plan.files[file]);
+      if (options.update) {
+        print_update_summary(warnings_out, output, plan.files[file]);
+        if (file < description_changes.size())
+          print_description_changes(warnings_out, output, description_changes[file],
+                                    options.dry_run);
+      }
       continue;
     }
     status = 1;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +15,9 @@
 #include "configured/known_tags.h"
 #include "settings/settings.h"
 #include "stages/stage.h"
+
+// Called with the tag and the description of each entry a reader finds.
+using DescriptionFound = std::function<void(std::string_view tag, std::string_view description)>;
 
 // Where in the warnings report a format's lines stand, so that the report
 // keeps one order: before the short names that DOS cannot use, after them,
@@ -48,6 +52,19 @@ class Format {
   // file's areas then take too (gives), or whether it takes them (takes).
   virtual bool gives_block_numbers(const Settings&) const { return false; }
   virtual bool takes_block_numbers() const { return false; }
+
+  // Whether its entries hold a description, for --update to tell which of
+  // them the list has changed; then what its reader reads of each entry
+  // of an existing file (false after a read error), and what it would read
+  // of the entry its stage would write today for the area with that base.
+  virtual bool holds_descriptions() const { return false; }
+  virtual bool read_descriptions(const Settings&, std::FILE* existing, const DescriptionFound&) {
+    std::fclose(existing);
+    return true;
+  }
+  virtual std::string description_written(const Settings&, const AreaEntry&, std::string_view) {
+    return {};
+  }
 
   // Appends the entries of the areas to its file, as output file `file`.
   // Returns the problem state.

@@ -70,9 +70,16 @@ std::string free_base_name(const std::string& sqpath, const std::string& tag8,
 }
 
 int plan_update(const Settings& settings, const std::vector<Format*>& formats,
-                const AreaChoice& choice, AreaPlan& plan, Warnings& warnings) {
+                const AreaChoice& choice, AreaPlan& plan, Warnings& warnings,
+                DescriptionCheck* descriptions) {
   plan.update = true;
   read_output_files(settings, formats, plan);
+  if (descriptions != nullptr) {
+    std::vector<bool> unreadable;
+    for (std::size_t file = 0; file < formats.size(); ++file)
+      unreadable.push_back(plan.files[file].read_failed);
+    descriptions->read_files(plan.table, unreadable);
+  }
   plan.first_number = first_new_number(settings, plan.table);
 
   std::FILE* file = open_for_reading(settings.BONE);
@@ -100,6 +107,7 @@ int plan_update(const Settings& settings, const std::vector<Format*>& formats,
       continue;
     }
     area.first_line = entry.line;
+    if (descriptions != nullptr && area.files != 0) descriptions->check(plan.table, entry, area);
     plan.lines_to_write.resize(entry.line + 1);
     for (std::size_t file = 0; file < formats.size(); ++file) {
       Format& format = *formats[file];

@@ -12,6 +12,7 @@
 #include "settings/settings.h"
 #include "stages/format.h"
 #include "stages/plan.h"
+#include "update/description_changes.h"
 
 // For --update: reads what each configured output file holds, then the
 // bone file, and decides the areas and bases each file gets and where the
@@ -20,8 +21,11 @@
 // gets an area that its reader cannot take. Repeated tags, the names of new
 // bases and the areas left out go to `warnings`. Returns the problem state
 // of reading the bone file.
+// With `descriptions`, compares the descriptions of the files with the
+// list's as it reads it.
 int plan_update(const Settings& settings, const std::vector<Format*>& formats,
-                const AreaChoice& choice, AreaPlan& plan, Warnings& warnings);
+                const AreaChoice& choice, AreaPlan& plan, Warnings& warnings,
+                DescriptionCheck* descriptions = nullptr);
 
 // For a dry run without --update: counts the areas each file would gain,
 // those its reader cannot take left out.

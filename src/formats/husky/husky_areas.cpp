@@ -59,8 +59,9 @@ bool replace_literals(std::string_view line, std::string& text) {
 
 class HuskyReader {
  public:
-  HuskyReader(AreaTable& table, int output_file, std::vector<std::string>& unread)
-      : table_(table), output_file_(output_file), unread_(unread) {}
+  HuskyReader(AreaTable& table, int output_file, std::vector<std::string>& unread,
+              const DescriptionFound* found = nullptr)
+      : table_(table), output_file_(output_file), unread_(unread), found_(found) {}
 
   bool read(std::FILE* file) {
     TextReader reader(file);
@@ -89,6 +90,9 @@ class HuskyReader {
       std::string_view tag = next_tag(rest);
       std::string_view path = next_word(rest);
       if (!tag.empty()) table_.add_configured(output_file_, tag, path);
+      std::string description;
+      if (found_ != nullptr && !tag.empty() && read_husky_description(line, description))
+        (*found_)(tag, description);
     } else if (same_letters(keyword, "include")) {
       include(std::string(trim_blanks(rest)));
     }
@@ -105,6 +109,7 @@ class HuskyReader {
   AreaTable& table_;
   int output_file_;
   std::vector<std::string>& unread_;
+  const DescriptionFound* found_;
   std::set<std::string> included_;
 };
 
@@ -150,5 +155,12 @@ bool read_husky_description(std::string_view line, std::string& description) {
 bool read_husky_areas(std::FILE* file, AreaTable& table, int output_file,
                       std::vector<std::string>& unread_includes) {
   HuskyReader reader(table, output_file, unread_includes);
+  return reader.read(file);
+}
+
+bool read_husky_descriptions(std::FILE* file, const DescriptionFound& found) {
+  AreaTable table;
+  std::vector<std::string> unread;
+  HuskyReader reader(table, 0, unread, &found);
   return reader.read(file);
 }

@@ -68,6 +68,11 @@ bool read_husky_areas(std::FILE* file, AreaTable& table, int output_file,
 // EchoArea line, holds another variable, or its quote is not closed.
 bool read_husky_description(std::string_view line, std::string& description);
 
+// Each EchoArea line's tag and description as the reader reads them, in
+// the file and its includes. Takes over the open file and closes it; false
+// after a read error.
+bool read_husky_descriptions(std::FILE* file, const DescriptionFound& found);
+
 class HuskyFormat final : public Format {
  public:
   const char* keyword() const override { return "HPTCFG"; }
@@ -80,6 +85,13 @@ class HuskyFormat final : public Format {
                        int file) override {
     return read_husky_areas(existing, table, file, unread_includes_);
   }
+  bool holds_descriptions() const override { return true; }
+  bool read_descriptions(const Settings&, std::FILE* existing,
+                         const DescriptionFound& found) override {
+    return read_husky_descriptions(existing, found);
+  }
+  std::string description_written(const Settings& settings, const AreaEntry& entry,
+                                  std::string_view base) override;
   // The reader refuses its whole configuration at a tag defined twice.
   bool keeps_each_tag_once() const override { return true; }
   void read_known_tags(const Settings& settings, KnownTags& known) override;
@@ -99,6 +111,7 @@ class HuskyFormat final : public Format {
   void read_file(const Settings& settings, KnownTags& known,
                  std::vector<std::string>& unread) const;
 
+  TextBuffer scratch_;  // for the descriptions written
   WarningCount left_out_;
   WarningCount configured_;
   WarningCount brackets_;

@@ -174,6 +174,33 @@ int MaximusFormat::run(const Settings& settings, Warnings& warnings, const Stage
       });
 }
 
+bool MaximusFormat::read_descriptions(const Settings&, std::FILE* existing,
+                                      const DescriptionFound& found) {
+  MaxAreasFile contents;
+  if (!read_maxareas_file(existing, contents)) return false;
+  for (const MaxAreasFile::Area& area : contents.areas)
+    if (!area.tag.empty()) found(area.tag, area.description);
+  return true;
+}
+
+std::string MaximusFormat::description_written(const Settings& settings, const AreaEntry& entry,
+                                               std::string_view base) {
+  if (layout_ == nullptr) layout_ = std::make_unique<MaxareasLayout>(settings);
+  ShortName name;
+  derive_tag8(entry.tag, name);
+  std::int32_t number = settings.num1;
+  text_.clear();
+  maxareas_entry(*layout_, entry, name, base, number, scratch_, text_);
+  // The description line's value, its escapes read, as the reader stores it.
+  std::string_view table = text_.view();
+  std::size_t start = table.find("\r\ndescription = \"") + 17;
+  std::size_t end = table.find("\"\r\nacs = ", start);
+  std::string description;
+  for (std::size_t at = start; at < end; ++at)
+    description += table[at] == '\\' ? table[++at] : table[at];
+  return description;
+}
+
 void MaximusFormat::check_area(Warnings& warnings, int file, const AreaEntry& entry,
                                const ShortName& name, std::string_view path,
                                const MaxareasChanges& changes) {

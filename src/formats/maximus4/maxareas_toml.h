@@ -95,6 +95,12 @@ class MaximusFormat final : public Format {
     read_maxareas_known_tags(settings.MAXAREAS, settings.mans != 0, known, contents);
   }
   bool takes_block_numbers() const override { return true; }
+  bool holds_descriptions() const override { return true; }
+  bool read_descriptions(const Settings&, std::FILE* existing,
+                         const DescriptionFound& found) override;
+  // A numbered area counts as named NUM1 for the cut of its description.
+  std::string description_written(const Settings& settings, const AreaEntry& entry,
+                                  std::string_view base) override;
   int run(const Settings& settings, Warnings& warnings, const StageMode& mode,
           int file) override;
   void plan_leaves_out(const AreaEntry& entry, Warnings&, int) override { left_out_.add_area(entry); }
@@ -114,6 +120,9 @@ class MaximusFormat final : public Format {
   }
 
  private:
+  std::unique_ptr<MaxareasLayout> layout_;  // for the descriptions written
+  TextBuffer scratch_;
+  TextBuffer text_;
   WarningCount left_out_;
   WarningCount configured_;
   WarningCount control_;

@@ -74,3 +74,43 @@ bool read_msgarea_areas(std::FILE* file, AreaTable& table, int output_file) {
   if (block.open) end_block(block, table, output_file);
   return !reader.failed();
 }
+
+std::string_view msgarea_value(std::string_view line) {
+  line = trim_blanks(line);
+  std::size_t keyword_end = 0;
+  while (keyword_end < line.size() && !is_blank(line[keyword_end])) ++keyword_end;
+  std::string_view value = line.substr(keyword_end);
+  return trim_blanks(value.substr(0, value.find_first_of(";%")));
+}
+
+bool read_msgarea_descriptions(std::FILE* file, const DescriptionFound& found) {
+  TextReader reader(file);
+  std::string_view line;
+  bool open = false;
+  std::string tag;
+  std::string description;
+  auto end_block = [&] {
+    if (open && !tag.empty()) found(tag, description);
+    open = false;
+    tag.clear();
+    description.clear();
+  };
+  while (reader.next_line(line)) {
+    Words words(line, ';', '%');
+    std::string_view keyword = words.next();
+    if (same_letters(keyword, "MsgArea")) {
+      end_block();
+      open = true;
+    } else if (!open) {
+      continue;
+    } else if (same_letters(keyword, "Tag")) {
+      tag = words.next();
+    } else if (same_letters(keyword, "Desc")) {
+      description = msgarea_value(line);
+    } else if (same_letters(keyword, "End") && same_letters(words.next(), "MsgArea")) {
+      end_block();
+    }
+  }
+  end_block();
+  return !reader.failed();
+}

@@ -110,6 +110,18 @@ int MsgareaFormat::run(const Settings& settings, Warnings& warnings, const Stage
   return problem;
 }
 
+std::string MsgareaFormat::description_written(const Settings& settings, const AreaEntry& entry,
+                                               std::string_view base) {
+  if (layout_ == nullptr) layout_ = std::make_unique<MsgareaLayout>(settings);
+  ShortName name;
+  derive_tag8(entry.tag, name);
+  std::int32_t number = 0;
+  MsgareaLines lines;
+  scratch_.clear();
+  msgarea_entry(*layout_, entry, name, base, number, scratch_, lines);
+  return std::string(msgarea_value(lines.desc));
+}
+
 void MsgareaFormat::check_stage(const Settings& settings) {
   std::string_view text;
   origin_ = settings.ORIGIN;

@@ -68,6 +68,14 @@ void msgarea_entry(const MsgareaLayout& layout, const AreaEntry& entry,
 // error.
 bool read_msgarea_areas(std::FILE* file, AreaTable& table, int output_file);
 
+// The value of a keyword line of a block as the area compiler reads it:
+// after the keyword, up to a ";" or "%", without outer blanks.
+std::string_view msgarea_value(std::string_view line);
+
+// Each block's Tag and Desc value. Takes over the open file and closes it;
+// false after a read error.
+bool read_msgarea_descriptions(std::FILE* file, const DescriptionFound& found);
+
 class MsgareaFormat final : public Format {
  public:
   const char* keyword() const override { return "MSGCTL"; }
@@ -81,6 +89,13 @@ class MsgareaFormat final : public Format {
                        int file) override {
     return read_msgarea_areas(existing, table, file);
   }
+  bool holds_descriptions() const override { return true; }
+  bool read_descriptions(const Settings&, std::FILE* existing,
+                         const DescriptionFound& found) override {
+    return read_msgarea_descriptions(existing, found);
+  }
+  std::string description_written(const Settings& settings, const AreaEntry& entry,
+                                  std::string_view base) override;
   // Numbered blocks: a Maximus 4 table of the same area takes its number.
   bool gives_block_numbers(const Settings& settings) const override { return settings.mans == 0; }
   int run(const Settings& settings, Warnings& warnings, const StageMode& mode,
@@ -107,6 +122,8 @@ class MsgareaFormat final : public Format {
                   std::string_view area_name);
 
   bool named_ = false;
+  std::unique_ptr<MsgareaLayout> layout_;  // for the descriptions written
+  TextBuffer scratch_;
   WarningCount left_out_;
   WarningCount desc_cuts_;
   WarningCount bad_area_names_;

@@ -16,3 +16,28 @@ bool read_sqafix_areas(std::FILE* file, AreaTable& table, int output_file) {
   }
   return !reader.failed();
 }
+
+bool sqafix_description(std::string_view line, std::string_view& tag,
+                        std::string_view& description) {
+  Words words(line, '\0', '\0');
+  if (!same_letters(words.next(), "EchoArea")) return false;
+  tag = words.next();
+  if (tag.empty()) return false;
+  std::string_view rest = line.substr(static_cast<std::size_t>(tag.data() - line.data()) +
+                                      tag.size());
+  std::size_t open = rest.find('"');
+  std::size_t close = open == std::string_view::npos ? open : rest.find('"', open + 1);
+  if (close == std::string_view::npos) return false;
+  description = rest.substr(open + 1, close - open - 1);
+  return true;
+}
+
+bool read_sqafix_descriptions(std::FILE* file, const DescriptionFound& found) {
+  TextReader reader(file);
+  std::string_view line;
+  std::string_view tag;
+  std::string_view description;
+  while (reader.next_line(line))
+    if (sqafix_description(line, tag, description)) found(tag, description);
+  return !reader.failed();
+}

@@ -55,6 +55,16 @@ int SqafixFormat::run(const Settings& settings, Warnings& warnings, const StageM
   return problem;
 }
 
+std::string SqafixFormat::description_written(const Settings& settings, const AreaEntry& entry,
+                                              std::string_view) {
+  TextBuffer text;
+  sqafix_entry(settings, entry, text);
+  std::string_view tag;
+  std::string_view description;
+  sqafix_description(text.view(), tag, description);
+  return std::string(description);
+}
+
 void SqafixFormat::check_area(Warnings& warnings, int file, const AreaEntry& entry,
                               const SqafixFit& fit) {
   warnings.check_tag_bytes(file, entry);

@@ -1,0 +1,161 @@
+// End-to-end runs of --update telling which descriptions the list has
+// changed since a file got its area: in each file that holds one, under
+// each DESC style, whether talverin wrote the old text or a sysop edited
+// it. Nothing in the files changes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "run_tool.h"
+
+namespace {
+
+const std::string kSettings =
+    "BONE areas.na\r\nSQACFG sqafix.cfg\r\nMSGCTL msgarea.ctl\r\nHPTCFG areas.hpt\r\n"
+    "MAXAREAS areas.toml\r\nSQPATH /var/spool/fido/msg/\r\nGROUP F\r\nMANS NUMBER\r\n"
+    "NUM1 1\r\nDESCPREF [Fido]\r\nDESCMID -\r\nORIGIN . . Leaf BBS\r\n";
+
+// Descriptions that every writer changes or cuts: quotes, "[", a lone "#",
+// runs of blanks, one longer than a Desc line and one longer than the
+// Maximus start-up buffer.
+const std::string kList =
+    "; the hub's list\r\n"
+    "FIDONEWS\tThe \"official\" newsletter\r\n"
+    "HN.GENERAL  [HobbyNet] General chat # and  more\r\n"
+    "LONG.ONE    " + std::string(150, 'l') + "\r\n"
+    "HUGE.ONE    " + std::string(1200, 'h') + "\r\n"
+    "PLAIN       Plain text\r\n";
+
+const std::vector<std::string> kFiles = {"sqafix.cfg", "msgarea.ctl", "areas.hpt", "areas.toml"};
+
+std::string differs(const std::string& file, int count, const std::string& first) {
+  return "talverin: " + file + ": " + std::to_string(count) + " area" + (count == 1 ? "" : "s") +
+         " whose description in the list differs (first: " + first + ")\n";
+}
+
+std::vector<std::string> contents(const TempDir& dir) {
+  std::vector<std::string> files;
+  for (const std::string& name : kFiles) files.push_back(dir.read(name));
+  return files;
+}
+
+TEST(DescriptionRun, WhatTalverinWroteReadsBackAsTheListHasItUnderEveryStyle) {
+  for (const char* style : {"1", "2", "3"}) {
+    TempDir dir;
+    dir.write("t.cfg", kSettings + "DESC " + style + "\r\n");
+    dir.write("areas.na", kList);
+    ASSERT_EQ(run_talverin(dir, {"--update", "t.cfg"}).status, 0) << style;
+    std::vector<std::string> before = contents(dir);
+    RunResult again = run_talverin(dir, {"--update", "t.cfg"});
+    EXPECT_EQ(again.status, 0) << style;
+    EXPECT_EQ(again.err.find("differs"), std::string::npos) << style << again.err;
+    EXPECT_EQ(contents(dir), before) << style;
+  }
+}
+
+struct ChangeCase {
+  const char* name;
+  const char* style;
+  // The list's new FIDONEWS line, or the file edited by hand.
+  std::string list_line;
+  std::string edited_file;
+  std::string edited_from;
+  std::string edited_to;
+  std::vector<std::string> told;  // per file, in kFiles order; empty: none
+};
+
+TEST(DescriptionRun, AChangedDescriptionIsToldPerFileAndNothingChanges) {
+  const std::string fidonews = "FIDONEWS\tThe \"official\" newsletter\r\n";
+  const ChangeCase cases[] = {
+      {"DESC 1, the list changed", "1", "FIDONEWS\tThe weekly newsletter\r\n", "", "", "",
+       {"FIDONEWS: \"The 'official' newsletter\" -> \"The weekly newsletter\"",
+        "FIDONEWS: \"[Fido] The \"official\" newsletter\" -> \"[Fido] The weekly newsletter\"",
+        "FIDONEWS: \"The \"official' newsletter\" -> \"The weekly newsletter\"",
+        "FIDONEWS: \"[Fido] The \"official\" newsletter\" -> \"[Fido] The weekly newsletter\""}},
+      // The tag alone is the Desc value: only SqaFix and Husky see it.
+      {"DESC 2, the list changed", "2", "FIDONEWS\tThe weekly newsletter\r\n", "", "", "",
+       {"FIDONEWS: \"The 'official' newsletter\" -> \"The weekly newsletter\"", "",
+        "FIDONEWS: \"The \"official' newsletter\" -> \"The weekly newsletter\"", ""}},
+      {"DESC 3, the list changed", "3", "FIDONEWS\tThe weekly newsletter\r\n", "", "", "",
+       {"FIDONEWS: \"The 'official' newsletter\" -> \"The weekly newsletter\"",
+        "FIDONEWS: \"[Fido] FIDONEWS - The \"official\" newsletter\" -> \"[Fido] FIDONEWS - "
+        "The weekly newsletter\"",
+        "FIDONEWS: \"The \"official' newsletter\" -> \"The weekly newsletter\"",
+        "FIDONEWS: \"[Fido] FIDONEWS - The \"official\" newsletter\" -> \"[Fido] FIDONEWS - "
+        "The weekly newsletter\""}},
+      {"a sysop edited the SqaFix file", "1", fidonews, "sqafix.cfg", "\"Plain text\"",
+       "\"Plain text, edited\"",
+       {"PLAIN: \"Plain text, edited\" -> \"Plain text\"", "", "", ""}},
+      {"a sysop edited the Maximus file", "3", fidonews, "areas.toml",
+       "description = \"[Fido] PLAIN - Plain text\"", "description = \"Mine\"",
+       {"", "", "", "PLAIN: \"Mine\" -> \"[Fido] PLAIN - Plain text\""}},
+  };
+  for (const ChangeCase& c : cases) {
+    TempDir dir;
+    dir.write("t.cfg", kSettings + "DESC " + c.style + "\r\n");
+    dir.write("areas.na", kList);
+    ASSERT_EQ(run_talverin(dir, {"--update", "t.cfg"}).status, 0) << c.name;
+    std::string list = kList;
+    list.replace(list.find(fidonews), fidonews.size(), c.list_line);
+    dir.write("areas.na", list);
+    if (!c.edited_file.empty()) {
+      std::string edited = dir.read(c.edited_file);
+      ASSERT_NE(edited.find(c.edited_from), std::string::npos) << c.name;
+      edited.replace(edited.find(c.edited_from), c.edited_from.size(), c.edited_to);
+      dir.write(c.edited_file, edited);
+    }
+    std::vector<std::string> before = contents(dir);
+    for (bool dry : {true, false}) {
+      std::vector<std::string> args = {"--update", "t.cfg"};
+      if (dry) args.insert(args.begin(), "--dry-run");
+      RunResult run = run_talverin(dir, args);
+      std::string name = std::string(c.name) + (dry ? ", dry run" : "");
+      EXPECT_EQ(run.status, 0) << name;
+      for (std::size_t at = 0; at < kFiles.size(); ++at) {
+        std::string line = differs(kFiles[at], 1, c.told[at]);
+        if (c.told[at].empty()) {
+          EXPECT_EQ(run.err.find("talverin: " + kFiles[at] + ": 1 area whose"), std::string::npos)
+              << name << " " << kFiles[at] << run.err;
+        } else {
+          EXPECT_NE(run.err.find(line), std::string::npos) << name << " " << kFiles[at] << run.err;
+        }
+      }
+      EXPECT_EQ(contents(dir), before) << name;
+    }
+  }
+}
+
+TEST(DescriptionRun, ADryRunListsEveryChangeAndTheChoiceLimitsThem) {
+  TempDir dir;
+  dir.write("t.cfg", kSettings + "DESC 1\r\n");
+  dir.write("areas.na", kList);
+  ASSERT_EQ(run_talverin(dir, {"--update", "t.cfg"}).status, 0);
+  std::string list = kList;
+  list.replace(list.find("Plain text"), 10, "Plainer");
+  list.replace(list.find("General chat"), 12, "Chat");
+  dir.write("areas.na", list);
+  RunResult dry = run_talverin(dir, {"--dry-run", "--update", "t.cfg"});
+  EXPECT_NE(dry.err.find(differs("sqafix.cfg", 2,
+                                 "HN.GENERAL: \"[HobbyNet] General chat # and  more\" -> "
+                                 "\"[HobbyNet] Chat # and  more\"")),
+            std::string::npos)
+      << dry.err;
+  EXPECT_NE(dry.err.find("talverin: areas.hpt: description of HN.GENERAL: \"[HobbyNet] General "
+                         "chat # and more\" -> \"[HobbyNet] Chat # and more\" (line 3)\n"),
+            std::string::npos)
+      << dry.err;
+  EXPECT_NE(dry.err.find("talverin: sqafix.cfg: description of PLAIN: \"Plain text\" -> "
+                         "\"Plainer\" (line 6)\n"),
+            std::string::npos)
+      << dry.err;
+  // The real run tells the first only; a choice leaves the others out.
+  RunResult real = run_talverin(dir, {"--update", "t.cfg"});
+  EXPECT_EQ(real.err.find("description of"), std::string::npos);
+  RunResult chosen = run_talverin(dir, {"--update", "--area", "PLAIN", "t.cfg"});
+  EXPECT_NE(chosen.err.find(differs("sqafix.cfg", 1, "PLAIN: \"Plain text\" -> \"Plainer\"")),
+            std::string::npos)
+      << chosen.err;
+}
+
+}  // namespace
