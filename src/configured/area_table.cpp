@@ -96,14 +96,15 @@ const AreaTable::Area* AreaTable::find(std::string_view tag) const {
   return &areas_[last_found_];
 }
 
-void AreaTable::add_configured(int file, std::string_view tag, std::string_view base) {
+AreaTable::Area& AreaTable::add_configured(int file, std::string_view tag, std::string_view base) {
   Area& found = area(tag);
   found.files |= static_cast<std::uint8_t>(1u << file);
-  if (base.empty()) return;
+  if (base.empty()) return found;
   if (found.base_at == kNone)
     set_base(found, base);
   else if (!same_letters(this->base(found), base))
     add_base_in_use(base);
+  return found;
 }
 
 void AreaTable::set_base(Area& area, std::string_view base) {

@@ -37,7 +37,8 @@ class AreaTable {
 
   // Records that `file` configures the area `tag`, whose message base there
   // is `base` (empty: none given). The first base found stays the area's.
-  void add_configured(int file, std::string_view tag, std::string_view base);
+  // Returns the area, valid until the next area is added.
+  Area& add_configured(int file, std::string_view tag, std::string_view base);
 
   // Gives the area a message base, which is in use from then on.
   void set_base(Area& area, std::string_view base);

@@ -18,6 +18,9 @@
 
 // Called with the tag and the description of each entry a reader finds.
 using DescriptionFound = std::function<void(std::string_view tag, std::string_view description)>;
+// The same, with the area of the table that the entry was added to.
+using HeldDescription =
+    std::function<void(const AreaTable::Area& area, std::string_view description)>;
 
 // Where in the warnings report a format's lines stand, so that the report
 // keeps one order: before the short names that DOS cannot use, after them,
@@ -41,9 +44,10 @@ class Format {
   virtual bool takes(const Settings& settings, std::string_view tag) const = 0;
 
   // For --update: reads what an existing file configures into `table`, as
-  // output file `file`. False after a read error.
+  // output file `file`, and when `held` is given, the description of each
+  // entry, where the file holds them. False after a read error.
   virtual bool read_configured(const Settings& settings, std::FILE* existing, AreaTable& table,
-                               int file) = 0;
+                               int file, const HeldDescription* held) = 0;
   // Whether the stage itself never writes a tag twice, nor one the file
   // holds, in every run; then `known` gets what the file holds.
   virtual bool keeps_each_tag_once() const { return false; }
@@ -55,14 +59,17 @@ class Format {
 
   // Whether its entries hold a description, for --update to tell which of
   // them the list has changed; then what its reader reads of each entry
-  // of an existing file (false after a read error), and what it would read
-  // of the entry its stage would write today for the area with that base.
+  // of an existing file again (false after a read error), and what it
+  // would read of the entry its stage would write today for the area with
+  // that base.
   virtual bool holds_descriptions() const { return false; }
   virtual bool read_descriptions(const Settings&, std::FILE* existing, const DescriptionFound&) {
     std::fclose(existing);
     return true;
   }
-  virtual std::string description_written(const Settings&, const AreaEntry&, std::string_view) {
+  // The text it shows stays valid until the next call.
+  virtual std::string_view description_written(const Settings&, const AreaEntry&,
+                                               std::string_view) {
     return {};
   }
 

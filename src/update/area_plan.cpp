@@ -21,18 +21,24 @@ bool name_free(const std::string& sqpath, const std::string& name, const AreaTab
   return !name.empty() && !is_dos_device_name(name) && !table.base_in_use(sqpath + name);
 }
 
-// What the files configure; a file that cannot be read is marked so.
+// What the files configure, and with `descriptions`, what they hold; a
+// file that cannot be read is marked so.
 void read_output_files(const Settings& settings, const std::vector<Format*>& formats,
-                       AreaPlan& plan) {
+                       AreaPlan& plan, DescriptionCheck* descriptions) {
+  std::vector<bool> unreadable;
   for (std::size_t file = 0; file < formats.size(); ++file) {
     const std::string& path = formats[file]->output(settings);
-    if (path.empty() || !path_exists(path)) continue;
-    std::FILE* existing = open_for_reading(path);
+    bool exists = !path.empty() && path_exists(path);
+    std::FILE* existing = exists ? open_for_reading(path) : nullptr;
+    const HeldDescription* held =
+        exists && descriptions != nullptr ? descriptions->held_of(plan.table, file) : nullptr;
     int index = static_cast<int>(file);
-    if (existing == nullptr ||
-        !formats[file]->read_configured(settings, existing, plan.table, index))
+    if (exists && (existing == nullptr ||
+                   !formats[file]->read_configured(settings, existing, plan.table, index, held)))
       plan.files[file].read_failed = true;
+    unreadable.push_back(!exists || plan.files[file].read_failed);
   }
+  if (descriptions != nullptr) descriptions->files_read(unreadable);
 }
 
 // Whether some file of the run names the message base of an area.
@@ -73,13 +79,7 @@ int plan_update(const Settings& settings, const std::vector<Format*>& formats,
                 const AreaChoice& choice, AreaPlan& plan, Warnings& warnings,
                 DescriptionCheck* descriptions) {
   plan.update = true;
-  read_output_files(settings, formats, plan);
-  if (descriptions != nullptr) {
-    std::vector<bool> unreadable;
-    for (std::size_t file = 0; file < formats.size(); ++file)
-      unreadable.push_back(plan.files[file].read_failed);
-    descriptions->read_files(plan.table, unreadable);
-  }
+  read_output_files(settings, formats, plan, descriptions);
   plan.first_number = first_new_number(settings, plan.table);
 
   std::FILE* file = open_for_reading(settings.BONE);

@@ -33,40 +33,47 @@ bool read_held(const Settings& settings, Format& format, const AreaTable& table,
 
 }  // namespace
 
-void DescriptionCheck::read_files(const AreaTable& table, const std::vector<bool>& unreadable) {
-  for (std::size_t at = 0; at < formats_.size(); ++at) {
-    Format& format = *formats_[at];
-    const std::string& path = format.output(settings_);
-    if (!format.holds_descriptions() || path.empty() || !path_exists(path) || unreadable[at])
-      continue;
-    File file{at, std::vector<std::uint32_t>(table.areas().size(), 0), {}, {}};
-    // The first entry of a tag is the one its reader takes.
-    bool read = read_held(settings_, format, table,
-                          [&](std::size_t index, std::string_view description) {
-                            if (file.hashes[index] == 0)
-                              file.hashes[index] = description_hash(description);
-                          });
-    if (read) files_.push_back(std::move(file));
-  }
+const HeldDescription* DescriptionCheck::held_of(const AreaTable& table, std::size_t format) {
+  const std::string& path = formats_[format]->output(settings_);
+  if (!formats_[format]->holds_descriptions() || path.empty()) return nullptr;
+  files_.push_back(std::make_unique<File>());
+  File& file = *files_.back();
+  file.format = format;
+  // The first entry of a tag is the one its reader takes.
+  file.held = [&file, &table](const AreaTable::Area& area, std::string_view description) {
+    std::size_t index = index_of(table, area);
+    if (index >= file.hashes.size()) file.hashes.resize(index + 1, 0);
+    if (file.hashes[index] == 0) file.hashes[index] = description_hash(description);
+  };
+  return &file.held;
+}
+
+void DescriptionCheck::files_read(const std::vector<bool>& unreadable) {
+  std::erase_if(files_, [&](const std::unique_ptr<File>& file) {
+    return unreadable[file->format];
+  });
 }
 
 void DescriptionCheck::check(const AreaTable& table, const AreaEntry& entry,
                              const AreaTable::Area& area) {
   std::size_t index = index_of(table, area);
-  for (File& file : files_) {
+  for (std::unique_ptr<File>& held : files_) {
+    File& file = *held;
     if (index >= file.hashes.size() || file.hashes[index] == 0) continue;
-    std::string written =
+    std::string_view written =
         formats_[file.format]->description_written(settings_, entry, table.base(area));
     if (description_hash(written) == file.hashes[index]) continue;
     if (file.changes.count++ > 0 && !all_) continue;
     file.shown_of_area[index] = file.changes.shown.size();
-    file.changes.shown.push_back({std::string(entry.tag), entry.line, {}, std::move(written)});
+    file.changes.shown.push_back(
+        {std::string(entry.tag), entry.line, {}, std::string(written)});
   }
 }
 
 void DescriptionCheck::finish(const AreaTable& table, std::vector<DescriptionChanges>& changes) {
   changes.assign(formats_.size(), {});
-  for (File& file : files_) {
+  for (std::unique_ptr<File>& held : files_) {
+    File& file = *held;
     if (!file.shown_of_area.empty()) {
       std::vector<bool> taken(file.changes.shown.size(), false);
       read_held(settings_, *formats_[file.format], table,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -33,10 +34,13 @@ class DescriptionCheck {
   DescriptionCheck(const Settings& settings, const std::vector<Format*>& formats, bool all)
       : settings_(settings), formats_(formats), all_(all) {}
 
-  // Reads what each existing file holds, for the areas the table knows
-  // (those of the files); `unreadable[i]` marks the files the plan could
+  // What the reader of the file of `formats[file]` is to call with each
+  // description it finds, as the plan reads the file; nullptr when the
+  // format holds none.
+  const HeldDescription* held_of(const AreaTable& table, std::size_t file);
+  // After the plan read the files: `unreadable[i]` marks the files it could
   // not read, which are left out.
-  void read_files(const AreaTable& table, const std::vector<bool>& unreadable);
+  void files_read(const std::vector<bool>& unreadable);
   // One chosen area of the list, its first line, with its area.
   void check(const AreaTable& table, const AreaEntry& entry, const AreaTable::Area& area);
   // Reads the old texts of the changes shown again, and gives the changes
@@ -47,6 +51,7 @@ class DescriptionCheck {
   struct File {
     std::size_t format;
     std::vector<std::uint32_t> hashes;  // by area; 0: none held
+    HeldDescription held;
     DescriptionChanges changes;
     std::unordered_map<std::size_t, std::size_t> shown_of_area;
   };
@@ -54,5 +59,6 @@ class DescriptionCheck {
   const Settings& settings_;
   const std::vector<Format*>& formats_;
   bool all_;
-  std::vector<File> files_;
+  // Each file keeps its place, as its reader holds on to its callback.
+  std::vector<std::unique_ptr<File>> files_;
 };

@@ -60,8 +60,8 @@ bool replace_literals(std::string_view line, std::string& text) {
 class HuskyReader {
  public:
   HuskyReader(AreaTable& table, int output_file, std::vector<std::string>& unread,
-              const DescriptionFound* found = nullptr)
-      : table_(table), output_file_(output_file), unread_(unread), found_(found) {}
+              const DescriptionFound* found = nullptr, const HeldDescription* held = nullptr)
+      : table_(table), output_file_(output_file), unread_(unread), found_(found), held_(held) {}
 
   bool read(std::FILE* file) {
     TextReader reader(file);
@@ -89,10 +89,13 @@ class HuskyReader {
     if (same_letters(keyword, "EchoArea")) {
       std::string_view tag = next_tag(rest);
       std::string_view path = next_word(rest);
-      if (!tag.empty()) table_.add_configured(output_file_, tag, path);
+      if (tag.empty()) return;
+      const AreaTable::Area& area = table_.add_configured(output_file_, tag, path);
+      if (found_ == nullptr && held_ == nullptr) return;
       std::string description;
-      if (found_ != nullptr && !tag.empty() && read_husky_description(line, description))
-        (*found_)(tag, description);
+      if (!read_husky_description(line, description)) return;
+      if (found_ != nullptr) (*found_)(tag, description);
+      if (held_ != nullptr) (*held_)(area, description);
     } else if (same_letters(keyword, "include")) {
       include(std::string(trim_blanks(rest)));
     }
@@ -110,6 +113,7 @@ class HuskyReader {
   int output_file_;
   std::vector<std::string>& unread_;
   const DescriptionFound* found_;
+  const HeldDescription* held_;
   std::set<std::string> included_;
 };
 
@@ -153,8 +157,8 @@ bool read_husky_description(std::string_view line, std::string& description) {
 }
 
 bool read_husky_areas(std::FILE* file, AreaTable& table, int output_file,
-                      std::vector<std::string>& unread_includes) {
-  HuskyReader reader(table, output_file, unread_includes);
+                      std::vector<std::string>& unread_includes, const HeldDescription* held) {
+  HuskyReader reader(table, output_file, unread_includes, nullptr, held);
   return reader.read(file);
 }
 

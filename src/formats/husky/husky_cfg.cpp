@@ -139,14 +139,13 @@ int HuskyFormat::run(const Settings& settings, Warnings& warnings, const StageMo
       });
 }
 
-std::string HuskyFormat::description_written(const Settings& settings, const AreaEntry& entry,
-                                             std::string_view base) {
+std::string_view HuskyFormat::description_written(const Settings& settings,
+                                                  const AreaEntry& entry, std::string_view base) {
   scratch_.clear();
   husky_entry(settings, entry, base, scratch_);
   std::string_view line = scratch_.view();
-  std::string description;
-  read_husky_description(line.substr(0, line.size() - 2), description);
-  return description;
+  read_husky_description(line.substr(0, line.size() - 2), description_);
+  return description_;
 }
 
 void HuskyFormat::check_area(Warnings& warnings, int file, const AreaEntry& entry,

@@ -56,10 +56,12 @@ HuskyChanges husky_entry(const Settings& settings, const AreaEntry& entry,
 // on in the next one; "#" begins a comment at the start of a line, and
 // where it stands between blanks or before the end; a tag in double quotes
 // holds what lies between them. The names of includes that could not be
-// read, or that hold a variable, go to `unread_includes`. Takes over the
-// open file and closes it; false after a read error.
+// read, or that hold a variable, go to `unread_includes`; to `held`, when
+// given, the description of each line. Takes over the open file and closes
+// it; false after a read error.
 bool read_husky_areas(std::FILE* file, AreaTable& table, int output_file,
-                      std::vector<std::string>& unread_includes);
+                      std::vector<std::string>& unread_includes,
+                      const HeldDescription* held = nullptr);
 
 // The description of one Husky EchoArea line (a whole line, its
 // continuations joined) as the reader reads it: comments taken out, "[[]"
@@ -81,17 +83,17 @@ class HuskyFormat final : public Format {
   bool names_base() const override { return true; }
   bool takes(const Settings&, std::string_view tag) const override { return husky_takes_tag(tag); }
   // With its includes, whose names it keeps when they cannot be read.
-  bool read_configured(const Settings&, std::FILE* existing, AreaTable& table,
-                       int file) override {
-    return read_husky_areas(existing, table, file, unread_includes_);
+  bool read_configured(const Settings&, std::FILE* existing, AreaTable& table, int file,
+                       const HeldDescription* held) override {
+    return read_husky_areas(existing, table, file, unread_includes_, held);
   }
   bool holds_descriptions() const override { return true; }
   bool read_descriptions(const Settings&, std::FILE* existing,
                          const DescriptionFound& found) override {
     return read_husky_descriptions(existing, found);
   }
-  std::string description_written(const Settings& settings, const AreaEntry& entry,
-                                  std::string_view base) override;
+  std::string_view description_written(const Settings& settings, const AreaEntry& entry,
+                                       std::string_view base) override;
   // The reader refuses its whole configuration at a tag defined twice.
   bool keeps_each_tag_once() const override { return true; }
   void read_known_tags(const Settings& settings, KnownTags& known) override;
@@ -112,6 +114,7 @@ class HuskyFormat final : public Format {
                  std::vector<std::string>& unread) const;
 
   TextBuffer scratch_;  // for the descriptions written
+  std::string description_;
   WarningCount left_out_;
   WarningCount configured_;
   WarningCount brackets_;

@@ -181,12 +181,15 @@ bool read_maxareas_file(std::FILE* file, MaxAreasFile& contents) {
   return !reader.failed();
 }
 
-bool read_maxareas_areas(std::FILE* file, AreaTable& table, int output_file) {
+bool read_maxareas_areas(std::FILE* file, AreaTable& table, int output_file,
+                         const HeldDescription* held) {
   MaxAreasFile contents;
   if (!read_maxareas_file(file, contents) || !contents.problem.empty()) return false;
   for (const MaxAreasFile::Area& area : contents.areas) {
-    if (!area.tag.empty()) table.add_configured(output_file, area.tag, area.path);
     if (std::optional<std::int32_t> number = area_number(area.name)) table.add_number(*number);
+    if (area.tag.empty()) continue;
+    const AreaTable::Area& added = table.add_configured(output_file, area.tag, area.path);
+    if (held != nullptr) (*held)(added, area.description);
   }
   return true;
 }

@@ -183,8 +183,8 @@ bool MaximusFormat::read_descriptions(const Settings&, std::FILE* existing,
   return true;
 }
 
-std::string MaximusFormat::description_written(const Settings& settings, const AreaEntry& entry,
-                                               std::string_view base) {
+std::string_view MaximusFormat::description_written(const Settings& settings,
+                                                    const AreaEntry& entry, std::string_view base) {
   if (layout_ == nullptr) layout_ = std::make_unique<MaxareasLayout>(settings);
   ShortName name;
   derive_tag8(entry.tag, name);
@@ -195,10 +195,10 @@ std::string MaximusFormat::description_written(const Settings& settings, const A
   std::string_view table = text_.view();
   std::size_t start = table.find("\r\ndescription = \"") + 17;
   std::size_t end = table.find("\"\r\nacs = ", start);
-  std::string description;
+  description_.clear();
   for (std::size_t at = start; at < end; ++at)
-    description += table[at] == '\\' ? table[++at] : table[at];
-  return description;
+    description_ += table[at] == '\\' ? table[++at] : table[at];
+  return description_;
 }
 
 void MaximusFormat::check_area(Warnings& warnings, int file, const AreaEntry& entry,

@@ -65,9 +65,10 @@ struct MaxAreasFile {
 // Takes over the open file and closes it; false after a read error.
 bool read_maxareas_file(std::FILE* file, MaxAreasFile& contents);
 
-// The same, into the table of areas: false also when the file would be
-// rejected.
-bool read_maxareas_areas(std::FILE* file, AreaTable& table, int output_file);
+// The same, into the table of areas, with each description to `held` when
+// given: false also when the file would be rejected.
+bool read_maxareas_areas(std::FILE* file, AreaTable& table, int output_file,
+                         const HeldDescription* held = nullptr);
 
 // Reads the tags of the areas file at `path`, when it exists, and also its
 // area names when `names_too` (the BBS finds areas by name), into `known`;
@@ -84,9 +85,9 @@ class MaximusFormat final : public Format {
   bool takes(const Settings& settings, std::string_view tag) const override {
     return maxareas_takes_tag(settings, tag);
   }
-  bool read_configured(const Settings&, std::FILE* existing, AreaTable& table,
-                       int file) override {
-    return read_maxareas_areas(existing, table, file);
+  bool read_configured(const Settings&, std::FILE* existing, AreaTable& table, int file,
+                       const HeldDescription* held) override {
+    return read_maxareas_areas(existing, table, file, held);
   }
   // The BBS finds areas by name, and the first of a name wins.
   bool keeps_each_tag_once() const override { return true; }
@@ -99,8 +100,8 @@ class MaximusFormat final : public Format {
   bool read_descriptions(const Settings&, std::FILE* existing,
                          const DescriptionFound& found) override;
   // A numbered area counts as named NUM1 for the cut of its description.
-  std::string description_written(const Settings& settings, const AreaEntry& entry,
-                                  std::string_view base) override;
+  std::string_view description_written(const Settings& settings, const AreaEntry& entry,
+                                       std::string_view base) override;
   int run(const Settings& settings, Warnings& warnings, const StageMode& mode,
           int file) override;
   void plan_leaves_out(const AreaEntry& entry, Warnings&, int) override { left_out_.add_area(entry); }
@@ -123,6 +124,7 @@ class MaximusFormat final : public Format {
   std::unique_ptr<MaxareasLayout> layout_;  // for the descriptions written
   TextBuffer scratch_;
   TextBuffer text_;
+  std::string description_;
   WarningCount left_out_;
   WarningCount configured_;
   WarningCount control_;

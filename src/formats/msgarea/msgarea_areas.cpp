@@ -32,24 +32,31 @@ struct Block {
   std::optional<std::int32_t> number;
   std::string tag;
   std::string path;
+  std::string description;
 };
 
-void end_block(Block& block, AreaTable& table, int output_file) {
+void end_block(Block& block, AreaTable& table, int output_file, const HeldDescription* held) {
   if (!block.tag.empty()) {
-    table.add_configured(output_file, block.tag, block.path);
-    AreaTable::Area& area = table.area(block.tag);
+    AreaTable::Area& area = table.add_configured(output_file, block.tag, block.path);
+    if (held != nullptr) (*held)(area, block.description);
     if (block.number && !area.numbered) {
       area.numbered = true;
       area.number = *block.number;
     }
   } else if (!block.path.empty())
     table.add_base_in_use(block.path);
-  block = Block{};
+  // Cleared, not made anew, so that the strings keep their room.
+  block.open = false;
+  block.number.reset();
+  block.tag.clear();
+  block.path.clear();
+  block.description.clear();
 }
 
 }  // namespace
 
-bool read_msgarea_areas(std::FILE* file, AreaTable& table, int output_file) {
+bool read_msgarea_areas(std::FILE* file, AreaTable& table, int output_file,
+                        const HeldDescription* held) {
   TextReader reader(file);
   std::string_view line;
   Block block;
@@ -57,7 +64,7 @@ bool read_msgarea_areas(std::FILE* file, AreaTable& table, int output_file) {
     Words words(line, ';', '%');
     std::string_view keyword = words.next();
     if (same_letters(keyword, "MsgArea")) {
-      if (block.open) end_block(block, table, output_file);
+      if (block.open) end_block(block, table, output_file, held);
       block.open = true;
       block.number = area_number(words.next());
       if (block.number) table.add_number(*block.number);
@@ -67,20 +74,27 @@ bool read_msgarea_areas(std::FILE* file, AreaTable& table, int output_file) {
       block.tag = words.next();
     } else if (same_letters(keyword, "Path")) {
       block.path = words.next();
+    } else if (held != nullptr && same_letters(keyword, "Desc")) {
+      block.description = msgarea_value(line);
     } else if (same_letters(keyword, "End") && same_letters(words.next(), "MsgArea")) {
-      end_block(block, table, output_file);
+      end_block(block, table, output_file, held);
     }
   }
-  if (block.open) end_block(block, table, output_file);
+  if (block.open) end_block(block, table, output_file, held);
   return !reader.failed();
+}
+
+std::string_view msgarea_value_text(std::string_view value) {
+  std::size_t end = 0;
+  while (end < value.size() && value[end] != ';' && value[end] != '%') ++end;
+  return trim_blanks(value.substr(0, end));
 }
 
 std::string_view msgarea_value(std::string_view line) {
   line = trim_blanks(line);
   std::size_t keyword_end = 0;
   while (keyword_end < line.size() && !is_blank(line[keyword_end])) ++keyword_end;
-  std::string_view value = line.substr(keyword_end);
-  return trim_blanks(value.substr(0, value.find_first_of(";%")));
+  return msgarea_value_text(line.substr(keyword_end));
 }
 
 bool read_msgarea_descriptions(std::FILE* file, const DescriptionFound& found) {

@@ -44,6 +44,18 @@ MsgareaLayout::MsgareaLayout(const Settings& settings)
       after_tag("\r\n" + keyword_start("Path")),
       after_path("\r\n" + origin_line + "\r\n End MsgArea\r\n\r\n") {}
 
+bool append_desc_value(const Settings& settings, const ShortName& name, const AreaEntry& entry,
+                       TextBuffer& text) {
+  // The area compiler would read the rest of a longer line as a statement
+  // of the block, one that the list could choose.
+  constexpr std::size_t kMaxValue = kMaxControlLine - kControlValueColumn;
+  std::size_t start = text.size();
+  desc_text(settings, name.written_tag, entry, text);
+  bool cut = text.size() - start > kMaxValue;
+  if (cut) text.cut_to(start + kMaxValue);
+  return cut;
+}
+
 void msgarea_entry(const MsgareaLayout& layout, const AreaEntry& entry,
                    const ShortName& name, std::string_view base, std::int32_t& number,
                    TextBuffer& text, MsgareaLines& lines) {
@@ -61,11 +73,7 @@ void msgarea_entry(const MsgareaLayout& layout, const AreaEntry& entry,
   std::size_t area_end = text.size();
   text += layout.after_name;
   std::size_t desc_start = text.size() - kKeyword;
-  desc_text(layout.settings, name.written_tag, entry, text);
-  // The area compiler would read the rest of a longer line as a statement
-  // of the block, one that the list could choose.
-  bool desc_cut = text.size() - desc_start > kMaxControlLine;
-  if (desc_cut) text.cut_to(desc_start + kMaxControlLine);
+  bool desc_cut = append_desc_value(layout.settings, name, entry, text);
   std::size_t desc_end = text.size();
   text += layout.after_desc;
   std::size_t tag_start = text.size() - kKeyword;
@@ -110,16 +118,12 @@ int MsgareaFormat::run(const Settings& settings, Warnings& warnings, const Stage
   return problem;
 }
 
-std::string MsgareaFormat::description_written(const Settings& settings, const AreaEntry& entry,
-                                               std::string_view base) {
-  if (layout_ == nullptr) layout_ = std::make_unique<MsgareaLayout>(settings);
-  ShortName name;
-  derive_tag8(entry.tag, name);
-  std::int32_t number = 0;
-  MsgareaLines lines;
+std::string_view MsgareaFormat::description_written(const Settings& settings,
+                                                    const AreaEntry& entry, std::string_view) {
+  derive_tag8(entry.tag, name_);
   scratch_.clear();
-  msgarea_entry(*layout_, entry, name, base, number, scratch_, lines);
-  return std::string(msgarea_value(lines.desc));
+  append_desc_value(settings, name_, entry, scratch_);
+  return msgarea_value_text(scratch_.view());
 }
 
 void MsgareaFormat::check_stage(const Settings& settings) {

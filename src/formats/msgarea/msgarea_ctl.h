@@ -64,13 +64,21 @@ void msgarea_entry(const MsgareaLayout& layout, const AreaEntry& entry,
 
 // MsgArea.Ctl: the Tag and Path of every MsgArea block, and its name when
 // that is a number; ";" and "%" anywhere start a comment; keywords are read
-// in any case. Takes over the open file and closes it; false after a read
-// error.
-bool read_msgarea_areas(std::FILE* file, AreaTable& table, int output_file);
+// in any case; to `held`, when given, each block's Desc value. Takes over
+// the open file and closes it; false after a read error.
+bool read_msgarea_areas(std::FILE* file, AreaTable& table, int output_file,
+                        const HeldDescription* held = nullptr);
+
+// Appends the Desc value of an area, cut so that its line fits what the
+// area compiler reads as one line; true when it was cut.
+bool append_desc_value(const Settings& settings, const ShortName& name, const AreaEntry& entry,
+                       TextBuffer& text);
 
 // The value of a keyword line of a block as the area compiler reads it:
-// after the keyword, up to a ";" or "%", without outer blanks.
+// after the keyword, up to a ";" or "%", without outer blanks; and the same
+// of the text after the keyword.
 std::string_view msgarea_value(std::string_view line);
+std::string_view msgarea_value_text(std::string_view value);
 
 // Each block's Tag and Desc value. Takes over the open file and closes it;
 // false after a read error.
@@ -85,17 +93,17 @@ class MsgareaFormat final : public Format {
   bool takes(const Settings& settings, std::string_view tag) const override {
     return control_file_takes(settings, tag);
   }
-  bool read_configured(const Settings&, std::FILE* existing, AreaTable& table,
-                       int file) override {
-    return read_msgarea_areas(existing, table, file);
+  bool read_configured(const Settings&, std::FILE* existing, AreaTable& table, int file,
+                       const HeldDescription* held) override {
+    return read_msgarea_areas(existing, table, file, held);
   }
   bool holds_descriptions() const override { return true; }
   bool read_descriptions(const Settings&, std::FILE* existing,
                          const DescriptionFound& found) override {
     return read_msgarea_descriptions(existing, found);
   }
-  std::string description_written(const Settings& settings, const AreaEntry& entry,
-                                  std::string_view base) override;
+  std::string_view description_written(const Settings& settings, const AreaEntry& entry,
+                                       std::string_view base) override;
   // Numbered blocks: a Maximus 4 table of the same area takes its number.
   bool gives_block_numbers(const Settings& settings) const override { return settings.mans == 0; }
   int run(const Settings& settings, Warnings& warnings, const StageMode& mode,
@@ -122,7 +130,7 @@ class MsgareaFormat final : public Format {
                   std::string_view area_name);
 
   bool named_ = false;
-  std::unique_ptr<MsgareaLayout> layout_;  // for the descriptions written
+  ShortName name_;  // for the descriptions written
   TextBuffer scratch_;
   WarningCount left_out_;
   WarningCount desc_cuts_;

@@ -3,16 +3,36 @@
 #include "dostext/letter_case.h"
 #include "dostext/text_file.h"
 
-bool read_sqafix_areas(std::FILE* file, AreaTable& table, int output_file) {
+namespace {
+
+// The text between the first double quote after `word`, a word of `line`,
+// and the next one.
+bool quoted_after(std::string_view line, std::string_view word, std::string_view& quoted) {
+  std::string_view rest =
+      line.substr(static_cast<std::size_t>(word.data() - line.data()) + word.size());
+  std::size_t open = rest.find('"');
+  std::size_t close = open == std::string_view::npos ? open : rest.find('"', open + 1);
+  if (close == std::string_view::npos) return false;
+  quoted = rest.substr(open + 1, close - open - 1);
+  return true;
+}
+
+}  // namespace
+
+bool read_sqafix_areas(std::FILE* file, AreaTable& table, int output_file,
+                       const HeldDescription* held) {
   TextReader reader(file);
   std::string_view line;
+  std::string_view description;
   while (reader.next_line(line)) {
     // Only a whole line is a comment here: a description may hold ";".
     Words words(line, '\0', '\0');
     std::string_view keyword = words.next();
     if (!same_letters(keyword, "EchoArea")) continue;
     std::string_view tag = words.next();
-    if (!tag.empty()) table.add_configured(output_file, tag, "");
+    if (tag.empty()) continue;
+    const AreaTable::Area& area = table.add_configured(output_file, tag, "");
+    if (held != nullptr && quoted_after(line, tag, description)) (*held)(area, description);
   }
   return !reader.failed();
 }
@@ -22,14 +42,7 @@ bool sqafix_description(std::string_view line, std::string_view& tag,
   Words words(line, '\0', '\0');
   if (!same_letters(words.next(), "EchoArea")) return false;
   tag = words.next();
-  if (tag.empty()) return false;
-  std::string_view rest = line.substr(static_cast<std::size_t>(tag.data() - line.data()) +
-                                      tag.size());
-  std::size_t open = rest.find('"');
-  std::size_t close = open == std::string_view::npos ? open : rest.find('"', open + 1);
-  if (close == std::string_view::npos) return false;
-  description = rest.substr(open + 1, close - open - 1);
-  return true;
+  return !tag.empty() && quoted_after(line, tag, description);
 }
 
 bool read_sqafix_descriptions(std::FILE* file, const DescriptionFound& found) {

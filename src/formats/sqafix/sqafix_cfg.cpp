@@ -30,6 +30,8 @@ SqafixFit sqafix_entry(const Settings& settings, const AreaEntry& entry,
   text += description;
   if (description.find('"') != std::string_view::npos)
     std::replace(text.data() + description_start, text.data() + text.size(), '"', '\'');
+  fit.description_at = description_start;
+  fit.description_size = description.size();
   text += '"';
   if (!settings.FLAGS.empty()) {
     text += "  ";
@@ -55,14 +57,11 @@ int SqafixFormat::run(const Settings& settings, Warnings& warnings, const StageM
   return problem;
 }
 
-std::string SqafixFormat::description_written(const Settings& settings, const AreaEntry& entry,
-                                              std::string_view) {
-  TextBuffer text;
-  sqafix_entry(settings, entry, text);
-  std::string_view tag;
-  std::string_view description;
-  sqafix_description(text.view(), tag, description);
-  return std::string(description);
+std::string_view SqafixFormat::description_written(const Settings& settings,
+                                                   const AreaEntry& entry, std::string_view) {
+  scratch_.clear();
+  SqafixFit fit = sqafix_entry(settings, entry, scratch_);
+  return scratch_.view().substr(fit.description_at, fit.description_size);
 }
 
 void SqafixFormat::check_area(Warnings& warnings, int file, const AreaEntry& entry,

@@ -20,6 +20,9 @@ constexpr std::size_t kMaxSqafixLine = 8189;
 struct SqafixFit {
   bool description_cut = false;
   bool too_long = false;  // even with no description
+  // Where the description, as written, stands in the text.
+  std::size_t description_at = 0;
+  std::size_t description_size = 0;
 };
 
 // Appends the SqaFix EchoArea line of one entry to `text`, its description
@@ -29,10 +32,11 @@ struct SqafixFit {
 SqafixFit sqafix_entry(const Settings& settings, const AreaEntry& entry,
                        TextBuffer& text);
 
-// SqaFix: the tag of every EchoArea line; lines that start with ";" or "%"
-// are comments. Takes over the open file and closes it; false after a read
-// error.
-bool read_sqafix_areas(std::FILE* file, AreaTable& table, int output_file);
+// SqaFix: the tag of every EchoArea line, and to `held`, when given, its
+// quoted description; lines that start with ";" or "%" are comments. Takes
+// over the open file and closes it; false after a read error.
+bool read_sqafix_areas(std::FILE* file, AreaTable& table, int output_file,
+                       const HeldDescription* held = nullptr);
 
 // The quoted description of a SqaFix EchoArea line: what lies between the
 // first double quote after its tag and the next one. False when the line
@@ -52,17 +56,17 @@ class SqafixFormat final : public Format {
   bool names_base() const override { return false; }
   // SqaFix refuses the areas that Squish does not toss.
   bool takes(const Settings&, std::string_view tag) const override { return tosser_takes(tag); }
-  bool read_configured(const Settings&, std::FILE* existing, AreaTable& table,
-                       int file) override {
-    return read_sqafix_areas(existing, table, file);
+  bool read_configured(const Settings&, std::FILE* existing, AreaTable& table, int file,
+                       const HeldDescription* held) override {
+    return read_sqafix_areas(existing, table, file, held);
   }
   bool holds_descriptions() const override { return true; }
   bool read_descriptions(const Settings&, std::FILE* existing,
                          const DescriptionFound& found) override {
     return read_sqafix_descriptions(existing, found);
   }
-  std::string description_written(const Settings& settings, const AreaEntry& entry,
-                                  std::string_view base) override;
+  std::string_view description_written(const Settings& settings, const AreaEntry& entry,
+                                       std::string_view base) override;
   int run(const Settings& settings, Warnings& warnings, const StageMode& mode,
           int file) override;
   void plan_leaves_out(const AreaEntry& entry, Warnings& warnings, int file) override {
@@ -77,6 +81,7 @@ class SqafixFormat final : public Format {
   void check_stage(const Settings& settings);
 
  private:
+  TextBuffer scratch_;  // for the descriptions written
   WarningCount cuts_;
   WarningCount long_lines_;
   bool bad_group_ = false;

@@ -31,8 +31,8 @@ class SquishFormat final : public Format {
   const char* file_kind() const override { return "Squish config file"; }
   bool names_base() const override { return true; }
   bool takes(const Settings&, std::string_view tag) const override { return tosser_takes(tag); }
-  bool read_configured(const Settings&, std::FILE* existing, AreaTable& table,
-                       int file) override {
+  bool read_configured(const Settings&, std::FILE* existing, AreaTable& table, int file,
+                       const HeldDescription*) override {
     return read_squish_areas(existing, table, file);
   }
   int run(const Settings& settings, Warnings& warnings, const StageMode& mode,
