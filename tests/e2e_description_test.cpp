@@ -19,11 +19,12 @@ const std::string kSettings =
 // Descriptions that every writer changes or cuts: quotes, "[", a lone "#",
 // runs of blanks, one longer than a Desc line and one longer than the
 // Maximus start-up buffer.
+const std::string kLong = "LONG.ONE    " + std::string(150, 'l') + "\r\n";
 const std::string kList =
     "; the hub's list\r\n"
     "FIDONEWS\tThe \"official\" newsletter\r\n"
-    "HN.GENERAL  [HobbyNet] General chat # and  more\r\n"
-    "LONG.ONE    " + std::string(150, 'l') + "\r\n"
+    "HN.GENERAL  [HobbyNet] General chat # and  more\r\n" +
+    kLong +
     "HUGE.ONE    " + std::string(1200, 'h') + "\r\n"
     "PLAIN       Plain text\r\n";
 
@@ -57,7 +58,9 @@ TEST(DescriptionRun, WhatTalverinWroteReadsBackAsTheListHasItUnderEveryStyle) {
 struct ChangeCase {
   const char* name;
   const char* style;
-  // The list's new FIDONEWS line, or the file edited by hand.
+  // A line of the list and what the list has instead, or the file edited
+  // by hand.
+  std::string list_from;
   std::string list_line;
   std::string edited_file;
   std::string edited_from;
@@ -68,28 +71,35 @@ struct ChangeCase {
 TEST(DescriptionRun, AChangedDescriptionIsToldPerFileAndNothingChanges) {
   const std::string fidonews = "FIDONEWS\tThe \"official\" newsletter\r\n";
   const ChangeCase cases[] = {
-      {"DESC 1, the list changed", "1", "FIDONEWS\tThe weekly newsletter\r\n", "", "", "",
+      {"DESC 1, the list changed", "1", fidonews, "FIDONEWS\tThe weekly newsletter\r\n", "", "", "",
        {"FIDONEWS: \"The 'official' newsletter\" -> \"The weekly newsletter\"",
         "FIDONEWS: \"[Fido] The \"official\" newsletter\" -> \"[Fido] The weekly newsletter\"",
         "FIDONEWS: \"The \"official' newsletter\" -> \"The weekly newsletter\"",
         "FIDONEWS: \"[Fido] The \"official\" newsletter\" -> \"[Fido] The weekly newsletter\""}},
       // The tag alone is the Desc value: only SqaFix and Husky see it.
-      {"DESC 2, the list changed", "2", "FIDONEWS\tThe weekly newsletter\r\n", "", "", "",
+      {"DESC 2, the list changed", "2", fidonews, "FIDONEWS\tThe weekly newsletter\r\n", "", "", "",
        {"FIDONEWS: \"The 'official' newsletter\" -> \"The weekly newsletter\"", "",
         "FIDONEWS: \"The \"official' newsletter\" -> \"The weekly newsletter\"", ""}},
-      {"DESC 3, the list changed", "3", "FIDONEWS\tThe weekly newsletter\r\n", "", "", "",
+      {"DESC 3, the list changed", "3", fidonews, "FIDONEWS\tThe weekly newsletter\r\n", "", "", "",
        {"FIDONEWS: \"The 'official' newsletter\" -> \"The weekly newsletter\"",
         "FIDONEWS: \"[Fido] FIDONEWS - The \"official\" newsletter\" -> \"[Fido] FIDONEWS - "
         "The weekly newsletter\"",
         "FIDONEWS: \"The \"official' newsletter\" -> \"The weekly newsletter\"",
         "FIDONEWS: \"[Fido] FIDONEWS - The \"official\" newsletter\" -> \"[Fido] FIDONEWS - "
         "The weekly newsletter\""}},
-      {"a sysop edited the SqaFix file", "1", fidonews, "sqafix.cfg", "\"Plain text\"",
+      {"a sysop edited the SqaFix file", "1", fidonews, fidonews, "sqafix.cfg", "\"Plain text\"",
        "\"Plain text, edited\"",
        {"PLAIN: \"Plain text, edited\" -> \"Plain text\"", "", "", ""}},
-      {"a sysop edited the Maximus file", "3", fidonews, "areas.toml",
+      {"a sysop edited the Maximus file", "3", fidonews, fidonews, "areas.toml",
        "description = \"[Fido] PLAIN - Plain text\"", "description = \"Mine\"",
        {"", "", "", "PLAIN: \"Mine\" -> \"[Fido] PLAIN - Plain text\""}},
+      // Past the cut of the Desc line, MsgArea.Ctl would get what it has.
+      {"a change past the Desc cut", "1", kLong, kLong.substr(0, kLong.size() - 3) + "X\r\n", "",
+       "", "",
+       {"LONG.ONE: \"" + std::string(150, 'l') + "\" -> \"" + std::string(149, 'l') + "X\"", "",
+        "LONG.ONE: \"" + std::string(150, 'l') + "\" -> \"" + std::string(149, 'l') + "X\"",
+        "LONG.ONE: \"[Fido] " + std::string(150, 'l') + "\" -> \"[Fido] " + std::string(149, 'l') +
+            "X\""}},
   };
   for (const ChangeCase& c : cases) {
     TempDir dir;
@@ -97,7 +107,7 @@ TEST(DescriptionRun, AChangedDescriptionIsToldPerFileAndNothingChanges) {
     dir.write("areas.na", kList);
     ASSERT_EQ(run_talverin(dir, {"--update", "t.cfg"}).status, 0) << c.name;
     std::string list = kList;
-    list.replace(list.find(fidonews), fidonews.size(), c.list_line);
+    list.replace(list.find(c.list_from), c.list_from.size(), c.list_line);
     dir.write("areas.na", list);
     if (!c.edited_file.empty()) {
       std::string edited = dir.read(c.edited_file);

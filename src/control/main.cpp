@@ -30,7 +30,10 @@ int main(int argc, char** argv) {
     if (is_update_option(argument)) {
       options.update = true;
     } else if (is_dry_run_option(argument)) {
+      // All a dry run prints on standard output is the same bytes on every
+      // host, a mistyped option after it too.
       options.dry_run = true;
+      write_bytes_as_they_are(stdout);
     } else if (is_area_option(argument) || is_areas_from_option(argument)) {
       if (next + 1 == argc) {
         std::string what = is_area_option(argument) ? "a pattern" : "a file";
