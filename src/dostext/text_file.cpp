@@ -6,6 +6,9 @@ namespace {
 
 constexpr char kCtrlZ = 0x1A;
 constexpr std::size_t kReadChunk = 1 << 18;
+// The first piece read of a file: enough for a settings file or a short
+// list, so that reading one costs no large buffer.
+constexpr std::size_t kFirstChunk = 1 << 12;
 constexpr std::size_t kWriteChunk = 1 << 16;
 
 // The bytes that end a line, a text or the file, or are dropped: LF, CR,
@@ -16,22 +19,30 @@ constexpr unsigned kSpecialBound = 0x1B;
 bool is_special(char c) { return c == '\n' || c == '\r' || c == '\0' || c == kCtrlZ; }
 
 // The position of the first special byte in [from, to), or `to`.
-std::size_t find_special(const std::vector<char>& buffer, std::size_t from,
+std::size_t find_special(const char* buffer, std::size_t from,
                          std::size_t to) {
-  return find_byte(buffer.data(), from, to, kSpecialBound, is_special);
+  return find_byte(buffer, from, to, kSpecialBound, is_special);
 }
 
 }  // namespace
 
-TextReader::TextReader(std::FILE* file) : file_(file), buffer_(kReadChunk) {}
+TextReader::TextReader(std::FILE* file)
+    : file_(file),
+      buffer_(std::make_unique_for_overwrite<char[]>(kFirstChunk)),
+      capacity_(kFirstChunk) {}
 
 TextReader::~TextReader() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
 bool TextReader::fill() {
+  // A file longer than the first piece is read in large ones.
+  if (started_ && end_ == capacity_ && capacity_ < kReadChunk) {
+    buffer_ = std::make_unique_for_overwrite<char[]>(kReadChunk);
+    capacity_ = kReadChunk;
+  }
   pos_ = 0;
-  end_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+  end_ = std::fread(buffer_.get(), 1, capacity_, file_);
   if (end_ == 0 && std::ferror(file_)) failed_ = true;
   if (!started_) look_at_start();
   return pos_ < end_;
@@ -39,14 +50,14 @@ bool TextReader::fill() {
 
 namespace {
 
-bool starts_with(const std::vector<char>& buffer, std::size_t size, std::string_view bytes) {
-  return size >= bytes.size() && std::string_view(buffer.data(), bytes.size()) == bytes;
+bool starts_with(const char* buffer, std::size_t size, std::string_view bytes) {
+  return size >= bytes.size() && std::string_view(buffer, bytes.size()) == bytes;
 }
 
 // True when the first line is UTF-16 (`width` 2) or UTF-32 (`width` 4) text
 // of characters up to U+00FF, as lists are: each byte stands with NULs, all
 // after it, or (`nul_first`) all before it. No 8-bit text has that.
-bool first_line_is_wide(const std::vector<char>& buffer, std::size_t size, std::size_t width,
+bool first_line_is_wide(const char* buffer, std::size_t size, std::size_t width,
                         bool nul_first) {
   std::size_t characters = 0;
   for (std::size_t at = 0; at + width <= size; at += width, ++characters) {
@@ -65,13 +76,13 @@ bool first_line_is_wide(const std::vector<char>& buffer, std::size_t size, std::
 void TextReader::look_at_start() {
   started_ = true;
   using namespace std::string_view_literals;
-  if (starts_with(buffer_, end_, "\xFF\xFE\0\0"sv) || starts_with(buffer_, end_, "\0\0\xFE\xFF"sv) ||
-      first_line_is_wide(buffer_, end_, 4, false) || first_line_is_wide(buffer_, end_, 4, true))
+  if (starts_with(buffer_.get(), end_, "\xFF\xFE\0\0"sv) || starts_with(buffer_.get(), end_, "\0\0\xFE\xFF"sv) ||
+      first_line_is_wide(buffer_.get(), end_, 4, false) || first_line_is_wide(buffer_.get(), end_, 4, true))
     encoding_ = TextEncoding::kUtf32;
-  else if (starts_with(buffer_, end_, "\xFF\xFE"sv) || starts_with(buffer_, end_, "\xFE\xFF"sv) ||
-           first_line_is_wide(buffer_, end_, 2, false) || first_line_is_wide(buffer_, end_, 2, true))
+  else if (starts_with(buffer_.get(), end_, "\xFF\xFE"sv) || starts_with(buffer_.get(), end_, "\xFE\xFF"sv) ||
+           first_line_is_wide(buffer_.get(), end_, 2, false) || first_line_is_wide(buffer_.get(), end_, 2, true))
     encoding_ = TextEncoding::kUtf16;
-  else if ((skipped_bom_ = starts_with(buffer_, end_, "\xEF\xBB\xBF"sv)))
+  else if ((skipped_bom_ = starts_with(buffer_.get(), end_, "\xEF\xBB\xBF"sv)))
     pos_ = 3;
 }
 
@@ -92,7 +103,7 @@ bool TextReader::read_line(std::string& line) {
       return got_byte;
     }
     // Ordinary bytes up to the next special one are taken as one piece.
-    std::size_t run_end = find_special(buffer_, pos_, end_);
+    std::size_t run_end = find_special(buffer_.get(), pos_, end_);
     if (run_end > pos_) {
       if (!text_ended) line.append(&buffer_[pos_], run_end - pos_);
       pos_ = run_end;
@@ -123,13 +134,13 @@ bool TextReader::next_line(std::string_view& line) {
   // Most lines lie whole in the buffer and end in LF or CR LF, with no other
   // byte that needs a rule of its own: they are shown where they are.
   if (!ended_ && pos_ < end_) {
-    std::size_t special = find_special(buffer_, pos_, end_);
+    std::size_t special = find_special(buffer_.get(), pos_, end_);
     std::size_t after = special;
     if (special < end_ && buffer_[special] == '\r' && special + 1 < end_ &&
         buffer_[special + 1] == '\n')
       ++after;
     if (after < end_ && buffer_[after] == '\n') {
-      line = std::string_view(buffer_.data() + pos_, special - pos_);
+      line = std::string_view(buffer_.get() + pos_, special - pos_);
       pos_ = after + 1;
       return true;
     }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,7 +57,10 @@ class TextReader {
   void look_at_start();
 
   std::FILE* file_;
-  std::vector<char> buffer_;
+  // Not filled in advance: a reader of a short file touches only the
+  // memory its bytes take.
+  std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_;  // of buffer_
   std::string line_;  // a line that next_line could not show in place
   std::size_t pos_ = 0;
   std::size_t end_ = 0;

@@ -66,6 +66,38 @@ TEST(TextReader, ReadsLinesLongerThanItsBufferWhole) {
             (std::vector<std::string>{edge, "B"}));
 }
 
+// The same lines through next_line, which shows them in place where it can.
+std::vector<std::string> next_lines(const std::string& bytes) {
+  std::FILE* file = std::tmpfile();
+  std::fwrite(bytes.data(), 1, bytes.size(), file);
+  std::rewind(file);
+  TextReader reader(file);
+  std::vector<std::string> lines;
+  std::string_view line;
+  while (reader.next_line(line)) lines.emplace_back(line);
+  EXPECT_FALSE(reader.failed());
+  return lines;
+}
+
+TEST(TextReader, SplitsNothingAtTheEdgesOfThePiecesItReads) {
+  // The first piece read is 4 KiB, those after it 256 KiB: a CR LF, a
+  // lone CR or a Ctrl-Z on either side of each edge.
+  for (std::size_t edge : {std::size_t{4096}, std::size_t{4096 + 262144}}) {
+    for (std::size_t before : {edge - 2, edge - 1, edge, edge + 1}) {
+      std::string text(before, 'x');
+      const ReadCase cases[] = {
+          {text + "\r\nB\r\n", {text, "B"}},
+          {text + "\rB\n", {text + "B"}},
+          {text + "\n\x1A" "C\n", {text}},
+      };
+      for (const ReadCase& c : cases) {
+        EXPECT_EQ(read_lines(c.bytes), c.lines) << before;
+        EXPECT_EQ(next_lines(c.bytes), c.lines) << before;
+      }
+    }
+  }
+}
+
 class TextWriterTest : public ::testing::Test {
  protected:
   void SetUp() override {
