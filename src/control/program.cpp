@@ -103,7 +103,6 @@ void print_update_summary(std::FILE* out, const std::string& path,
                       "; nothing is removed");
 }
 
-
 // The descriptions that the list changed in one file: how many, the first,
 // and in a dry run each of them.
 void print_description_changes(std::FILE* out, const std::string& path,

@@ -15,7 +15,6 @@
 
 #include "dostext/text_buffer.h"
 
-
 // What kind of text a file holds, from its first bytes. 8-bit text may
 // begin with a UTF-8 byte order mark, which is not read.
 enum class TextEncoding { kEightBit, kUtf16, kUtf32 };
