@@ -19,8 +19,8 @@ TEST(UsageRun, HelpListsEveryKeyword) {
     RunResult run = run_talverin(dir, {argument});
     EXPECT_EQ(run.status, 0) << argument;
     EXPECT_EQ(run.err, "") << argument;
-    EXPECT_EQ(run.out.rfind("Usage: talverin [--update] [--dry-run] [--area PATTERN]... "
-                            "[--areas-from FILE]...\n                [settings-file]\n",
+    EXPECT_EQ(run.out.rfind("Usage: talverin [--update] [--dry-run] [--area PATTERN]...\n"
+                            "                [--areas-from FILE]... [settings-file]\n",
                             0),
               0u)
         << argument;

@@ -27,8 +27,8 @@ bool is_areas_from_option(const std::string& argument) { return argument == "--a
 std::string version_text() { return "talverin " TALVERIN_VERSION "\n"; }
 
 std::string usage_text() {
-  return "Usage: talverin [--update] [--dry-run] [--area PATTERN]... [--areas-from FILE]...\n"
-         "                [settings-file]\n"
+  return "Usage: talverin [--update] [--dry-run] [--area PATTERN]...\n"
+         "                [--areas-from FILE]... [settings-file]\n"
          "\n"
          "Appends Squish and SqaFix EchoArea lines and MsgArea.Ctl blocks for\n"
          "the echo areas of a bone file, as the settings file says; and, when\n"
@@ -40,10 +40,13 @@ std::string usage_text() {
          "                 from the highest MsgArea number; for the weekly run\n"
          "                 on a new list: talverin --update\n"
          "  -n, --dry-run  change no file; show what would be appended\n"
-         "  --area PATTERN  only the areas whose tag matches, in any case; * is\n"
-         "                 any text, ? any one character; may be given again\n"
-         "  --areas-from FILE  the same, one pattern a line (; comments)\n"
-         "                 a pattern that matches no area stops the run\n"
+         "  --area PATTERN\n"
+         "                 only the areas whose tag matches PATTERN, in any case:\n"
+         "                 * is any text, ? any one character; may be given\n"
+         "                 again; a pattern that matches no area stops the run\n"
+         "  --areas-from FILE\n"
+         "                 the same with the patterns of FILE, one a line\n"
+         "                 (; comments)\n"
          "  -h, --help     this text\n"
          "  --version      the version\n"
          "\n"
