@@ -215,18 +215,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   HuskyFormat husky;
   MaximusFormat maximus;
   const std::vector<Format*> formats{&squish, &sqafix, &msgarea, &husky, &maximus};
-  AreaReach reach;
-  reach.written = [&](std::string_view tag) {
-    for (const Format* format : formats)
-      if (format->takes(settings, tag)) return true;
-    return false;
-  };
-  reach.base_named = [&](std::string_view tag) {
-    for (const Format* format : formats)
-      if (format->names_base() && format->takes(settings, tag)) return true;
-    return false;
-  };
-  Warnings warnings(settings, std::move(reach));
+  // Every writer runs here, whatever files the settings name.
+  const std::vector<const Format*> every(formats.begin(), formats.end());
+  std::vector<const Format*> naming_bases;
+  for (const Format* format : every)
+    if (format->names_base()) naming_bases.push_back(format);
+  Warnings warnings(settings,
+                    {[&](std::string_view tag) { return taken_by_one_of(every, settings, tag); },
+                     [&](std::string_view tag) {
+                       return taken_by_one_of(naming_bases, settings, tag);
+                     }});
   sqafix.check_stage(settings);
   msgarea.check_stage(settings);
 

@@ -229,20 +229,12 @@ int run_program(const std::string& named_config, const ProgramOptions& options,
 
   // The formats whose files the run writes, and of those the ones that
   // name message bases, asked for every area.
-  std::vector<const Format*> writing, naming_bases;
-  for (const Format* format : formats) {
-    if (format->output(settings).empty()) continue;
-    writing.push_back(format);
-    if (format->names_base()) naming_bases.push_back(format);
-  }
-  auto taken_by_one_of = [&settings](const std::vector<const Format*>& some) {
-    return [&settings, &some](std::string_view tag) {
-      for (const Format* format : some)
-        if (format->takes(settings, tag)) return true;
-      return false;
-    };
+  const std::vector<const Format*> writing = formats_written(settings, formats, false);
+  const std::vector<const Format*> naming_bases = formats_written(settings, formats, true);
+  auto taken_by_one = [&settings](const std::vector<const Format*>& some) {
+    return [&settings, &some](std::string_view tag) { return taken_by_one_of(some, settings, tag); };
   };
-  Warnings warnings(settings, {taken_by_one_of(writing), taken_by_one_of(naming_bases)});
+  Warnings warnings(settings, {taken_by_one(writing), taken_by_one(naming_bases)});
 
   // Every output is locked before any is read, since an update decides
   // from all of them what each gets, and stays locked until its stage has

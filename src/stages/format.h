@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "checks/warnings.h"
 #include "configured/area_table.h"
@@ -16,9 +17,8 @@
 #include "settings/settings.h"
 #include "stages/stage.h"
 
-// Called with the tag and the description of each entry a reader finds.
-using DescriptionFound = std::function<void(std::string_view tag, std::string_view description)>;
-// The same, with the area of the table that the entry was added to.
+// Called with the description of each entry a reader of existing entries
+// finds, and the area of the table that the entry was added to.
 using HeldDescription =
     std::function<void(const AreaTable::Area& area, std::string_view description)>;
 
@@ -45,7 +45,8 @@ class Format {
 
   // For --update: reads what an existing file configures into `table`, as
   // output file `file`, and when `held` is given, the description of each
-  // entry, where the file holds them. False after a read error.
+  // entry, where the file holds them. Reading a file again changes nothing
+  // but the table. False after a read error.
   virtual bool read_configured(const Settings& settings, std::FILE* existing, AreaTable& table,
                                int file, const HeldDescription* held) = 0;
   // Whether the stage itself never writes a tag twice, nor one the file
@@ -58,15 +59,10 @@ class Format {
   virtual bool takes_block_numbers() const { return false; }
 
   // Whether its entries hold a description, for --update to tell which of
-  // them the list has changed; then what its reader reads of each entry
-  // of an existing file again (false after a read error), and what it
-  // would read of the entry its stage would write today for the area with
-  // that base.
+  // them the list has changed (its reader of existing entries then gives
+  // them to `held`), and what its reader would read of the entry its stage
+  // would write today for the area with that base.
   virtual bool holds_descriptions() const { return false; }
-  virtual bool read_descriptions(const Settings&, std::FILE* existing, const DescriptionFound&) {
-    std::fclose(existing);
-    return true;
-  }
   // The text it shows stays valid until the next call.
   virtual std::string_view description_written(const Settings&, const AreaEntry&,
                                                std::string_view) {
@@ -86,3 +82,23 @@ class Format {
   // Its counted warnings, at the end of the run.
   virtual void report(std::FILE* out, ReportPart part) const = 0;
 };
+
+// The formats whose files a run writes; with `naming_bases`, only those
+// whose entries name the message base.
+inline std::vector<const Format*> formats_written(const Settings& settings,
+                                                  const std::vector<Format*>& formats,
+                                                  bool naming_bases) {
+  std::vector<const Format*> written;
+  for (const Format* format : formats)
+    if (!format->output(settings).empty() && (!naming_bases || format->names_base()))
+      written.push_back(format);
+  return written;
+}
+
+// Whether one of `some` takes an area of this tag.
+inline bool taken_by_one_of(const std::vector<const Format*>& some, const Settings& settings,
+                            std::string_view tag) {
+  for (const Format* format : some)
+    if (format->takes(settings, tag)) return true;
+  return false;
+}

@@ -41,16 +41,6 @@ void read_output_files(const Settings& settings, const std::vector<Format*>& for
   if (descriptions != nullptr) descriptions->files_read(unreadable);
 }
 
-// Whether some file of the run names the message base of an area.
-bool base_is_written(const Settings& settings, const std::vector<Format*>& formats,
-                     std::string_view tag) {
-  for (const Format* format : formats)
-    if (format->names_base() && !format->output(settings).empty() &&
-        format->takes(settings, tag))
-      return true;
-  return false;
-}
-
 std::int32_t first_new_number(const Settings& settings, const AreaTable& table) {
   std::int64_t first = settings.num1;
   if (std::optional<std::int32_t> highest = table.highest_number())
@@ -94,6 +84,8 @@ int plan_update(const Settings& settings, const std::vector<Format*>& formats,
   for (const Format* format : formats)
     share_numbers |= format->takes_block_numbers() && !format->output(settings).empty();
   std::int32_t next_block_number = plan.first_number;
+  // A new area gets a base of its own when a file names it.
+  const std::vector<const Format*> naming_bases = formats_written(settings, formats, true);
   while (bone.read_area_entry(entry)) {
     if (!choice.chooses(entry.tag)) {
       // Still listed: an area the files have is not one the list dropped.
@@ -129,7 +121,7 @@ int plan_update(const Settings& settings, const std::vector<Format*>& formats,
         }
       }
     }
-    if (area.base_at != AreaTable::kNone || !base_is_written(settings, formats, entry.tag))
+    if (area.base_at != AreaTable::kNone || !taken_by_one_of(naming_bases, settings, entry.tag))
       continue;
     derive_tag8(entry.tag, name);
     std::string base_name(name.tag8);

@@ -19,16 +19,19 @@ std::size_t index_of(const AreaTable& table, const AreaTable::Area& area) {
   return static_cast<std::size_t>(&area - table.areas().data());
 }
 
-// Reads the descriptions of an existing file: `each(index, description)`
-// for each entry of an area the table knows.
+// Reads the descriptions of an existing file again, with the format's
+// reader of existing entries into a table of its own: `each(index,
+// description)` for each entry of an area that `table` knows.
 template <typename Each>
-bool read_held(const Settings& settings, Format& format, const AreaTable& table, Each&& each) {
+void read_again(const Settings& settings, Format& format, const AreaTable& table, Each&& each) {
   std::FILE* file = open_for_reading(format.output(settings));
-  if (file == nullptr) return false;
-  return format.read_descriptions(settings, file, [&](std::string_view tag,
-                                                      std::string_view description) {
-    if (const AreaTable::Area* area = table.find(tag)) each(index_of(table, *area), description);
-  });
+  if (file == nullptr) return;
+  AreaTable again;
+  HeldDescription held = [&](const AreaTable::Area& area, std::string_view description) {
+    if (const AreaTable::Area* known = table.find(again.tag(area)))
+      each(index_of(table, *known), description);
+  };
+  format.read_configured(settings, file, again, 0, &held);
 }
 
 }  // namespace
@@ -76,7 +79,7 @@ void DescriptionCheck::finish(const AreaTable& table, std::vector<DescriptionCha
     File& file = *held;
     if (!file.shown_of_area.empty()) {
       std::vector<bool> taken(file.changes.shown.size(), false);
-      read_held(settings_, *formats_[file.format], table,
+      read_again(settings_, *formats_[file.format], table,
                 [&](std::size_t index, std::string_view description) {
                   auto shown = file.shown_of_area.find(index);
                   if (shown == file.shown_of_area.end() || taken[shown->second]) return;

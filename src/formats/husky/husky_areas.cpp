@@ -60,8 +60,8 @@ bool replace_literals(std::string_view line, std::string& text) {
 class HuskyReader {
  public:
   HuskyReader(AreaTable& table, int output_file, std::vector<std::string>& unread,
-              const DescriptionFound* found = nullptr, const HeldDescription* held = nullptr)
-      : table_(table), output_file_(output_file), unread_(unread), found_(found), held_(held) {}
+              const HeldDescription* held)
+      : table_(table), output_file_(output_file), unread_(unread), held_(held) {}
 
   bool read(std::FILE* file) {
     TextReader reader(file);
@@ -91,11 +91,9 @@ class HuskyReader {
       std::string_view path = next_word(rest);
       if (tag.empty()) return;
       const AreaTable::Area& area = table_.add_configured(output_file_, tag, path);
-      if (found_ == nullptr && held_ == nullptr) return;
       std::string description;
-      if (!read_husky_description(line, description)) return;
-      if (found_ != nullptr) (*found_)(tag, description);
-      if (held_ != nullptr) (*held_)(area, description);
+      if (held_ != nullptr && read_husky_description(line, description))
+        (*held_)(area, description);
     } else if (same_letters(keyword, "include")) {
       include(std::string(trim_blanks(rest)));
     }
@@ -112,7 +110,6 @@ class HuskyReader {
   AreaTable& table_;
   int output_file_;
   std::vector<std::string>& unread_;
-  const DescriptionFound* found_;
   const HeldDescription* held_;
   std::set<std::string> included_;
 };
@@ -158,13 +155,7 @@ bool read_husky_description(std::string_view line, std::string& description) {
 
 bool read_husky_areas(std::FILE* file, AreaTable& table, int output_file,
                       std::vector<std::string>& unread_includes, const HeldDescription* held) {
-  HuskyReader reader(table, output_file, unread_includes, nullptr, held);
+  HuskyReader reader(table, output_file, unread_includes, held);
   return reader.read(file);
 }
 
-bool read_husky_descriptions(std::FILE* file, const DescriptionFound& found) {
-  AreaTable table;
-  std::vector<std::string> unread;
-  HuskyReader reader(table, 0, unread, &found);
-  return reader.read(file);
-}

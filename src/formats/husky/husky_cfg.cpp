@@ -1,5 +1,6 @@
 #include "formats/husky/husky_cfg.h"
 
+#include <algorithm>
 #include <string>
 
 #include "checks/warning_text.h"
@@ -103,6 +104,16 @@ void HuskyFormat::read_file(const Settings& settings, KnownTags& known,
   if (!path_exists(settings.HPTCFG)) return;
   std::FILE* file = open_for_reading(settings.HPTCFG);
   if (file != nullptr) read_husky_areas(file, known.table(), 0, unread);
+}
+
+bool HuskyFormat::read_configured(const Settings&, std::FILE* existing, AreaTable& table,
+                                  int file, const HeldDescription* held) {
+  std::vector<std::string> unread;
+  bool read = read_husky_areas(existing, table, file, unread, held);
+  for (std::string& name : unread)
+    if (std::find(unread_includes_.begin(), unread_includes_.end(), name) == unread_includes_.end())
+      unread_includes_.push_back(std::move(name));
+  return read;
 }
 
 void HuskyFormat::read_known_tags(const Settings& settings, KnownTags& known) {

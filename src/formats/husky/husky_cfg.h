@@ -70,11 +70,6 @@ bool read_husky_areas(std::FILE* file, AreaTable& table, int output_file,
 // EchoArea line, holds another variable, or its quote is not closed.
 bool read_husky_description(std::string_view line, std::string& description);
 
-// Each EchoArea line's tag and description as the reader reads them, in
-// the file and its includes. Takes over the open file and closes it; false
-// after a read error.
-bool read_husky_descriptions(std::FILE* file, const DescriptionFound& found);
-
 class HuskyFormat final : public Format {
  public:
   const char* keyword() const override { return "HPTCFG"; }
@@ -82,16 +77,11 @@ class HuskyFormat final : public Format {
   const char* file_kind() const override { return "Husky config file"; }
   bool names_base() const override { return true; }
   bool takes(const Settings&, std::string_view tag) const override { return husky_takes_tag(tag); }
-  // With its includes, whose names it keeps when they cannot be read.
+  // With its includes, whose names it keeps, once, when they cannot be
+  // read.
   bool read_configured(const Settings&, std::FILE* existing, AreaTable& table, int file,
-                       const HeldDescription* held) override {
-    return read_husky_areas(existing, table, file, unread_includes_, held);
-  }
+                       const HeldDescription* held) override;
   bool holds_descriptions() const override { return true; }
-  bool read_descriptions(const Settings&, std::FILE* existing,
-                         const DescriptionFound& found) override {
-    return read_husky_descriptions(existing, found);
-  }
   std::string_view description_written(const Settings& settings, const AreaEntry& entry,
                                        std::string_view base) override;
   // The reader refuses its whole configuration at a tag defined twice.

@@ -174,15 +174,6 @@ int MaximusFormat::run(const Settings& settings, Warnings& warnings, const Stage
       });
 }
 
-bool MaximusFormat::read_descriptions(const Settings&, std::FILE* existing,
-                                      const DescriptionFound& found) {
-  MaxAreasFile contents;
-  if (!read_maxareas_file(existing, contents)) return false;
-  for (const MaxAreasFile::Area& area : contents.areas)
-    if (!area.tag.empty()) found(area.tag, area.description);
-  return true;
-}
-
 std::string_view MaximusFormat::description_written(const Settings& settings,
                                                     const AreaEntry& entry, std::string_view base) {
   if (layout_ == nullptr) layout_ = std::make_unique<MaxareasLayout>(settings);

@@ -97,8 +97,6 @@ class MaximusFormat final : public Format {
   }
   bool takes_block_numbers() const override { return true; }
   bool holds_descriptions() const override { return true; }
-  bool read_descriptions(const Settings&, std::FILE* existing,
-                         const DescriptionFound& found) override;
   // A numbered area counts as named NUM1 for the cut of its description.
   std::string_view description_written(const Settings& settings, const AreaEntry& entry,
                                        std::string_view base) override;

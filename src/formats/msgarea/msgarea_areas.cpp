@@ -97,34 +97,3 @@ std::string_view msgarea_value(std::string_view line) {
   return msgarea_value_text(line.substr(keyword_end));
 }
 
-bool read_msgarea_descriptions(std::FILE* file, const DescriptionFound& found) {
-  TextReader reader(file);
-  std::string_view line;
-  bool open = false;
-  std::string tag;
-  std::string description;
-  auto end_block = [&] {
-    if (open && !tag.empty()) found(tag, description);
-    open = false;
-    tag.clear();
-    description.clear();
-  };
-  while (reader.next_line(line)) {
-    Words words(line, ';', '%');
-    std::string_view keyword = words.next();
-    if (same_letters(keyword, "MsgArea")) {
-      end_block();
-      open = true;
-    } else if (!open) {
-      continue;
-    } else if (same_letters(keyword, "Tag")) {
-      tag = words.next();
-    } else if (same_letters(keyword, "Desc")) {
-      description = msgarea_value(line);
-    } else if (same_letters(keyword, "End") && same_letters(words.next(), "MsgArea")) {
-      end_block();
-    }
-  }
-  end_block();
-  return !reader.failed();
-}

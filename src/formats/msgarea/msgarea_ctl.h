@@ -80,10 +80,6 @@ bool append_desc_value(const Settings& settings, const ShortName& name, const Ar
 std::string_view msgarea_value(std::string_view line);
 std::string_view msgarea_value_text(std::string_view value);
 
-// Each block's Tag and Desc value. Takes over the open file and closes it;
-// false after a read error.
-bool read_msgarea_descriptions(std::FILE* file, const DescriptionFound& found);
-
 class MsgareaFormat final : public Format {
  public:
   const char* keyword() const override { return "MSGCTL"; }
@@ -98,10 +94,6 @@ class MsgareaFormat final : public Format {
     return read_msgarea_areas(existing, table, file, held);
   }
   bool holds_descriptions() const override { return true; }
-  bool read_descriptions(const Settings&, std::FILE* existing,
-                         const DescriptionFound& found) override {
-    return read_msgarea_descriptions(existing, found);
-  }
   std::string_view description_written(const Settings& settings, const AreaEntry& entry,
                                        std::string_view base) override;
   // Numbered blocks: a Maximus 4 table of the same area takes its number.

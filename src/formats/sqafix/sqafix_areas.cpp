@@ -37,20 +37,3 @@ bool read_sqafix_areas(std::FILE* file, AreaTable& table, int output_file,
   return !reader.failed();
 }
 
-bool sqafix_description(std::string_view line, std::string_view& tag,
-                        std::string_view& description) {
-  Words words(line, '\0', '\0');
-  if (!same_letters(words.next(), "EchoArea")) return false;
-  tag = words.next();
-  return !tag.empty() && quoted_after(line, tag, description);
-}
-
-bool read_sqafix_descriptions(std::FILE* file, const DescriptionFound& found) {
-  TextReader reader(file);
-  std::string_view line;
-  std::string_view tag;
-  std::string_view description;
-  while (reader.next_line(line))
-    if (sqafix_description(line, tag, description)) found(tag, description);
-  return !reader.failed();
-}

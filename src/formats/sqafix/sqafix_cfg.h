@@ -38,16 +38,6 @@ SqafixFit sqafix_entry(const Settings& settings, const AreaEntry& entry,
 bool read_sqafix_areas(std::FILE* file, AreaTable& table, int output_file,
                        const HeldDescription* held = nullptr);
 
-// The quoted description of a SqaFix EchoArea line: what lies between the
-// first double quote after its tag and the next one. False when the line
-// is no EchoArea line or holds no quoted description.
-bool sqafix_description(std::string_view line, std::string_view& tag,
-                        std::string_view& description);
-
-// Each EchoArea line's tag and quoted description. Takes over the open file
-// and closes it; false after a read error.
-bool read_sqafix_descriptions(std::FILE* file, const DescriptionFound& found);
-
 class SqafixFormat final : public Format {
  public:
   const char* keyword() const override { return "SQACFG"; }
@@ -61,10 +51,6 @@ class SqafixFormat final : public Format {
     return read_sqafix_areas(existing, table, file, held);
   }
   bool holds_descriptions() const override { return true; }
-  bool read_descriptions(const Settings&, std::FILE* existing,
-                         const DescriptionFound& found) override {
-    return read_sqafix_descriptions(existing, found);
-  }
   std::string_view description_written(const Settings& settings, const AreaEntry& entry,
                                        std::string_view base) override;
   int run(const Settings& settings, Warnings& warnings, const StageMode& mode,
