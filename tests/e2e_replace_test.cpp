@@ -17,6 +17,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,16 +90,15 @@ class Fifo {
   // for the next one, so the process must first let go of the pipe.
   void open_for(int pid) {
     wait_until_closed(pid);
-    for (int tries = 0; tries < 20000; ++tries) {
+    while (still_running(pid)) {
       fd_ = open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
       if (fd_ >= 0) {
         fcntl(fd_, F_SETFL, 0);
         return;
       }
-      if (kill(pid, 0) != 0) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    throw std::runtime_error("the pipe was never opened");
+    throw std::runtime_error("the process ended before it opened the pipe");
   }
   void feed(const std::string& bytes) {
     for (std::size_t at = 0; at < bytes.size();) {
@@ -112,25 +112,29 @@ class Fifo {
     if (fd_ >= 0) close(fd_);
     fd_ = -1;
   }
-  // The whole list, for one stage.
+  // The whole list, for one reading. The far end stays open until the
+  // reading has taken every byte: its open may not have returned when this
+  // one does, and the next reading must not begin while it holds the pipe.
   void serve(int pid, const std::string& bytes) {
     open_for(pid);
     feed(bytes);
+    int unread = 0;
+    while (ioctl(fd_, FIONREAD, &unread) == 0 && unread > 0 && still_running(pid))
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     end();
   }
   void wait_until_closed(int pid) {
     fs::path fds = "/proc/" + std::to_string(pid) + "/fd";
-    for (int tries = 0; tries < 20000; ++tries) {
+    for (;;) {
       bool held = false;
       std::error_code gone;
       for (const auto& fd : fs::directory_iterator(fds, gone)) {
         std::error_code closed;
         if (fs::read_symlink(fd.path(), closed) == path_) held = true;
       }
-      if (!held) return;
+      if (!held || !still_running(pid)) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    throw std::runtime_error("the pipe was never closed");
   }
   // Waits until the process has read everything fed and waits for more.
   void wait_until_drained(int pid) { ::wait_until_drained(pid, fd_); }
@@ -327,6 +331,31 @@ TEST(OverlappingRuns, TheSecondIsRefusedAndNoAreaIsDoubled) {
   EXPECT_EQ(first.out, written("squish.cfg") + written("sqafix.cfg") + written("msgarea.ctl"));
   EXPECT_EQ(first.status, 0);
   EXPECT_TRUE(outputs(dir) == complete);
+}
+
+TEST(ChangedList, AFileThatNeverGetsATagTwiceIsLeftAsItWasWhenTheListChangesDuringTheRun) {
+  if (under_runner()) GTEST_SKIP() << "a pipe of this host means nothing to the runner";
+  // The run reads the list once for its repeats, then once for each file;
+  // here the list gains a repeat between the two readings, which the file
+  // would have got twice.
+  for (const char* output : {"HPTCFG areas.hpt", "MAXAREAS areas.toml"}) {
+    TempDir dir;
+    dir.write("t.cfg", "BONE areas.na\r\nSQPATH msg/\r\nMANS NAME\r\n" + std::string(output) +
+                           "\r\n");
+    Fifo fifo(dir.path() / "areas.na");
+    RunOptions options;
+    options.while_running = [&](int pid) {
+      const std::string changed = "FIDO.NEWS News\r\nFIDO.TEST Test\r\nfido.test Again\r\n";
+      fifo.serve(pid, "FIDO.NEWS News\r\nFIDO.TEST Test\r\n");
+      fifo.serve(pid, changed);
+      // The warning of the repeat reads the tags it names once more.
+      fifo.serve(pid, changed);
+    };
+    RunResult run = run_talverin(dir, {"t.cfg"}, options);
+    EXPECT_EQ(run.status, 1) << output;
+    EXPECT_EQ(run.out, "\nERROR!\nCould not read bone file\n\"areas.na\"!") << output;
+    EXPECT_EQ(dir.list(), (Names{"areas.na", "t.cfg"})) << output;
+  }
 }
 
 TEST(OverlappingRuns, StartedTogetherEachFileIsOneRunsWhole) {

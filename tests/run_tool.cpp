@@ -159,21 +159,23 @@ RunResult run_native_talverin(const TempDir& dir, const std::vector<std::string>
   return run_command(dir, command, {});
 }
 
+std::string process_state(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string fields;
+  std::getline(in, fields);
+  // The state follows the command name in parentheses.
+  std::size_t state = fields.rfind(") ");
+  return state == std::string::npos ? "" : fields.substr(state + 2, 1);
+}
+
 void wait_until_drained(int pid, int fd) {
-  std::string stat = "/proc/" + std::to_string(pid) + "/stat";
-  for (int tries = 0; tries < 20000; ++tries) {
+  for (;;) {
     int unread = 0;
-    std::ifstream in(stat);
-    std::string fields;
-    std::getline(in, fields);
-    // The state follows the command name in parentheses: S is asleep.
-    std::size_t state = fields.rfind(") ");
-    if (ioctl(fd, FIONREAD, &unread) == 0 && unread == 0 && state != std::string::npos &&
-        fields.compare(state + 2, 1, "S") == 0)
-      return;
+    std::string state = process_state(pid);
+    if (ioctl(fd, FIONREAD, &unread) == 0 && unread == 0 && state == "S") return;
+    if (state.empty() || state == "Z") throw std::runtime_error("the process ended before it read what was fed");
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  throw std::runtime_error("what was fed was never read");
 }
 
 std::string read_fixture(const std::string& relative_path) {

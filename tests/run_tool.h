@@ -54,9 +54,18 @@ struct RunOptions {
 RunResult run_talverin(const TempDir& dir, const std::vector<std::string>& args,
                        const RunOptions& options = {});
 
+// The state letter of the process `pid` ("S" asleep, "Z" ended but not yet
+// waited for), or "" when there is no such process.
+std::string process_state(int pid);
+// True while the process `pid` runs (or sleeps): it has not ended.
+inline bool still_running(int pid) {
+  std::string state = process_state(pid);
+  return !state.empty() && state != "Z";
+}
+
 // Waits until the process `pid` has read everything fed into the pipe or
-// terminal whose end `fd` is, and sleeps waiting for more. Throws after
-// some 20 seconds.
+// terminal whose end `fd` is, and sleeps waiting for more. Throws when the
+// process ends first.
 void wait_until_drained(int pid, int fd);
 
 // Runs the binary this test was built with, whatever TALVERIN_EXE says.

@@ -1,8 +1,10 @@
 #include "configured/known_tags.h"
 
 KnownTags::Seen KnownTags::see(const AreaEntry& entry) {
-  AreaTable::Area& area = table_.area(entry.tag);
-  if (area.first_line != 0) return Seen::kRepeat;
-  area.first_line = entry.line;
-  return area.files == 0 ? Seen::kNew : Seen::kConfigured;
+  if (repeats_ != nullptr) {
+    std::uint32_t hash = RepeatedTags::hash_of(entry.tag);
+    digest_.add(entry.line, hash);
+    if (repeats_->repeats(entry, hash)) return Seen::kRepeat;
+  }
+  return table_.find(entry.tag) != nullptr ? Seen::kConfigured : Seen::kNew;
 }

@@ -1,5 +1,6 @@
 #include "control/program.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "arealist/area_choice.h"
@@ -252,6 +253,21 @@ int run_program(const std::string& named_config, const ProgramOptions& options,
     mode.ready[file] = options.dry_run ? outputs[file]->check() : outputs[file]->lock();
   }
 
+  // A file that must never get a tag twice learns the list's repeats from
+  // one reading of it first; an update's plan finds them itself.
+  RepeatedTags repeats;
+  bool keeps_once = std::any_of(writing.begin(), writing.end(), [](const Format* format) {
+    return format->keeps_each_tag_once();
+  });
+  if (any_stage && keeps_once && !options.update) {
+    int problem = repeats.read(settings.BONE, mode.choice);
+    if (report_bone_problem(console, problem, settings)) {
+      report_warnings(warnings_out, warnings, formats);
+      return 1;
+    }
+    mode.repeats = &repeats;
+  }
+
   // An update, and a dry run's header lines, need to know before the first
   // stage what each stage will append.
   AreaPlan plan;
@@ -261,7 +277,7 @@ int run_program(const std::string& named_config, const ProgramOptions& options,
     DescriptionCheck descriptions(settings, formats, options.dry_run);
     int problem = options.update
                       ? plan_update(settings, formats, choice, plan, warnings, &descriptions)
-                      : plan_append(settings, formats, choice, plan);
+                      : plan_append(settings, formats, choice, mode.repeats, plan);
     if (options.update && problem == kNoProblem) descriptions.finish(plan.table, description_changes);
     if (report_bone_problem(console, problem, settings)) {
       report_warnings(warnings_out, warnings, formats);

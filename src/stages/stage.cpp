@@ -61,7 +61,9 @@ bool StageFiles::next_entry(AreaEntry& entry, std::optional<std::string_view>& b
 }
 
 int StageFiles::finish() {
-  bool read_failed = bone_->failed();
+  // A list changed since the run found its repeats may hold one unseen.
+  bool changed = writer_ != nullptr && run_.known != nullptr && !run_.known->same_list();
+  bool read_failed = bone_->failed() || changed;
   bool written = writer_ == nullptr || writer_->finish();
   int problem = read_failed ? kCannotReadInput : written ? kNoProblem : kCannotWriteOutput;
   if (run_.mode.dry_run != nullptr) return read_failed ? kCannotReadInput : kNoProblem;

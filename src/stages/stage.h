@@ -9,7 +9,9 @@
 #include <string_view>
 
 #include "arealist/area_entry.h"
+#include "arealist/repeated_tags.h"
 #include "configured/area_table.h"
+#include "configured/known_tags.h"
 #include "dostext/text_file.h"
 #include "host/file_replacement.h"
 #include "stages/plan.h"
@@ -20,6 +22,9 @@ struct StageMode {
   const AreaPlan* plan = nullptr;
   // The areas of the bone file the run is limited to; nullptr: all.
   const AreaChoice* choice = nullptr;
+  // Outside --update, when a file must never get a tag twice: the tags of
+  // the list that repeat an earlier one.
+  RepeatedTags* repeats = nullptr;
   // For a dry run: nothing is made or changed, and what the stage would
   // append goes to this console instead, after a header line.
   std::FILE* dry_run = nullptr;
@@ -36,6 +41,9 @@ struct StageRun {
   const std::string& output_path;
   int file;  // the index of the output file
   const StageMode& mode;
+  // The tags that the stage keeps to once, when it does: a list that is no
+  // longer the one their repeats were found in fails the stage.
+  const KnownTags* known = nullptr;
 };
 
 // The two files of a running stage: the bone file read from its first line,

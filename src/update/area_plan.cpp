@@ -149,7 +149,7 @@ int plan_update(const Settings& settings, const std::vector<Format*>& formats,
 }
 
 int plan_append(const Settings& settings, const std::vector<Format*>& formats,
-                const AreaChoice& choice, AreaPlan& plan) {
+                const AreaChoice& choice, RepeatedTags* repeats, AreaPlan& plan) {
   std::FILE* file = open_for_reading(settings.BONE);
   if (file == nullptr) return kCannotOpenInput;
   BoneReader bone(file, &choice);
@@ -157,20 +157,25 @@ int plan_append(const Settings& settings, const std::vector<Format*>& formats,
   AreaEntry entry;
   // A file that never gets a tag twice, nor one it has: its stage itself
   // reports what it finds in it.
-  std::vector<KnownTags> known(formats.size());
+  std::vector<KnownTags> known;
+  for (const Format* format : formats)
+    known.emplace_back(format->keeps_each_tag_once() ? repeats : nullptr);
   for (std::size_t at = 0; at < formats.size(); ++at)
     if (formats[at]->keeps_each_tag_once() && !formats[at]->output(settings).empty())
       formats[at]->read_known_tags(settings, known[at]);
   while (bone.read_area_entry(entry)) {
     for (std::size_t at = 0; at < formats.size(); ++at) {
       AreaPlan::FileState& state = plan.files[at];
+      bool once = formats[at]->keeps_each_tag_once();
+      KnownTags::Seen seen = once ? known[at].see(entry) : KnownTags::Seen::kNew;
       if (!formats[at]->takes(settings, entry.tag))
         ++state.left_out;
-      else if (!formats[at]->keeps_each_tag_once() ||
-               known[at].see(entry) == KnownTags::Seen::kNew)
+      else if (seen == KnownTags::Seen::kNew)
         ++state.new_areas;
     }
   }
   plan.first_number = settings.num1;
-  return bone.failed() ? kCannotReadInput : kNoProblem;
+  bool changed = std::any_of(known.begin(), known.end(),
+                             [](const KnownTags& tags) { return !tags.same_list(); });
+  return bone.failed() || changed ? kCannotReadInput : kNoProblem;
 }

@@ -127,19 +127,18 @@ int HuskyFormat::run(const Settings& settings, Warnings& warnings, const StageMo
   // Outside an update, the stage itself keeps each tag to once: the tags
   // that the file and its includes configure, and those written since.
   bool planned = mode.plan != nullptr && mode.plan->update;
-  KnownTags known;
+  KnownTags known(mode.repeats);
   if (!planned) read_file(settings, known, unread_includes_);
   ShortName name;
   std::string default_base;
   return run_stage(
-      {settings.BONE, settings.HPTCFG, file, mode},
+      {settings.BONE, settings.HPTCFG, file, mode, planned ? nullptr : &known},
       [&](const AreaEntry& entry) {
+        KnownTags::Seen seen = planned ? KnownTags::Seen::kNew : known.see(entry);
         if (!husky_takes_tag(entry.tag)) {
           leave_out_area(entry);
           return false;
         }
-        if (planned) return true;
-        KnownTags::Seen seen = known.see(entry);
         if (seen == KnownTags::Seen::kConfigured) configured_.add_area(entry);
         return seen == KnownTags::Seen::kNew;
       },

@@ -194,14 +194,14 @@ bool read_maxareas_areas(std::FILE* file, AreaTable& table, int output_file,
   return true;
 }
 
-void read_maxareas_known_tags(const std::string& path, bool names_too, KnownTags& known,
+void read_maxareas_known_tags(const std::string& path, bool tags, bool names, KnownTags& known,
                               MaxAreasFile& contents) {
   if (!path_exists(path)) return;
   // A file that cannot be opened or read fails the stage when it opens it.
   std::FILE* file = open_for_reading(path);
   if (file == nullptr || !read_maxareas_file(file, contents)) return;
   for (const MaxAreasFile::Area& area : contents.areas) {
-    if (!area.tag.empty()) known.table().add_configured(0, area.tag, area.path);
-    if (names_too && !area.name.empty()) known.table().add_configured(0, area.name, "");
+    if (tags && !area.tag.empty()) known.table().add_configured(0, area.tag, area.path);
+    if (names && !area.name.empty()) known.table().add_configured(0, area.name, "");
   }
 }

@@ -129,9 +129,12 @@ int MaximusFormat::run(const Settings& settings, Warnings& warnings, const Stage
   // The stage itself keeps each tag and name to once, in every run: the BBS
   // finds areas by name, and the first of a name wins.
   bool named = settings.mans != 0;
-  KnownTags known;
+  const AreaPlan* plan = mode.plan != nullptr && mode.plan->update ? mode.plan : nullptr;
+  // An update's plan leaves out the tags the file has and every repeat;
+  // the names are the stage's own to know.
+  KnownTags known(plan != nullptr ? nullptr : mode.repeats);
   MaxAreasFile contents;
-  read_maxareas_known_tags(settings.MAXAREAS, named, known, contents);
+  read_maxareas_known_tags(settings.MAXAREAS, plan == nullptr, named, known, contents);
   if (!contents.problem.empty()) {
     mode.outputs[file]->refuse("The BBS would reject the file, so it is left as it is: " +
                                contents.problem + ".");
@@ -142,7 +145,6 @@ int MaximusFormat::run(const Settings& settings, Warnings& warnings, const Stage
   std::int32_t number = settings.num1;
   if (contents.highest_number && *contents.highest_number >= number)
     number = static_cast<std::int32_t>(static_cast<std::uint32_t>(*contents.highest_number) + 1u);
-  const AreaPlan* plan = mode.plan != nullptr && mode.plan->update ? mode.plan : nullptr;
   if (plan != nullptr) number = plan->first_number_after_blocks;
 
   std::unordered_set<std::int32_t> taken(contents.numbers.begin(), contents.numbers.end());
@@ -153,13 +155,13 @@ int MaximusFormat::run(const Settings& settings, Warnings& warnings, const Stage
   std::string default_base;
   TextBuffer scratch;
   return run_stage(
-      {settings.BONE, settings.MAXAREAS, file, mode},
+      {settings.BONE, settings.MAXAREAS, file, mode, &known},
       [&](const AreaEntry& entry) {
+        KnownTags::Seen seen = known.see(entry);
         if (!maxareas_takes_tag(settings, entry.tag)) {
           leave_out_area(entry);
           return false;
         }
-        KnownTags::Seen seen = known.see(entry);
         if (seen == KnownTags::Seen::kConfigured) configured_.add_area(entry);
         return seen == KnownTags::Seen::kNew;
       },

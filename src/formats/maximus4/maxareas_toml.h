@@ -70,10 +70,10 @@ bool read_maxareas_file(std::FILE* file, MaxAreasFile& contents);
 bool read_maxareas_areas(std::FILE* file, AreaTable& table, int output_file,
                          const HeldDescription* held = nullptr);
 
-// Reads the tags of the areas file at `path`, when it exists, and also its
-// area names when `names_too` (the BBS finds areas by name), into `known`;
-// `contents` gets what else the file holds.
-void read_maxareas_known_tags(const std::string& path, bool names_too, KnownTags& known,
+// Reads the tags of the areas file at `path`, when it exists and `tags`,
+// and its area names when `names` (the BBS finds areas by name), into
+// `known`; `contents` gets what else the file holds.
+void read_maxareas_known_tags(const std::string& path, bool tags, bool names, KnownTags& known,
                               MaxAreasFile& contents);
 
 class MaximusFormat final : public Format {
@@ -93,7 +93,7 @@ class MaximusFormat final : public Format {
   bool keeps_each_tag_once() const override { return true; }
   void read_known_tags(const Settings& settings, KnownTags& known) override {
     MaxAreasFile contents;
-    read_maxareas_known_tags(settings.MAXAREAS, settings.mans != 0, known, contents);
+    read_maxareas_known_tags(settings.MAXAREAS, true, settings.mans != 0, known, contents);
   }
   bool takes_block_numbers() const override { return true; }
   bool holds_descriptions() const override { return true; }
