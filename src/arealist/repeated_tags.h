@@ -48,8 +48,11 @@ class RepeatedTags {
   bool repeats(const AreaEntry& entry, std::uint32_t hash);
 
  private:
-  // The hashes that two or more tags have, in order.
+  // The hashes that two or more tags have, in order, and a bit for each of
+  // their low 16 bits, which tells most other hashes at one look.
   std::vector<std::uint32_t> shared_;
+  static constexpr std::uint32_t kFilterMask = 0xFFFF;
+  std::vector<std::uint64_t> filter_ = std::vector<std::uint64_t>((kFilterMask + 1) / 64);
   // Of the tags that have such a hash, in upper case: the first line met.
   std::unordered_map<std::string, std::uint64_t> first_lines_;
   ListDigest digest_;

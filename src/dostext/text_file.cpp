@@ -184,6 +184,7 @@ void TextWriter::flush() {
   if (buffer_.empty()) return;
   if (std::fwrite(buffer_.view().data(), 1, buffer_.size(), file_) != buffer_.size())
     failed_ = true;
+  written_ += buffer_.size();
   buffer_.clear();
 }
 

@@ -7,6 +7,7 @@
 // translated and no Ctrl-Z is added.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -94,6 +95,8 @@ class TextWriter {
 
   // True once any text was asked for.
   bool started() const { return started_; }
+  // The bytes written out so far.
+  std::uint64_t written() const { return written_; }
 
   // Writes all pending text out and flushes the file. False when any
   // write so far failed.
@@ -108,4 +111,5 @@ class TextWriter {
   TextBuffer buffer_;
   bool started_ = false;
   bool failed_ = false;
+  std::uint64_t written_ = 0;
 };
