@@ -1,5 +1,7 @@
 #include "dostext/text_file.h"
 
+#include <utility>
+
 #include "dostext/byte_scan.h"
 
 namespace {
@@ -9,7 +11,10 @@ constexpr std::size_t kReadChunk = 1 << 18;
 // The first piece read of a file: enough for a settings file or a short
 // list, so that reading one costs no large buffer.
 constexpr std::size_t kFirstChunk = 1 << 12;
-constexpr std::size_t kWriteChunk = 1 << 16;
+constexpr std::size_t kWriteChunk = 1 << 20;
+// The first pieces of a file are written at once: a thread that writes the
+// rest while the next piece is made pays off only for long files.
+constexpr std::uint64_t kWrittenAtOnce = 4 * kWriteChunk;
 
 // The bytes that end a line, a text or the file, or are dropped: LF, CR,
 // NUL and Ctrl-Z. All are below 0x1B, so that plain text is skipped eight
@@ -182,14 +187,26 @@ void TextWriter::write(std::string_view text) {
 
 void TextWriter::flush() {
   if (buffer_.empty()) return;
-  if (std::fwrite(buffer_.view().data(), 1, buffer_.size(), file_) != buffer_.size())
-    failed_ = true;
-  written_ += buffer_.size();
+  std::size_t size = buffer_.size();
+  if (writes_ == nullptr && written_ >= kWrittenAtOnce) {
+    writes_ = std::make_unique<BackgroundWrites>(file_);
+    in_hand_.reserve(kWriteChunk * 2);
+  }
+  if (writes_ == nullptr) {
+    if (std::fwrite(buffer_.view().data(), 1, size, file_) != size) failed_ = true;
+  } else {
+    // The piece written before is done with once the wait is over.
+    if (!writes_->wait()) failed_ = true;
+    std::swap(buffer_, in_hand_);
+    writes_->write(in_hand_.data(), size);
+  }
+  written_ += size;
   buffer_.clear();
 }
 
 bool TextWriter::finish() {
   flush();
+  if (writes_ != nullptr && !writes_->wait()) failed_ = true;
   if (std::fflush(file_) != 0) failed_ = true;
   return !failed_;
 }

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "dostext/text_buffer.h"
+#include "host/background_writes.h"
 
 // What kind of text a file holds, from its first bytes. 8-bit text may
 // begin with a UTF-8 byte order mark, which is not read.
@@ -109,6 +110,10 @@ class TextWriter {
   std::FILE* file_;
   std::FILE* existing_;  // whose last line decides the first line end
   TextBuffer buffer_;
+  // For a long file: the piece being written while the next one is made in
+  // `buffer_`, and the thread that writes it.
+  TextBuffer in_hand_;
+  std::unique_ptr<BackgroundWrites> writes_;
   bool started_ = false;
   bool failed_ = false;
   std::uint64_t written_ = 0;
