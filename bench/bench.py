@@ -1,30 +1,38 @@
 #!/usr/bin/env python3
 """Benchmark of talverin on generated bone files of N areas.
 
-Cases, each at N = 1,000, N / 10 and N (default N = 1,000,000):
-- plain: distinct dotted tags of one to five words, all three stages, every
-  setting used, the warnings on;
-- clashing: numbered groups (tags such as group.name1234), whose short names
-  clash a lot;
-- update: the three files already holding the N areas of the plain case,
-  and a bone file of those plus 1,000 new ones, run with --update;
-- append: the same files, and a bone file of the 1,000 new areas alone, run
-  without --update: each output is copied whole and the new entries added;
-- husky: the plain list through the Husky stage alone (HPTCFG), which keeps
-  every tag it writes to write none twice.
+Cases (default N = 1,000,000):
+- three: the three original stages (Squish, SqaFix, MsgArea.Ctl) on
+  distinct dotted tags of one to five words, every setting used, the
+  warnings on; at N = 1,000, N / 10 and N;
+- five: the same list through all five stages (HPTCFG and MAXAREAS too);
+- clashing: the three stages on numbered groups (tags such as
+  group.name1234), whose short names clash a lot;
+- update: the five files already holding the N areas of the five case,
+  and a bone file of those plus 1,000 new ones, run with --update, each run
+  paired with a plain five-stage run on the same list;
+- append: the three files of N areas, and a bone file of the 1,000 new
+  areas alone, run without --update: each output is copied whole and the
+  new entries added;
+- fuzz: the libFuzzer target from its seed corpus on one core, when it is
+  built (bench/run builds it when clang is there).
 
-For the plain, clashing and append cases the I/O floor is the same job done
-by cat and dd (the bone file read three times, the output bytes written to
-three files, each synced to the disk once, as the tool syncs each output).
-Peak resident memory comes from GNU time. Every target is printed beside
-the figure measured, with whether it is met.
+The floor of a case is the same job done by cat and dd: the bone file read
+three times, the output bytes written to each file and synced to the disk
+once, as the tool syncs each output. Runs come in pairs, the tool's run and
+its floor (or the plain run, for the update) one after the other, so that
+both see the machine alike; the figure is the median of the pairs' ratios,
+printed with their spread. Peak resident memory comes from GNU time. Every
+target is printed beside the figure measured, with whether it is met.
 
-Usage: bench/bench.py [--binary PATH] [--areas N] [--repeat K]
+Usage: bench/bench.py [--binary PATH] [--fuzzer PATH] [--areas N] [--repeat K]
 """
 import argparse
 import os
 import random
+import re
 import shutil
+import statistics
 import subprocess
 import tempfile
 import time
@@ -53,15 +61,12 @@ DEFSTYLE Squish Echo
 ORIGIN . . Benchmark BBS
 """
 
-HUSKY_SETTINGS = """; benchmark settings: the Husky stage alone
-BONE areas.na
-HPTCFG areas.hpt
-SQPATH /var/spool/fido/msg/
-GROUP F
-HPTSTR -a 2:5020/9999 2:5020/52
+FIVE_SETTINGS = SETTINGS + """HPTCFG areas.hpt
+MAXAREAS areas.toml
 """
 
-OUTPUTS = ("squish.cfg", "sqafix.cfg", "msgarea.ctl")
+THREE = ("squish.cfg", "sqafix.cfg", "msgarea.ctl")
+FIVE = THREE + ("areas.hpt", "areas.toml")
 NEW_AREAS = 1000
 MIB = 1024 * 1024
 
@@ -124,220 +129,236 @@ def timed(command, cwd, stderr=None):
         return seconds, int(report.read().split()[-1])
 
 
-def remove_outputs(work):
-    for name in OUTPUTS:
+def remove(work, names):
+    for name in names:
         path = os.path.join(work, name)
         if os.path.exists(path):
             os.remove(path)
 
 
-def best_of(repeat, run):
-    """The shortest time and the smallest peak memory of `repeat` runs."""
-    results = [run() for _ in range(repeat)]
-    return min(r[0] for r in results), min(r[1] for r in results)
+def write_settings(work, text):
+    with open(os.path.join(work, "talverin.cfg"), "w", newline="\r\n") as f:
+        f.write(text)
 
 
-def run_plain(binary, work, repeat):
-    def once():
-        remove_outputs(work)
-        with open(os.path.join(work, "warnings.txt"), "w") as warnings:
-            return timed([binary, "talverin.cfg"], work, warnings)
-    return best_of(repeat, once)
+def floor_script(outputs):
+    """cat reads the bone file three times; dd writes each output's bytes
+    and syncs the file."""
+    return ("cat areas.na >/dev/null; cat areas.na >/dev/null; cat areas.na >/dev/null; "
+            f"for f in {' '.join(outputs)}; do "
+            "dd if=$f of=$f.floor bs=1M conv=fsync status=none; done; rm -f *.floor")
 
 
-def run_floor(work, repeat):
-    """cat reads the bone file three times; dd writes the outputs' bytes and
-    syncs each file."""
-    script = ("cat areas.na >/dev/null; cat areas.na >/dev/null; "
-              "cat areas.na >/dev/null; "
-              "for f in squish.cfg sqafix.cfg msgarea.ctl; do "
-              "dd if=$f of=$f.floor bs=1M conv=fsync status=none; done; "
-              "rm -f *.floor")
-    return min(timed(["sh", "-c", script], work)[0] for _ in range(repeat))
+def in_pairs(repeat, first, second):
+    """Runs `first` and `second` one after the other `repeat` times. Returns
+    the median of first's times over second's, the lowest and highest such
+    ratio, the median times of both, and first's median peak memory in KiB."""
+    runs = [(first(), second()) for _ in range(repeat)]
+    ratios = sorted(a[0] / b[0] for a, b in runs)
+    return dict(ratio=statistics.median(ratios), low=ratios[0], high=ratios[-1],
+                time=statistics.median(a[0] for a, _ in runs),
+                other=statistics.median(b[0] for _, b in runs),
+                rss=statistics.median(a[1] for a, _ in runs))
+
+
+def measure(binary, areas, repeat, make_tag, settings, outputs):
+    """Plain runs paired with their floor on a list of `areas` areas."""
+    work = tempfile.mkdtemp(prefix=f"talverin-bench-{areas}-")
+    try:
+        write_settings(work, settings)
+        write_bone(os.path.join(work, "areas.na"), areas, make_tag)
+        warnings = os.path.join(work, "warnings.txt")
+
+        def tool():
+            remove(work, outputs)
+            with open(warnings, "w") as out:
+                return timed([binary, "talverin.cfg"], work, out)
+        tool()  # warms the page cache and makes the files the floor copies
+        m = in_pairs(repeat, tool, lambda: timed(["sh", "-c", floor_script(outputs)], work))
+        m.update(areas=areas,
+                 read=3 * os.path.getsize(os.path.join(work, "areas.na")),
+                 written=sum(os.path.getsize(os.path.join(work, n)) for n in outputs))
+        with open(warnings) as f:
+            m["warnings"] = sum(1 for _ in f)
+        return m
+    finally:
+        shutil.rmtree(work)
+
+
+def configured_work(binary, areas, prefix, settings, outputs):
+    """A directory whose kept/ holds the files a plain run on `areas` areas
+    writes, and whose bone file is those areas again."""
+    work = tempfile.mkdtemp(prefix=f"talverin-bench-{prefix}-{areas}-")
+    write_settings(work, settings)
+    write_bone(os.path.join(work, "areas.na"), areas, dotted_tag)
+    subprocess.run([binary, "talverin.cfg"], cwd=work, check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    kept = os.path.join(work, "kept")
+    os.mkdir(kept)
+    for name in outputs:
+        os.rename(os.path.join(work, name), os.path.join(kept, name))
+    return work
+
+
+def restore(work, outputs):
+    for name in outputs:
+        shutil.copyfile(os.path.join(work, "kept", name), os.path.join(work, name))
 
 
 def new_area_lines():
     return [f"NEW.AREA.{i} New area number {i}\r\n" for i in range(NEW_AREAS)]
 
 
-def measure(binary, areas, repeat, make_tag):
-    """A plain run and its floor on a list of `areas` areas."""
-    work = tempfile.mkdtemp(prefix=f"talverin-bench-{areas}-")
-    try:
-        with open(os.path.join(work, "talverin.cfg"), "w", newline="\r\n") as f:
-            f.write(SETTINGS)
-        write_bone(os.path.join(work, "areas.na"), areas, make_tag)
-        run_plain(binary, work, 1)  # warm the page cache
-        tool_time, rss = run_plain(binary, work, repeat)
-        floor_time = run_floor(work, repeat)
-        read = 3 * os.path.getsize(os.path.join(work, "areas.na"))
-        written = sum(os.path.getsize(os.path.join(work, n)) for n in OUTPUTS)
-        with open(os.path.join(work, "warnings.txt")) as f:
-            warnings = sum(1 for _ in f)
-        return dict(areas=areas, time=tool_time, rss=rss, floor=floor_time,
-                    read=read, written=written, warnings=warnings)
-    finally:
-        shutil.rmtree(work)
-
-
-def configured_work(binary, areas, prefix):
-    """A directory whose kept/ holds the three files a plain run on `areas`
-    areas writes, and whose bone file is those areas again."""
-    work = tempfile.mkdtemp(prefix=f"talverin-bench-{prefix}-{areas}-")
-    with open(os.path.join(work, "talverin.cfg"), "w", newline="\r\n") as f:
-        f.write(SETTINGS)
-    write_bone(os.path.join(work, "areas.na"), areas, dotted_tag)
-    subprocess.run([binary, "talverin.cfg"], cwd=work, check=True,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    kept = os.path.join(work, "kept")
-    os.mkdir(kept)
-    for name in OUTPUTS:
-        os.rename(os.path.join(work, name), os.path.join(kept, name))
-    return work
-
-
-def restore_outputs(work):
-    for name in OUTPUTS:
-        shutil.copyfile(os.path.join(work, "kept", name), os.path.join(work, name))
-
-
 def measure_update(binary, areas, repeat):
-    """--update on files holding `areas` areas, with 1,000 new ones in the
-    bone file, against a plain run on the same bone file."""
-    work = configured_work(binary, areas, "update")
+    """--update on the five files holding `areas` areas, with 1,000 new
+    ones in the bone file, each paired with a plain run on the same list."""
+    work = configured_work(binary, areas, "update", FIVE_SETTINGS, FIVE)
     try:
         write_bone(os.path.join(work, "areas.na"), areas, dotted_tag, extra=new_area_lines())
-        plain_time, _ = run_plain(binary, work, repeat)
 
-        def once():
-            restore_outputs(work)
+        def update():
+            restore(work, FIVE)
             return timed([binary, "--update", "talverin.cfg"], work)
-        update_time, rss = best_of(repeat, once)
-        return dict(areas=areas, time=update_time, plain=plain_time, rss=rss)
+
+        def plain():
+            remove(work, FIVE)
+            return timed([binary, "talverin.cfg"], work)
+        m = in_pairs(repeat, update, plain)
+        m.update(areas=areas)
+        return m
     finally:
         shutil.rmtree(work)
 
 
 def measure_append(binary, areas, repeat):
-    """A plain run of 1,000 new areas onto files holding `areas` areas, and
-    its floor: the whole new files written and synced."""
-    work = configured_work(binary, areas, "append")
+    """A plain run of 1,000 new areas onto the three files holding `areas`
+    areas, and its floor: the whole new files written and synced."""
+    work = configured_work(binary, areas, "append", SETTINGS, THREE)
     try:
         with open(os.path.join(work, "areas.na"), "wb") as f:
             f.write("".join(new_area_lines()).encode())
 
-        def once():
-            restore_outputs(work)
+        def append():
+            restore(work, THREE)
             return timed([binary, "talverin.cfg"], work)
-        tool_time, rss = best_of(repeat, once)
-        floor_time = run_floor(work, repeat)
-        existing = sum(os.path.getsize(os.path.join(work, "kept", n)) for n in OUTPUTS)
-        return dict(areas=areas, time=tool_time, floor=floor_time, rss=rss, existing=existing)
+        append()  # makes the files the floor copies
+        m = in_pairs(repeat, append, lambda: timed(["sh", "-c", floor_script(THREE)], work))
+        m.update(areas=areas,
+                 existing=sum(os.path.getsize(os.path.join(work, "kept", n)) for n in THREE))
+        return m
     finally:
         shutil.rmtree(work)
 
 
-def measure_husky(binary, areas, repeat):
-    """The Husky stage alone on the plain list, and its floor: the bone file
-    read once, the output written and synced."""
-    work = tempfile.mkdtemp(prefix=f"talverin-bench-husky-{areas}-")
-    try:
-        with open(os.path.join(work, "husky.cfg"), "w", newline="\r\n") as f:
-            f.write(HUSKY_SETTINGS)
-        write_bone(os.path.join(work, "areas.na"), areas, dotted_tag)
-        output = os.path.join(work, "areas.hpt")
+def measure_fuzzer(fuzzer, seconds, repeat):
+    """Inputs a second of the fuzz target on one core, started from its seed
+    corpus: the median of `repeat` runs."""
+    corpus = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fuzz", "corpus")
+    rates = []
+    for _ in range(repeat):
+        work = tempfile.mkdtemp(prefix="talverin-bench-fuzz-")
+        try:
+            for name in os.listdir(corpus):
+                shutil.copy(os.path.join(corpus, name), work)
+            run = subprocess.run([fuzzer, f"-max_total_time={seconds}", "-print_final_stats=1",
+                                  "-max_len=65536", "-timeout=10", work],
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                                 check=True)
+            rates.append(int(re.search(r"stat::average_exec_per_sec:\s+(\d+)", run.stderr)[1]))
+        finally:
+            shutil.rmtree(work)
+    rates.sort()
+    return dict(rate=statistics.median(rates), low=rates[0], high=rates[-1])
 
-        def once():
-            if os.path.exists(output):
-                os.remove(output)
-            return timed([binary, "husky.cfg"], work)
-        once()  # warm the page cache
-        tool_time, rss = best_of(repeat, once)
-        script = ("cat areas.na >/dev/null; "
-                  "dd if=areas.hpt of=areas.floor bs=1M conv=fsync status=none; rm -f areas.floor")
-        floor_time = min(timed(["sh", "-c", script], work)[0] for _ in range(repeat))
-        return dict(areas=areas, time=tool_time, floor=floor_time, rss=rss,
-                    written=os.path.getsize(output))
-    finally:
-        shutil.rmtree(work)
+
+def spread(m):
+    return f"median of pairs {m['ratio']:.2f}, spread {m['low']:.2f} to {m['high']:.2f}"
 
 
 def report(case, m):
-    print(f"{case:9} N = {m['areas']:>9,}: {m['time']:.3f} s, read {m['read'] / MIB:.1f} MiB, "
+    print(f"{case:9} N = {m['areas']:>9,}: {m['time']:.3f} s, floor {m['other']:.3f} s, "
+          f"tool/floor {spread(m)}, read {m['read'] / MIB:.1f} MiB, "
           f"wrote {m['written'] / MIB:.1f} MiB, peak RSS {m['rss'] / 1024:.1f} MiB, "
-          f"floor {m['floor']:.3f} s, tool/floor {m['time'] / m['floor']:.2f}, "
           f"{m['warnings']} warning lines")
 
 
-def target(name, figure, limit, text):
-    met = "met" if figure <= limit else "NOT met"
-    print(f"  {name}: {text} -> {met}")
-    return figure <= limit
+def target(name, figure, limit, text, at_least=False):
+    met = figure >= limit if at_least else figure <= limit
+    print(f"  {name}: {text} -> {'met' if met else 'NOT met'}")
+    return met
+
+
+def growth_target(name, small, full, limit=32):
+    growth = (full["rss"] - small["rss"]) / 1024
+    return target(f"{name} memory", growth, limit,
+                  f"peak RSS {small['rss'] / 1024:.1f} MiB at N = {small['areas']:,}, "
+                  f"{full['rss'] / 1024:.1f} MiB at N = {full['areas']:,}: {growth:.1f} MiB "
+                  f"more, target at most {limit} MiB more")
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--binary", default="build/talverin")
+    parser.add_argument("--fuzzer", default="build-fuzz/talverin_fuzz")
     parser.add_argument("--areas", type=int, default=1_000_000)
-    parser.add_argument("--repeat", type=int, default=3)
+    parser.add_argument("--repeat", type=int, default=5)
+    parser.add_argument("--fuzz-seconds", type=int, default=10)
     args = parser.parse_args()
     binary = os.path.abspath(args.binary)
     n = args.areas
 
-    print(f"{os.cpu_count()} cores; best of {args.repeat} runs each")
-    results = {}
-    for case, make_tag in (("plain", dotted_tag), ("clashing", numbered_tag)):
-        results[case] = [measure(binary, size, args.repeat, make_tag)
-                         for size in (1000, n // 10, n)]
-        for m in results[case]:
-            report(case, m)
+    print(f"{os.cpu_count()} cores; {args.repeat} pairs of runs each")
+    three = [measure(binary, size, args.repeat, dotted_tag, SETTINGS, THREE)
+             for size in (1000, n // 10, n)]
+    for m in three:
+        report("three", m)
+    five = [measure(binary, size, args.repeat, dotted_tag, FIVE_SETTINGS, FIVE)
+            for size in (1000, n)]
+    for m in five:
+        report("five", m)
+    clashing = [measure(binary, size, args.repeat, numbered_tag, SETTINGS, THREE)
+                for size in (1000, n)]
+    for m in clashing:
+        report("clashing", m)
     updates = [measure_update(binary, size, args.repeat) for size in (1000, n)]
     for m in updates:
-        configured = m["areas"]
-        print(f"update    N = {configured:>9,} + {NEW_AREAS:,} new: {m['time']:.3f} s, "
-              f"plain run on the same list {m['plain']:.3f} s, "
-              f"peak RSS {m['rss'] / 1024:.1f} MiB, "
-              f"{m['rss'] * 1024 / configured:.0f} bytes per configured area")
+        print(f"update    N = {m['areas']:>9,} + {NEW_AREAS:,} new, five files: {m['time']:.3f} s, "
+              f"plain five-stage run on the same list {m['other']:.3f} s, --update/plain "
+              f"{spread(m)}, peak RSS {m['rss'] / 1024:.1f} MiB")
     appends = [measure_append(binary, size, args.repeat) for size in (1000, n)]
     for m in appends:
         print(f"append    N = {m['areas']:>9,} + {NEW_AREAS:,} new: {m['time']:.3f} s, "
-              f"files of {m['existing'] / MIB:.1f} MiB copied, floor {m['floor']:.3f} s, "
-              f"tool/floor {m['time'] / m['floor']:.2f}, peak RSS {m['rss'] / 1024:.1f} MiB")
-
-    huskies = [measure_husky(binary, size, args.repeat) for size in (1000, n)]
-    for m in huskies:
-        print(f"husky     N = {m['areas']:>9,}: {m['time']:.3f} s, wrote "
-              f"{m['written'] / MIB:.1f} MiB, peak RSS {m['rss'] / 1024:.1f} MiB, "
-              f"floor {m['floor']:.3f} s, tool/floor {m['time'] / m['floor']:.2f} "
-              f"(no target: the stage keeps every tag it writes)")
+              f"files of {m['existing'] / MIB:.1f} MiB copied, floor {m['other']:.3f} s, "
+              f"tool/floor {spread(m)}, peak RSS {m['rss'] / 1024:.1f} MiB")
+    fuzz = None
+    if os.path.exists(args.fuzzer):
+        fuzz = measure_fuzzer(os.path.abspath(args.fuzzer), args.fuzz_seconds, 3)
+        print(f"fuzz      {fuzz['rate']:,} inputs a second on one core from the seed corpus "
+              f"(median of 3 runs of {args.fuzz_seconds} s, spread {fuzz['low']:,} to "
+              f"{fuzz['high']:,})")
 
     print(f"targets at N = {n:,}:")
     met = True
-    for case in ("plain", "clashing"):
-        small, _, full = results[case]
-        ratio = full["time"] / full["floor"]
-        met &= target(f"{case} time", ratio, 3.0,
-                      f"tool/floor {ratio:.2f}, target at most 3.0 (goal 2.0: "
-                      f"{'met' if ratio <= 2.0 else 'not met'})")
-        growth = (full["rss"] - small["rss"]) / 1024
-        met &= target(f"{case} memory", growth, 32,
-                      f"peak RSS {full['rss'] / 1024:.1f} MiB, {growth:.1f} MiB above "
-                      f"N = 1,000, target at most 32 MiB above")
-    update = updates[-1]
-    ratio = update["time"] / update["plain"]
-    met &= target("update time", ratio, 3.0,
-                  f"--update/plain {ratio:.2f}, target at most 3.0")
-    per_area = update["rss"] * 1024 / update["areas"]
-    met &= target("update memory", per_area, 150,
-                  f"{per_area:.0f} bytes per configured area, target at most 150")
-    small, full = appends
-    ratio = full["time"] / full["floor"]
-    met &= target("append time", ratio, 3.0,
-                  f"tool/floor {ratio:.2f}, target at most 3.0")
-    growth = (full["rss"] - small["rss"]) / 1024
-    met &= target("append memory", growth, 2,
-                  f"peak RSS {full['rss'] / 1024:.1f} MiB, {growth:.1f} MiB above files of "
-                  f"1,000 areas, target at most 2 MiB above")
+    met &= target("three time", three[-1]["ratio"], 1.4,
+                  f"tool/floor {spread(three[-1])}, target at most 1.4")
+    met &= growth_target("three", three[0], three[-1])
+    met &= target("five time", five[-1]["ratio"], 1.5,
+                  f"tool/floor {spread(five[-1])}, target at most 1.5")
+    met &= growth_target("five", five[0], five[-1])
+    met &= target("clashing time", clashing[-1]["ratio"], 3.0,
+                  f"tool/floor {spread(clashing[-1])}, target at most 3.0")
+    met &= growth_target("clashing", clashing[0], clashing[-1])
+    met &= target("update time", updates[-1]["ratio"], 1.6,
+                  f"--update/plain {spread(updates[-1])}, target at most 1.6")
+    met &= growth_target("update", updates[0], updates[-1])
+    met &= target("append time", appends[-1]["ratio"], 3.0,
+                  f"tool/floor {spread(appends[-1])}, target at most 3.0")
+    met &= growth_target("append", appends[0], appends[-1], 2)
+    if fuzz is not None:
+        met &= target("fuzz speed", fuzz["rate"], 2000,
+                      f"{fuzz['rate']:,} inputs a second, target at least 2,000", at_least=True)
+    else:
+        print("  fuzz speed: not measured (no fuzz target built)")
     print("all targets met" if met else "some targets are NOT met")
 
 
