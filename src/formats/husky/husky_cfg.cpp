@@ -15,7 +15,23 @@ bool is_special(char c) { return c == '[' || c == '`' || c == '"'; }
 // The description as its words, joined by single spaces as the reader
 // joins them, each written so that the reader neither takes it for
 // something else nor ends the description early.
+// True when the description is single-spaced words without a byte that
+// the reader treats apart: the words joined as below are the text itself.
+bool written_as_it_is(std::string_view description) {
+  for (std::size_t at = 0; at < description.size(); ++at) {
+    char c = description[at];
+    if (is_special(c) || c == '#' || c == '\r' || c == '\t') return false;
+    if (c == ' ' && (at == 0 || at + 1 == description.size() || description[at + 1] == ' '))
+      return false;
+  }
+  return true;
+}
+
 void append_description(std::string_view description, TextBuffer& text, HuskyChanges& changes) {
+  if (written_as_it_is(description)) {
+    text += description;
+    return;
+  }
   bool first = true;
   std::string without_cr;
   std::string_view rest = description;
