@@ -234,21 +234,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   BoneReader bone(open_text(bone_text));
   AreaEntry entry;
   std::int32_t number = settings.num1;
+  // Made once for every entry, as the stages make them, so that an input
+  // costs few allocations.
+  ShortName name;
+  TextBuffer buffer;
+  TextBuffer scratch;
+  std::string text;
+  std::string base;
   while (bone.read_area_entry(entry)) {
     check(entry.tag.find(' ') == std::string::npos, "no space in a tag");
     check(entry.description.empty() || (entry.description.front() != ' ' &&
                                         entry.description.back() != ' '),
           "no outer spaces in a description");
 
-    ShortName name;
     derive_tag8(entry.tag, name);
     check(name.tag8.size() <= 8, "tag8 holds at most 8 characters");
     check(name.written_tag.size() == entry.tag.size(), "written tag keeps its length");
 
-    const std::string base = settings.SQPATH + std::string(name.tag8);
-    TextBuffer buffer;
-    std::string text;
+    base = settings.SQPATH;
+    base += name.tag8;
     if (tosser_takes(entry.tag)) {
+      buffer.clear();
       squish_entry(settings, name.written_tag, base, buffer);
       squish.check_area(warnings, 0, entry, name, base);
       text = buffer.view();
@@ -294,7 +300,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (maxareas_takes_tag(settings, entry.tag)) {
       buffer.clear();
-      TextBuffer scratch;
+      scratch.clear();
       std::int32_t table_number = 7;
       MaxareasChanges changes =
           maxareas_entry(maxareas_layout, entry, name, base, table_number, scratch, buffer);
