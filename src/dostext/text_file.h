@@ -96,8 +96,6 @@ class TextWriter {
 
   // True once any text was asked for.
   bool started() const { return started_; }
-  // The bytes written out so far.
-  std::uint64_t written() const { return written_; }
 
   // Writes all pending text out and flushes the file. False when any
   // write so far failed.
@@ -116,5 +114,5 @@ class TextWriter {
   std::unique_ptr<BackgroundWrites> writes_;
   bool started_ = false;
   bool failed_ = false;
-  std::uint64_t written_ = 0;
+  std::uint64_t written_ = 0;  // bytes written out so far
 };

@@ -1,10 +1,27 @@
 #include "host/background_writes.h"
 
 #ifndef _WIN32
+#include <fcntl.h>
+
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <system_error>
 #include <thread>
+
+namespace {
+
+// Asks the disk to start writing what the file holds, without waiting. A
+// file that is no regular one (a console in a dry run) refuses, harmlessly.
+void start_write_back(std::FILE* file) {
+#ifdef __linux__
+  sync_file_range(fileno(file), 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+  (void)file;
+#endif
+}
+
+}  // namespace
 
 // The piece in hand, guarded by the mutex, and the thread that writes it.
 struct BackgroundWrites::Thread {
@@ -17,12 +34,19 @@ struct BackgroundWrites::Thread {
   std::thread writer;
 
   void write_pieces(std::FILE* file) {
+    constexpr std::uint64_t kWriteBackPiece = 8 << 20;
+    std::uint64_t not_written_back = 0;
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
       changed.wait(lock, [&] { return data != nullptr || stop; });
       if (data == nullptr) return;
       lock.unlock();
       bool written = std::fwrite(data, 1, size, file) == size;
+      not_written_back += size;
+      if (not_written_back >= kWriteBackPiece) {
+        start_write_back(file);
+        not_written_back = 0;
+      }
       lock.lock();
       failed = failed || !written;
       data = nullptr;

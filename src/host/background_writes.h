@@ -1,8 +1,9 @@
 // Writes the pieces of a file on a thread of its own, so that the host
 // copies one piece into the file while the program makes the next: with
-// long files, the copy costs about as much as making the text. Hosts
-// without threads here (Windows, built with win32 threads) write each piece
-// at once.
+// long files, the copy costs about as much as making the text. The thread
+// also has the disk start writing the file every few MiB, so that the sync
+// at its end waits for the last few only. Hosts without threads here
+// (Windows, built with win32 threads) write each piece at once.
 #pragma once
 
 #include <cstddef>

@@ -357,9 +357,6 @@ FileReplacement::Start FileReplacement::start_new() {
   return Start::kStarted;
 }
 
-// Windows has no call that starts writing a file back without waiting.
-void FileReplacement::start_write_back() {}
-
 bool FileReplacement::commit() {
   bool written = std::fflush(new_) == 0;
   if (!stream_ && written && !FlushFileBuffers(handle_of(new_))) {
@@ -630,12 +627,6 @@ FileReplacement::Start FileReplacement::start_new() {
   std::setvbuf(new_, nullptr, _IONBF, 0);
   if (old_ != nullptr && !copy_contents(old_, new_)) return Start::kCannotCopy;
   return Start::kStarted;
-}
-
-void FileReplacement::start_write_back() {
-#ifdef __linux__
-  if (new_ != nullptr && !stream_) sync_file_range(fileno(new_), 0, 0, SYNC_FILE_RANGE_WRITE);
-#endif
 }
 
 bool FileReplacement::commit() {

@@ -51,10 +51,6 @@ class FileReplacement {
   // The new file, to append to; nullptr before start_new().
   std::FILE* new_file() const { return new_; }
 
-  // Starts the disk's writing of what the new file holds so far, without
-  // waiting for it, so that the sync before it is put in place waits for
-  // little. Where the host has no such call, nothing is done.
-  void start_write_back();
   // Flushes the new file to the disk and puts it in place of the old one,
   // then releases the lock. False when any of it failed: the old file is
   // then as it was, and reason() may say why.

@@ -4,14 +4,6 @@
 #include "host/host_files.h"
 #include "settings/problem.h"
 
-namespace {
-
-// The disk writes the new file piece by piece while it grows, so that the
-// sync at its end waits for the last piece only.
-constexpr std::uint64_t kWriteBackPiece = 8 << 20;
-
-}  // namespace
-
 StageFiles::~StageFiles() {
   writer_.reset();
   if (run_.mode.dry_run == nullptr) output_.abandon();
@@ -48,13 +40,7 @@ int StageFiles::open() {
   if (same_file(bone_->file(), output_.new_file())) return refuse_bone_file();
   if (start == FileReplacement::Start::kCannotCopy) return kCannotWriteOutput;
   writer_ = std::make_unique<TextWriter>(output_.new_file(), old);
-  next_write_back_ = kWriteBackPiece;
   return kNoProblem;
-}
-
-void StageFiles::start_write_back() {
-  output_.start_write_back();
-  next_write_back_ = writer_->written() + kWriteBackPiece;
 }
 
 int StageFiles::refuse_bone_file() {

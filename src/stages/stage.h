@@ -70,10 +70,7 @@ class StageFiles {
 
   // The text not yet written, for the next entry's text to be appended to.
   TextBuffer& pending() { return writer_->pending(); }
-  void write_when_full() {
-    writer_->write_when_full();
-    if (writer_->written() >= next_write_back_) start_write_back();
-  }
+  void write_when_full() { writer_->write_when_full(); }
 
   // Writes the rest and closes both files. The new file takes the old
   // one's place only when all went well and something was added (or there
@@ -83,15 +80,12 @@ class StageFiles {
  private:
   // The output is the bone file: says so, and is not opened.
   int refuse_bone_file();
-  void start_write_back();
 
   const StageRun& run_;
   FileReplacement& output_;
   const AreaPlan* plan_ = nullptr;  // when it decides the entries
   std::unique_ptr<BoneReader> bone_;
   std::unique_ptr<TextWriter> writer_;  // none when nothing is to be written
-  // When the new file has this many bytes, the disk is asked to write them.
-  std::uint64_t next_write_back_ = ~std::uint64_t{0};
 };
 
 // Runs a stage: appends the text of every entry that the plan gives the
