@@ -34,8 +34,13 @@ struct LinePair {
 // Only areas that some file gets can repeat or share a message base; only
 // those whose base some file names can have a name DOS cannot use.
 void Warnings::add_record(const AreaEntry& entry, const ShortName& name) {
-  if (reach_.written(entry.tag))
-    areas_.push_back({pack(name.tag8), upper_case_hash(entry.tag), entry.line});
+  if (!reach_.written(entry.tag)) return;
+  if (entry.line > kLastRecordedLine) {
+    lines_past_records_ = true;
+    return;
+  }
+  areas_.push_back({pack(name.tag8), static_cast<std::uint32_t>(upper_case_hash(entry.tag) >> 32),
+                    static_cast<std::uint32_t>(entry.line)});
 }
 
 void Warnings::count_short_name(const AreaEntry& entry, std::string_view name) {
@@ -210,6 +215,9 @@ void Warnings::report_repeats_and_clashes(std::FILE* out) {
     print_warning(out, "areas " + area(clashes[i].first) + " and " + area(clashes[i].second) +
                            " share the message base " + shown(settings_.SQPATH + std::string(name.tag8)));
   }
+  if (lines_past_records_)
+    print_warning(out, "tags that repeat and message bases that areas share are looked for up to "
+                       "line " + std::to_string(kLastRecordedLine) + " of the bone file only");
   if (clash_count > 0)
     print_warning(out, count_of(clash_count, "area") +
                            (clash_count == 1 ? " shares" : " share") +

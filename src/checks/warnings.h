@@ -74,13 +74,14 @@ class Warnings {
   static constexpr int kNone = -1;
 
   // One area of the bone file: its short name in upper case, packed into a
-  // number, and its tag in upper case as a hash, so that memory stays small
-  // per area.
+  // number, its tag in upper case as a hash, and its line, in 16 bytes, so
+  // that memory stays small per area.
   struct AreaRecord {
     std::uint64_t name;
-    std::uint64_t tag_hash;
-    std::uint64_t line;
+    std::uint32_t tag_hash;
+    std::uint32_t line;
   };
+  static constexpr std::uint64_t kLastRecordedLine = 0xFFFFFFFFu;
 
   // The first of the bone file's lines with a tag that a later line
   // repeats, and the first such later line.
@@ -115,6 +116,7 @@ class Warnings {
   int tosser_left_out_by_ = kNone;
   int tags_by_ = kNone;
   std::vector<AreaRecord> areas_;
+  bool lines_past_records_ = false;  // areas after kLastRecordedLine
   ShortName other_name_;  // of an area that a stage derives no short name for
   Repeats repeats_;
   WarningCount eight_bit_tags_;
