@@ -339,21 +339,15 @@ def main():
 
     print(f"targets at N = {n:,}:")
     met = True
-    met &= target("three time", three[-1]["ratio"], 1.4,
-                  f"tool/floor {spread(three[-1])}, target at most 1.4")
-    met &= growth_target("three", three[0], three[-1])
-    met &= target("five time", five[-1]["ratio"], 1.5,
-                  f"tool/floor {spread(five[-1])}, target at most 1.5")
-    met &= growth_target("five", five[0], five[-1])
-    met &= target("clashing time", clashing[-1]["ratio"], 3.0,
-                  f"tool/floor {spread(clashing[-1])}, target at most 3.0")
-    met &= growth_target("clashing", clashing[0], clashing[-1])
-    met &= target("update time", updates[-1]["ratio"], 1.6,
-                  f"--update/plain {spread(updates[-1])}, target at most 1.6")
-    met &= growth_target("update", updates[0], updates[-1])
-    met &= target("append time", appends[-1]["ratio"], 3.0,
-                  f"tool/floor {spread(appends[-1])}, target at most 3.0")
-    met &= growth_target("append", appends[0], appends[-1], 2)
+    for case, results, limit, ratio, most_growth in (
+            ("three", three, 1.4, "tool/floor", 32), ("five", five, 1.5, "tool/floor", 32),
+            ("clashing", clashing, 3.0, "tool/floor", 32),
+            ("update", updates, 1.6, "--update/plain", 32),
+            ("append", appends, 3.0, "tool/floor", 2)):
+        full = results[-1]
+        met &= target(f"{case} time", full["ratio"], limit,
+                      f"{ratio} {spread(full)}, target at most {limit}")
+        met &= growth_target(case, results[0], full, most_growth)
     if fuzz is not None:
         met &= target("fuzz speed", fuzz["rate"], 2000,
                       f"{fuzz['rate']:,} inputs a second, target at least 2,000", at_least=True)
