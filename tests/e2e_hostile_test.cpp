@@ -159,6 +159,30 @@ TEST(FailureRun, APartialWriteLeavesTheFileAsItWas) {
             std::string::npos);
 }
 
+TEST(FailureRun, AWriteThatFailsPastTheFirstMegabytesLeavesTheFileAsItWas) {
+  TempDir dir;
+  // MsgArea.Ctl entries of some 10 MB, whose writes past the first few MB go
+  // on while the next are made: the one the limit cuts must still fail the
+  // stage.
+  dir.write("t.cfg", "BONE areas.na\r\nSQACFG sqafix.cfg\r\nMSGCTL msgarea.ctl\r\n"
+                     "GROUP A\r\nORIGIN . . BBS\r\n");
+  dir.write("areas.na", many_areas(60000));
+  const std::string msgarea = "% MsgArea.Ctl\r\n";
+  dir.write("msgarea.ctl", msgarea);
+  RunOptions options;
+  options.file_size_limit = 6 << 20;
+  RunResult run = run_talverin(dir, {"t.cfg"}, options);
+  EXPECT_EQ(run.out, written("sqafix.cfg") +
+                         "\nERROR!\nCould not write MsgArea.Ctl file\n\"msgarea.ctl\"!");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(same_bytes(dir.read("msgarea.ctl"), msgarea));
+  EXPECT_EQ(dir.list(), (Names{"areas.na", "msgarea.ctl", "sqafix.cfg", "t.cfg"}));
+  // Without the limit, the same run writes the file whole.
+  RunResult whole = run_talverin(dir, {"t.cfg"});
+  EXPECT_EQ(whole.status, 0);
+  EXPECT_GT(dir.read("msgarea.ctl").size(), std::size_t{8} << 20);
+}
+
 TEST(FailureRun, AReadErrorInTheMiddleOfTheBoneLeavesTheFileAsItWas) {
   if (under_runner()) GTEST_SKIP() << "a terminal of this host means nothing to the runner";
   TempDir dir;
