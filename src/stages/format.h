@@ -102,3 +102,18 @@ inline bool taken_by_one_of(const std::vector<const Format*>& some, const Settin
     if (format->takes(settings, tag)) return true;
   return false;
 }
+
+// For a stage whose file never gets a tag twice: whether it writes the
+// entry, given whether its reader takes the tag. Every entry goes through
+// `known` in the list's order (none when a plan has decided); one the
+// reader cannot take counts in `left_out`, one the file has in `configured`.
+inline bool written_once(KnownTags* known, bool reader_takes, const AreaEntry& entry,
+                         WarningCount& left_out, WarningCount& configured) {
+  KnownTags::Seen seen = known != nullptr ? known->see(entry) : KnownTags::Seen::kNew;
+  if (!reader_takes) {
+    left_out.add_area(entry);
+    return false;
+  }
+  if (seen == KnownTags::Seen::kConfigured) configured.add_area(entry);
+  return seen == KnownTags::Seen::kNew;
+}

@@ -150,13 +150,8 @@ int HuskyFormat::run(const Settings& settings, Warnings& warnings, const StageMo
   return run_stage(
       {settings.BONE, settings.HPTCFG, file, mode, planned ? nullptr : &known},
       [&](const AreaEntry& entry) {
-        KnownTags::Seen seen = planned ? KnownTags::Seen::kNew : known.see(entry);
-        if (!husky_takes_tag(entry.tag)) {
-          leave_out_area(entry);
-          return false;
-        }
-        if (seen == KnownTags::Seen::kConfigured) configured_.add_area(entry);
-        return seen == KnownTags::Seen::kNew;
+        return written_once(planned ? nullptr : &known, husky_takes_tag(entry.tag), entry,
+                            left_out_, configured_);
       },
       [&](const AreaEntry& entry, std::optional<std::string_view> base, TextBuffer& text) {
         derive_tag8(entry.tag, name);

@@ -157,13 +157,8 @@ int MaximusFormat::run(const Settings& settings, Warnings& warnings, const Stage
   return run_stage(
       {settings.BONE, settings.MAXAREAS, file, mode, &known},
       [&](const AreaEntry& entry) {
-        KnownTags::Seen seen = known.see(entry);
-        if (!maxareas_takes_tag(settings, entry.tag)) {
-          leave_out_area(entry);
-          return false;
-        }
-        if (seen == KnownTags::Seen::kConfigured) configured_.add_area(entry);
-        return seen == KnownTags::Seen::kNew;
+        return written_once(&known, maxareas_takes_tag(settings, entry.tag), entry, left_out_,
+                            configured_);
       },
       [&](const AreaEntry& entry, std::optional<std::string_view> base, TextBuffer& text) {
         derive_tag8(entry.tag, name);
