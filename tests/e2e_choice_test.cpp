@@ -78,7 +78,8 @@ TEST(ChoiceRun, EveryFileGetsOnlyTheChosenAreas) {
       // As an editor saves it: a byte order mark, comments, a line copied
       // from the list with its description.
       dir.write("links.txt",
-                "\xEF\xBB\xBF; areas linked at the hub\r\nFIDO.*\r\n\r\n"
+                "\xEF\xBB\xBF; areas linked at the hub\r\n% as of today\r\nFIDO.*\r\n\r\n"
+                "  # FIDONEWS unlinked\r\n"
                 "fidosoft.husky  [FidoNet] The Husky tosser\r\n  R50.SYSOP\r\n");
       std::vector<std::string> args = c.options;
       if (update) args.insert(args.begin(), "--update");
@@ -141,7 +142,7 @@ TEST(ChoiceRun, APatternThatChoosesNothingStopsTheRunBeforeAnyFile) {
       dir.write("areas.na", kWeek1);
       dir.write("squish.cfg", "EchoArea LOCAL /var/spool/fido/msg/LOCAL\r\n");
       dir.write("links.txt", "FIDO.*\r\nR50.SYSPO\r\n");
-      dir.write("empty.txt", "; nothing linked yet\r\n\r\n");
+      dir.write("empty.txt", "; nothing linked yet\r\n\r\n%\r\n# soon\r\n");
       dir.write("wide.txt", std::string("\xFF\xFE" "F\0I\0D\0O\0\r\0\n\0", 14));
       Names before = dir.list();
       std::vector<std::string> args;

@@ -30,27 +30,60 @@ inline std::string_view trim_blanks(std::string_view text) {
   return text;
 }
 
+// Whether a line whose first non-blank character is this one is a comment:
+// ";" (which also starts a comment for every program that reads the written
+// entries), and "%" and "#", which begin the banners of older info packs.
+// No real tag begins with one of them.
+inline bool starts_comment(char c) { return c == ';' || c == '%' || c == '#'; }
+
 // Splits one bone line (without its line end) into tag and description: the
-// tag ends at the first space or tab. Returns false when the line names no
-// area: it holds no tag, or its tag begins with ";", which starts a comment
-// for every program that reads the written entries.
+// tag ends at the first space or tab. A lone "-" between the tag and the
+// description is the list's layout ("TAG - Description") and not part of
+// the description. Returns false when the line names no area: it holds no
+// tag, or it is a comment.
 bool split_area_line(std::string_view line, AreaEntry& entry);
 
-// Reads the area entries of a bone file. Lines that name no area, and
-// areas that the run's choice does not take, are passed over, but they
-// count in the line numbers.
+// Whether the entry is a line of a file echo list rather than a message
+// area: "Area TAG level flags description", the word "Area" in any case,
+// the level a number and the flags a word. Such lists are published beside
+// the echomail list under the same extension.
+bool is_file_echo_line(const AreaEntry& entry);
+
+// Whether the bone file is a file echo list: it holds file echo lines and
+// no message area. Reads only as far as its first message area. False too
+// when it cannot be opened or read, which the readings of the run report.
+bool is_file_echo_list(const std::string& bone_path);
+
+// The file echo lines that a whole reading of the bone file passed over.
+// The first reading to reach the end of the list fills it in; the others
+// find it filled.
+struct FileEchoLines {
+  bool filled = false;
+  std::uint64_t count = 0;
+  std::uint64_t first_line = 0;
+  std::string first_tag;  // of the file area on the first of them
+};
+
+// Reads the area entries of a bone file. Lines that name no area, file
+// echo lines, and areas that the run's choice does not take, are passed
+// over, but they count in the line numbers.
 class BoneReader {
  public:
-  // Takes over the open bone file and closes it when done. `choice`, when
-  // given, must outlive the reader.
-  explicit BoneReader(std::FILE* bone, const AreaChoice* choice = nullptr)
-      : reader_(bone), choice_(choice) {}
+  // Takes over the open bone file and closes it when done. `choice` and
+  // `file_echo_lines`, when given, must outlive the reader; the second is
+  // filled in when this reading reaches the end of the list.
+  explicit BoneReader(std::FILE* bone, const AreaChoice* choice = nullptr,
+                      FileEchoLines* file_echo_lines = nullptr)
+      : reader_(bone), choice_(choice), filled_at_end_(file_echo_lines) {}
 
   // Reads the next chosen area's entry. False when no area is left.
   bool read_area_entry(AreaEntry& entry);
 
   // True when reading stopped at a read error rather than at the end.
   bool failed() const { return reader_.failed(); }
+
+  // The file echo lines passed over so far.
+  const FileEchoLines& file_echo_lines() const { return file_echo_lines_; }
 
   // The kind of text of the bone file.
   TextEncoding encoding() { return reader_.encoding(); }
@@ -60,5 +93,7 @@ class BoneReader {
  private:
   TextReader reader_;
   const AreaChoice* choice_;
+  FileEchoLines* filled_at_end_;
+  FileEchoLines file_echo_lines_;
   std::uint64_t line_number_ = 0;
 };

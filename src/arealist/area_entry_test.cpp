@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -36,12 +37,29 @@ TEST(AreaEntry, SplitsTagAndDescription) {
       {"Net.Mail.Test Say \"hi\"", true, "Net.Mail.Test", "Say \"hi\""},
       {"TAG desc\r", true, "TAG", "desc\r"},
       {"TAG;x desc", true, "TAG;x", "desc"},
+      {"TAG#x desc", true, "TAG#x", "desc"},
+      {"TAG%x desc % not # a ; comment", true, "TAG%x", "desc % not # a ; comment"},
+      // A lone dash between tag and description is the list's layout.
+      {"TQW_ADS         - BBS Adverts", true, "TQW_ADS", "BBS Adverts"},
+      {"TQW_ADS\t-\tBBS Adverts", true, "TQW_ADS", "BBS Adverts"},
+      {"TQW_ADS -", true, "TQW_ADS", ""},
+      {"TQW_ADS - \t", true, "TQW_ADS", ""},
+      {"TQW_ADS - - two", true, "TQW_ADS", "- two"},
+      {"FOO -- bar", true, "FOO", "-- bar"},
+      {"FOO -bar", true, "FOO", "-bar"},
+      {"FOO Sci-Fi", true, "FOO", "Sci-Fi"},
+      {"FOO Sci - Fi", true, "FOO", "Sci - Fi"},
+      {"FOO- bar", true, "FOO-", "bar"},
       // Lines that name no area.
       {"", false, "", ""},
       {"     ", false, "", ""},
       {" \t \t", false, "", ""},
       {"; FidoNet backbone list", false, ";", "FidoNet backbone list"},
       {"  ;GENERAL General chat", false, ";GENERAL", "General chat"},
+      {"% fsxNet banner", false, "%", "fsxNet banner"},
+      {"\t%GENERAL General chat", false, "%GENERAL", "General chat"},
+      {"# Area  Description", false, "#", "Area  Description"},
+      {"   #GENERAL", false, "#GENERAL", ""},
   };
   for (const LineCase& c : cases) {
     AreaEntry entry;
@@ -51,13 +69,37 @@ TEST(AreaEntry, SplitsTagAndDescription) {
   }
 }
 
+TEST(AreaEntry, TellsTheLinesOfAFileEchoList) {
+  const std::pair<const char*, bool> cases[] = {
+      {"Area FSX_NODE  0     !      Weekly Nodelist (fsxNet)", true},
+      {"AREA\tFSX_NODE\t0\t!\tWeekly", true},
+      {"  area fsx_art 255 * ", true},
+      {"aReA X 0 !", true},
+      {"Area X 0", false},         // no flags
+      {"Area X zero ! Nodes", false},
+      {"Area X 0a ! Nodes", false},
+      {"Area X -1 ! Nodes", false},
+      {"Areas X 0 ! Nodes", false},
+      {"AREA General chat 2 go", false},
+      {"Area", false},
+      {"FSX_NODE Area 0 ! Nodes", false},
+  };
+  for (const auto& [line, file_echo] : cases) {
+    AreaEntry entry;
+    ASSERT_TRUE(split_area_line(line, entry)) << line;
+    EXPECT_EQ(is_file_echo_line(entry), file_echo) << line;
+  }
+}
+
 TEST(BoneReader, GivesOneEntryPerAreaWithItsLineNumber) {
   std::FILE* file = std::tmpfile();
   std::fputs("; header\r\nGENERAL General chat\r\n\r\n \t\r\n"
-             "  sysop\tSysops only  \r\n;OLD gone\r\nLAST",
+             "  sysop\tSysops only  \r\n;OLD gone\r\nArea FILES 0 ! Files\r\n"
+             "area MORE 1 * More\r\nLAST",
              file);
   std::rewind(file);
-  BoneReader bone(file);
+  FileEchoLines file_echo_lines;
+  BoneReader bone(file, nullptr, &file_echo_lines);
   std::vector<std::string> seen;
   AreaEntry entry;
   // The entry is reused: nothing of one line may carry over to the next.
@@ -66,7 +108,12 @@ TEST(BoneReader, GivesOneEntryPerAreaWithItsLineNumber) {
                    std::string(entry.description));
   EXPECT_FALSE(bone.failed());
   EXPECT_EQ(seen, (std::vector<std::string>{"2:GENERAL|General chat",
-                                            "5:sysop|Sysops only", "7:LAST|"}));
+                                            "5:sysop|Sysops only", "9:LAST|"}));
+  // File echo lines are passed over, and told once the end is reached.
+  EXPECT_TRUE(file_echo_lines.filled);
+  EXPECT_EQ(file_echo_lines.count, 2u);
+  EXPECT_EQ(file_echo_lines.first_line, 7u);
+  EXPECT_EQ(file_echo_lines.first_tag, "FILES");
 }
 
 }  // namespace

@@ -229,6 +229,12 @@ void Warnings::report_repeats_and_clashes(std::FILE* out) {
 }
 
 void Warnings::report_areas(std::FILE* out) {
+  if (file_echo_lines_.count > 0)
+    print_warning(out, "lines of a file echo list (Area TAG level flags description) in the bone "
+                       "file, passed over as no message areas: " +
+                           std::to_string(file_echo_lines_.count) + ", first " +
+                           shown(file_echo_lines_.first_tag) +
+                           at_line(file_echo_lines_.first_line));
   report_repeats_and_clashes(out);
   eight_bit_tags_.print(out,
                         "tags with bytes outside printable ASCII, which the other systems that "

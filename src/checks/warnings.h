@@ -64,6 +64,10 @@ class Warnings {
   // The stage number the plan uses for what it checks itself.
   static constexpr int kPlan = -2;
 
+  // For the readings of the bone file: the file echo lines of the list,
+  // filled in by the first reading that reaches its end.
+  FileEchoLines* file_echo_lines() { return &file_echo_lines_; }
+
   // Prints the warnings, one line each, in two parts: what comes before the
   // warnings of each format's entries, and the short names, after them.
   // The tags of the areas named are read again from the bone file.
@@ -119,6 +123,7 @@ class Warnings {
   bool lines_past_records_ = false;  // areas after kLastRecordedLine
   ShortName other_name_;  // of an area that a stage derives no short name for
   Repeats repeats_;
+  FileEchoLines file_echo_lines_;
   WarningCount eight_bit_tags_;
   WarningCount left_out_of_tosser_files_;
   WarningCount bad_short_names_;

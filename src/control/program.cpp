@@ -218,6 +218,16 @@ int run_program(const std::string& named_config, const ProgramOptions& options,
   for (const Format* format : formats) format->report_settings(warnings_out, settings);
   report_sqpath(warnings_out, notes);
 
+  // The file echo list that an info pack ships beside the echomail list
+  // would give every file one area "Area": the run stops before any file is
+  // touched.
+  if (!formats_written(settings, formats, false).empty() && is_file_echo_list(settings.BONE)) {
+    print(console, "talverin: \"" + escaped(settings.BONE) +
+                       "\" is a file echo list (Area TAG level flags description), not a list "
+                       "of message areas\n");
+    return 1;
+  }
+
   // A pattern that chooses nothing is a mistyped tag: the run stops before
   // any file is touched.
   AreaChoice choice;
@@ -242,6 +252,7 @@ int run_program(const std::string& named_config, const ProgramOptions& options,
   // put the new file in place. A dry run only checks that it could be.
   StageMode mode;
   if (!choice.patterns().empty()) mode.choice = &choice;
+  mode.file_echo_lines = warnings.file_echo_lines();
   std::unique_ptr<FileReplacement> outputs[kMaxOutputFiles];
   bool any_stage = false;
   for (std::size_t file = 0; file < formats.size(); ++file) {

@@ -12,7 +12,7 @@ StageFiles::~StageFiles() {
 int StageFiles::open() {
   std::FILE* bone_file = open_for_reading(run_.bone_path);
   if (bone_file == nullptr) return kCannotOpenInput;
-  bone_ = std::make_unique<BoneReader>(bone_file, run_.mode.choice);
+  bone_ = std::make_unique<BoneReader>(bone_file, run_.mode.choice, run_.mode.file_echo_lines);
   if (int problem = text_problem(bone_->encoding()); problem != kNoProblem) return problem;
   const AreaPlan* plan = run_.mode.plan;
   if (plan != nullptr && plan->files[run_.file].read_failed) return kCannotOpenOutput;

@@ -25,6 +25,8 @@ struct StageMode {
   // Outside --update, when a file must never get a tag twice: the tags of
   // the list that repeat an earlier one.
   RepeatedTags* repeats = nullptr;
+  // Filled in by the first stage that reads the whole bone file.
+  FileEchoLines* file_echo_lines = nullptr;
   // For a dry run: nothing is made or changed, and what the stage would
   // append goes to this console instead, after a header line.
   std::FILE* dry_run = nullptr;

@@ -74,7 +74,7 @@ int plan_update(const Settings& settings, const std::vector<Format*>& formats,
 
   std::FILE* file = open_for_reading(settings.BONE);
   if (file == nullptr) return kCannotOpenInput;
-  BoneReader bone(file);
+  BoneReader bone(file, nullptr, warnings.file_echo_lines());
   if (int problem = text_problem(bone.encoding()); problem != kNoProblem) return problem;
   AreaEntry entry;
   ShortName name;

@@ -1,0 +1,143 @@
+// End-to-end runs of lists as the networks' info packs ship them: banners
+// of "%", "#" and ";" lines, a lone dash between tag and description, LF
+// line ends and no last line end, and the file echo list that a pack holds
+// beside its echomail list under the same extension.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "run_tool.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+const Names kOutputs = {"squish.cfg", "sqafix.cfg", "msgarea.ctl", "areas.hpt", "areas.toml"};
+
+// The settings of the pack fixture with another bone file.
+std::string settings_for(const std::string& bone) {
+  std::string settings = read_fixture("pack/talverin.cfg");
+  std::size_t at = settings.find("BONE tqw.na");
+  return settings.replace(at, 11, "BONE " + bone);
+}
+
+std::vector<std::string> contents(const TempDir& dir) {
+  std::vector<std::string> files;
+  for (const std::string& name : kOutputs) files.push_back(dir.exists(name) ? dir.read(name) : "");
+  return files;
+}
+
+TEST(InfoPackList, GivesEveryFileWhatTheSameListWrittenCleanlyGives) {
+  const std::vector<std::vector<std::string>> modes = {{}, {"--update"}, {"--dry-run"}};
+  for (const std::vector<std::string>& mode : modes) {
+    std::string shown = mode.empty() ? "plain" : mode[0];
+    TempDir pack;
+    pack.write("t.cfg", settings_for("tqw.na"));
+    pack.write("tqw.na", read_fixture("pack/tqw.na"));
+    TempDir clean;
+    clean.write("t.cfg", settings_for("clean.na"));
+    clean.write("clean.na", read_fixture("pack/clean.na"));
+    std::vector<std::string> args = mode;
+    args.push_back("t.cfg");
+    RunResult from_pack = run_talverin(pack, args);
+    RunResult from_clean = run_talverin(clean, args);
+    EXPECT_EQ(from_pack.status, 0) << shown << from_pack.out;
+    EXPECT_EQ(from_pack.out, from_clean.out) << shown;
+    EXPECT_EQ(contents(pack), contents(clean)) << shown;
+    if (mode.empty()) {
+      EXPECT_EQ(pack.read("sqafix.cfg"), read_fixture("pack/sqafix.cfg.expected"));
+    }
+  }
+}
+
+TEST(InfoPackList, AnUpdateTellsADescriptionWrittenWithTheDashAsChanged) {
+  TempDir dir;
+  dir.write("t.cfg", "BONE tqw.na\r\nSQACFG sqafix.cfg\r\nGROUP T\r\n");
+  dir.write("tqw.na", read_fixture("pack/tqw.na"));
+  // As a run that took the dash for text wrote it.
+  const std::string old =
+      "EchoArea TQW_ADS                T       \"- BBS Adverts\"\r\n"
+      "EchoArea TQW_RETRO              T       \"-- Retro computing --\"\r\n";
+  dir.write("sqafix.cfg", old);
+  RunResult run = run_talverin(dir, {"--update", "t.cfg"});
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.err.find("talverin: sqafix.cfg: 1 area whose description in the list differs "
+                         "(first: TQW_ADS: \"- BBS Adverts\" -> \"BBS Adverts\")\n"),
+            std::string::npos)
+      << run.err;
+  // The new areas follow, the two the file has left out.
+  std::string added;
+  std::string all = read_fixture("pack/sqafix.cfg.expected");
+  for (std::size_t at = 0; at < all.size();) {
+    std::size_t end = all.find('\n', at) + 1;
+    std::string line = all.substr(at, end - at);
+    if (line.rfind("EchoArea TQW_ADS ", 0) != 0 && line.rfind("EchoArea TQW_RETRO ", 0) != 0)
+      added += line;
+    at = end;
+  }
+  EXPECT_EQ(dir.read("sqafix.cfg"), old + added);
+}
+
+TEST(FileEchoList, IsRefusedBeforeAnyFileIsTouched) {
+  const std::string lists[] = {
+      "Area FSX_NODE  0     !      Weekly Nodelist (fsxNet)\r\n"
+      "Area FSX_INFO  0     !      Info pack\r\n",
+      "AREA\tFSX_NODE\t0\t!\tWeekly Nodelist\n",
+      // A banner, blank lines, LF line ends, no last line end, any case.
+      "% fsxNet file echoes\n%\n\n; level flags\narea fsx_art 10 * Art packs\n  aReA FSX_MUS 255 !",
+  };
+  const std::vector<std::vector<std::string>> modes = {
+      {}, {"--update"}, {"--dry-run"}, {"--area", "FSX_*"}};
+  for (const std::string& list : lists) {
+    for (const std::vector<std::string>& mode : modes) {
+      TempDir dir;
+      dir.write("t.cfg", settings_for("fsxfile.na"));
+      dir.write("fsxfile.na", list);
+      dir.write("squish.cfg", "EchoArea OLD /old -$\r\n");
+      Names before = dir.list();
+      std::vector<std::string> args = mode;
+      args.push_back("t.cfg");
+      RunResult run = run_talverin(dir, args);
+      std::string shown = list + (mode.empty() ? "" : " " + mode[0]);
+      EXPECT_EQ(run.out,
+                "talverin: \"fsxfile.na\" is a file echo list (Area TAG level flags "
+                "description), not a list of message areas\n")
+          << shown;
+      EXPECT_EQ(run.err, "") << shown;
+      EXPECT_EQ(run.status, 1) << shown;
+      EXPECT_EQ(dir.list(), before) << shown;
+      EXPECT_EQ(dir.read("squish.cfg"), "EchoArea OLD /old -$\r\n") << shown;
+    }
+  }
+}
+
+TEST(FileEchoList, ALineOfOneAmongMessageAreasIsPassedOverWithAWarning) {
+  const std::string warning =
+      "talverin: warning: lines of a file echo list (Area TAG level flags description) in the "
+      "bone file, passed over as no message areas: 2, first \"FSX_NODE\" (line 3)\n";
+  TempDir mixed;
+  mixed.write("t.cfg", settings_for("mixed.na"));
+  mixed.write("mixed.na",
+              "; fsxNet\r\nFSX_GEN General\r\nArea FSX_NODE 0 ! Nodelist\r\nFSX_BBS - BBS ads\r\n"
+              "area\tFSX_INFO\t1\t*\r\n");
+  TempDir clean;
+  clean.write("t.cfg", settings_for("clean.na"));
+  clean.write("clean.na", "FSX_GEN General\r\nFSX_BBS BBS ads\r\n");
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--dry-run", "t.cfg"}, {"t.cfg"}}) {
+    RunResult from_mixed = run_talverin(mixed, args);
+    RunResult from_clean = run_talverin(clean, args);
+    EXPECT_EQ(from_mixed.status, 0) << args[0] << from_mixed.out;
+    EXPECT_EQ(from_mixed.out, from_clean.out) << args[0];
+    EXPECT_EQ(from_mixed.err.find(warning), 0u) << args[0] << from_mixed.err;
+    EXPECT_EQ(contents(mixed), contents(clean)) << args[0];
+  }
+  // The weekly update that finds nothing new still tells it.
+  RunResult again = run_talverin(mixed, {"--update", "t.cfg"});
+  EXPECT_EQ(again.status, 0) << again.out;
+  EXPECT_NE(again.err.find(warning), std::string::npos) << again.err;
+  EXPECT_EQ(contents(mixed), contents(clean));
+}
+
+}  // namespace
