@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -77,16 +76,13 @@ Files clean_run(const Files& before, const std::string& bone,
 
 // A named pipe that serves as the bone file: every stage that opens it
 // reads what is fed in until the far end closes, and a run can be held in
-// the middle of the list by feeding no more. A run first looks at the
-// list's first lines only, to tell a file echo list, and lets go of the
-// pipe before it has read all.
+// the middle of the list by feeding no more. A run first reads the list as
+// far as its first area, to tell a file echo list.
 class Fifo {
  public:
   explicit Fifo(const fs::path& path) {
     if (mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("no named pipe");
     path_ = path;
-    // A reading that lets go early makes the next write fail, not end us.
-    std::signal(SIGPIPE, SIG_IGN);
   }
   ~Fifo() { end(); }
 
@@ -106,13 +102,21 @@ class Fifo {
     throw std::runtime_error("the process ended before it opened the pipe");
   }
   void feed(const std::string& bytes) {
-    if (!feed_until_closed(bytes)) throw std::runtime_error("cannot feed the pipe");
+    for (std::size_t at = 0; at < bytes.size();) {
+      ssize_t done = write(fd_, bytes.data() + at, bytes.size() - at);
+      if (done <= 0) throw std::runtime_error("cannot feed the pipe");
+      at += static_cast<std::size_t>(done);
+    }
   }
-  // The list for the reading of its first lines, which may let go of the
-  // pipe at any point.
-  void serve_first_lines(int pid, const std::string& bytes) {
+  // The reading that looks only as far as the list's first area, which
+  // the lists here have on their first line: it is fed that line and then
+  // the end, so that it leaves nothing in the pipe for the next reading.
+  void serve_first_area(int pid, const std::string& bytes) {
     open_for(pid);
-    feed_until_closed(bytes);
+    feed(bytes.substr(0, bytes.find('\n') + 1));
+    int unread = 0;
+    while (ioctl(fd_, FIONREAD, &unread) == 0 && unread > 0 && still_running(pid))
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     end();
   }
   // The end of the list for the stage that reads it now.
@@ -148,16 +152,6 @@ class Fifo {
   void wait_until_drained(int pid) { ::wait_until_drained(pid, fd_); }
 
  private:
-  // False when the reading let go of the pipe before it took all.
-  bool feed_until_closed(const std::string& bytes) {
-    for (std::size_t at = 0; at < bytes.size();) {
-      ssize_t done = write(fd_, bytes.data() + at, bytes.size() - at);
-      if (done <= 0) return false;
-      at += static_cast<std::size_t>(done);
-    }
-    return true;
-  }
-
   fs::path path_;
   int fd_ = -1;
 };
@@ -198,7 +192,7 @@ TEST(KilledRun, LeavesEveryFileAsItWasOrCompleteAndTheNextRunMendsIt) {
     RunOptions options;
     Files at_kill;
     options.while_running = [&](int pid) {
-      fifo.serve_first_lines(pid, bone);
+      fifo.serve_first_area(pid, bone);
       for (int reading = c.update ? 0 : 1; reading < static_cast<int>(c.killed_in); ++reading)
         fifo.serve(pid, bone);
       fifo.open_for(pid);
@@ -329,7 +323,7 @@ TEST(OverlappingRuns, TheSecondIsRefusedAndNoAreaIsDoubled) {
   RunResult dry;
   RunOptions options;
   options.while_running = [&](int pid) {
-    fifo.serve_first_lines(pid, bone);
+    fifo.serve_first_area(pid, bone);
     fifo.open_for(pid);
     fifo.feed(bone.substr(0, bone.size() / 2));
     fifo.wait_until_drained(pid);
@@ -366,7 +360,7 @@ TEST(ChangedList, AFileThatNeverGetsATagTwiceIsLeftAsItWasWhenTheListChangesDuri
     RunOptions options;
     options.while_running = [&](int pid) {
       const std::string changed = "FIDO.NEWS News\r\nFIDO.TEST Test\r\nfido.test Again\r\n";
-      fifo.serve_first_lines(pid, "FIDO.NEWS News\r\nFIDO.TEST Test\r\n");
+      fifo.serve_first_area(pid, "FIDO.NEWS News\r\nFIDO.TEST Test\r\n");
       fifo.serve(pid, "FIDO.NEWS News\r\nFIDO.TEST Test\r\n");
       fifo.serve(pid, changed);
       // The warning of the repeat reads the tags it names once more.
