@@ -16,7 +16,7 @@
 #include "arealist/tag8.h"
 #include "checks/warnings.h"
 #include "configured/area_table.h"
-#include "dostext/letter_case.h"
+#include "ascii/letter_case.h"
 #include "formats/husky/husky_cfg.h"
 #include "formats/maximus4/maxareas_toml.h"
 #include "formats/msgarea/msgarea_ctl.h"

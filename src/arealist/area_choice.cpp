@@ -1,7 +1,7 @@
 #include "arealist/area_choice.h"
 
 #include "arealist/area_entry.h"
-#include "dostext/letter_case.h"
+#include "ascii/letter_case.h"
 #include "host/host_files.h"
 #include "settings/problem.h"
 

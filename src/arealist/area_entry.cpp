@@ -1,7 +1,7 @@
 #include "arealist/area_entry.h"
 
 #include "dostext/byte_scan.h"
-#include "dostext/letter_case.h"
+#include "ascii/letter_case.h"
 #include "host/host_files.h"
 
 namespace {

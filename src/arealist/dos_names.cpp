@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "dostext/letter_case.h"
+#include "ascii/letter_case.h"
 
 bool is_dos_device_name(std::string_view name) {
   if (name.size() != 3 && name.size() != 4 && name.size() != 6) return false;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "dostext/letter_case.h"
+#include "ascii/letter_case.h"
 #include "host/host_files.h"
 #include "settings/problem.h"
 

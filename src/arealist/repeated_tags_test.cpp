@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "dostext/letter_case.h"
+#include "ascii/letter_case.h"
 #include "settings/problem.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "dostext/letter_case.h"
+#include "ascii/letter_case.h"
 
 namespace {
 

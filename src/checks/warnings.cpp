@@ -7,7 +7,7 @@
 
 #include "arealist/dos_names.h"
 #include "checks/warning_text.h"
-#include "dostext/letter_case.h"
+#include "ascii/letter_case.h"
 #include "host/host_files.h"
 
 namespace {

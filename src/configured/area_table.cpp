@@ -3,7 +3,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "dostext/letter_case.h"
+#include "ascii/letter_case.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "dostext/letter_case.h"
+#include "ascii/letter_case.h"
 #include "dostext/text_file.h"
 #include "host/host_files.h"
 #include "settings/problem.h"

@@ -6,7 +6,7 @@
 #include "arealist/dos_names.h"
 #include "arealist/tag8.h"
 #include "configured/known_tags.h"
-#include "dostext/letter_case.h"
+#include "ascii/letter_case.h"
 #include "host/host_files.h"
 #include "settings/problem.h"
 

@@ -1,7 +1,7 @@
 #include <set>
 #include <string>
 
-#include "dostext/letter_case.h"
+#include "ascii/letter_case.h"
 #include "dostext/text_file.h"
 #include "formats/husky/husky_cfg.h"
 #include "host/host_files.h"

@@ -3,7 +3,7 @@
 
 #include "configured/words.h"
 #include "formats/msgarea/msgarea_ctl.h"
-#include "dostext/letter_case.h"
+#include "ascii/letter_case.h"
 #include "dostext/text_file.h"
 
 namespace {

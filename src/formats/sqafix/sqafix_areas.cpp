@@ -1,6 +1,6 @@
 #include "configured/words.h"
 #include "formats/sqafix/sqafix_cfg.h"
-#include "dostext/letter_case.h"
+#include "ascii/letter_case.h"
 #include "dostext/text_file.h"
 
 namespace {

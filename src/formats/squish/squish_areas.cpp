@@ -1,6 +1,6 @@
 #include "configured/words.h"
 #include "formats/squish/squish_cfg.h"
-#include "dostext/letter_case.h"
+#include "ascii/letter_case.h"
 #include "dostext/text_file.h"
 
 bool read_squish_areas(std::FILE* file, AreaTable& table, int output_file) {

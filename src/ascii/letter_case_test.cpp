@@ -1,4 +1,4 @@
-#include "dostext/letter_case.h"
+#include "ascii/letter_case.h"
 
 #include <gtest/gtest.h>
 

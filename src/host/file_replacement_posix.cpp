@@ -1,0 +1,265 @@
+// Replacing a file whole on POSIX hosts: flock on a lock file beside it,
+// and rename over the old file.
+#include "host/file_replacement.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "host/host_files.h"
+#include "host/replacement_parts.h"
+
+using namespace replacement;
+
+namespace {
+
+// The text a symbolic link holds.
+bool read_link(const std::string& path, std::string& text) {
+  std::vector<char> buffer(256);
+  for (;;) {
+    ssize_t length = readlink(path.c_str(), buffer.data(), buffer.size());
+    if (length < 0) return false;
+    if (static_cast<std::size_t>(length) < buffer.size()) {
+      text.assign(buffer.data(), static_cast<std::size_t>(length));
+      return true;
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+// The lock files this process holds, by their identity, so that a second
+// stage on one file is told from another run.
+struct LockIdentity {
+  dev_t device;
+  ino_t inode;
+  bool operator==(const LockIdentity&) const = default;
+};
+
+std::vector<LockIdentity>& held_locks() {
+  static std::vector<LockIdentity> held;
+  return held;
+}
+
+// Copies the rest of one file to the other, in the kernel where it can.
+bool copy_contents(std::FILE* from, std::FILE* to) {
+#ifdef __linux__
+  int in = fileno(from);
+  int out = fileno(to);
+  for (bool first = true;; first = false) {
+    ssize_t copied = copy_file_range(in, nullptr, out, nullptr, kCopyChunk * 64, 0);
+    if (copied == 0) return true;
+    if (copied < 0) {
+      // Some file systems and kernels have no such copy: then the buffer.
+      if (first && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP ||
+                    errno == EPERM))
+        break;
+      return false;
+    }
+  }
+#endif
+  return copy_through_buffer(from, to);
+}
+
+}  // namespace
+
+bool FileReplacement::find_target() {
+  target_ = path_;
+  // Links are followed as the host follows them, up to its own limit.
+  for (int hops = 0;; ++hops) {
+    struct stat info;
+    if (lstat(target_.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) break;
+    std::string link;
+    if (hops == 40 || !read_link(target_, link)) {
+      reason_ = "The file cannot be opened: " + std::string(std::strerror(ELOOP)) + ".";
+      return false;
+    }
+    target_ = link[0] == '/' ? link : directory_of(target_) + "/" + link;
+  }
+  return take_paths_of_target();
+}
+
+bool FileReplacement::check() {
+  exists_ = stream_ = false;
+  target_ = path_;
+  struct stat info;
+  bool found = stat(path_.c_str(), &info) == 0;
+  if (!found && errno != ENOENT) {
+    reason_ = "The file cannot be opened: " + std::string(std::strerror(errno)) + ".";
+    return false;
+  }
+  if (found && S_ISDIR(info.st_mode)) {
+    reason_ = "It is a directory.";
+    return false;
+  }
+  if (found && !S_ISREG(info.st_mode)) {
+    exists_ = stream_ = true;
+    return true;
+  }
+  if (!find_target()) return false;
+  exists_ = found;
+  if (!found) {
+    reason_ = directory_problem(directory_);
+    return reason_.empty() && names_beside_can_be_made();
+  }
+  // Some links (those of /proc) name no path that leads to the file.
+  struct stat named;
+  if (stat(target_.c_str(), &named) != 0 || named.st_dev != info.st_dev ||
+      named.st_ino != info.st_ino) {
+    reason_ = "The file cannot be replaced: the link to it names no path of a file.";
+    return false;
+  }
+  if (info.st_nlink > 1) {
+    reason_ = hard_links(info.st_nlink);
+    return false;
+  }
+  if (access(target_.c_str(), W_OK) != 0) {
+    reason_ = "The file may not be written to.";
+    return false;
+  }
+  reason_ = directory_problem(directory_);
+  return reason_.empty() && names_beside_can_be_made();
+}
+
+bool FileReplacement::names_beside_can_be_made() {
+  for (const std::string* path : {&lock_path_, &new_path_}) {
+    struct stat info;
+    if (lstat(path->c_str(), &info) != 0 && errno == ENAMETOOLONG) {
+      reason_ = cannot_make_beside(directory_, std::strerror(ENAMETOOLONG));
+      return false;
+    }
+  }
+  return true;
+}
+
+bool FileReplacement::lock() {
+  if (!check()) return false;
+  if (stream_) return true;
+  for (;;) {
+    // Read only: a lock needs no more, and so a read-only lock file that
+    // a run left is taken over as any other.
+    int fd = open(lock_path_.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+      reason_ = cannot_make_beside(directory_, std::strerror(errno));
+      return false;
+    }
+    struct stat held;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      int error = errno;
+      bool ours = fstat(fd, &held) == 0 &&
+                  std::find(held_locks().begin(), held_locks().end(),
+                            LockIdentity{held.st_dev, held.st_ino}) != held_locks().end();
+      close(fd);
+      reason_ = ours                  ? std::string(kEarlierStage)
+                : error == EWOULDBLOCK ? std::string(kBusy)
+                                       : cannot_make_beside(directory_, std::strerror(error));
+      return false;
+    }
+    // A run that is done removes its lock file: the one locked must still
+    // be the one of this name, or another run may be holding a newer one.
+    struct stat named;
+    if (fstat(fd, &held) == 0 && stat(lock_path_.c_str(), &named) == 0 &&
+        held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+      lock_ = fd;
+      held_locks().push_back({held.st_dev, held.st_ino});
+      break;
+    }
+    close(fd);
+  }
+  // What the file is may have changed while another run held it.
+  if (!check()) {
+    release_lock();
+    return false;
+  }
+  return true;
+}
+
+void FileReplacement::release_lock() {
+  if (lock_ == kNoHandle) return;
+  int fd = static_cast<int>(lock_);
+  struct stat held;
+  if (fstat(fd, &held) == 0) {
+    std::vector<LockIdentity>& locks = held_locks();
+    auto found = std::find(locks.begin(), locks.end(), LockIdentity{held.st_dev, held.st_ino});
+    if (found != locks.end()) locks.erase(found);
+  }
+  unlink(lock_path_.c_str());
+  close(fd);
+  lock_ = kNoHandle;
+}
+
+FileReplacement::Start FileReplacement::start_new() {
+  if (stream_) {
+    new_ = open_for_appending(target_);
+    return new_ != nullptr ? Start::kStarted : Start::kCannotMake;
+  }
+  // A new file left by a run that died is removed first; the file is made
+  // afresh, so that no link planted under its name is followed.
+  unlink(new_path_.c_str());
+  int fd = open(new_path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    reason_ = cannot_make_beside(directory_, std::strerror(errno));
+    return Start::kCannotMake;
+  }
+  made_new_ = true;
+  struct stat old_info;
+  if (old_ != nullptr && fstat(fileno(old_), &old_info) == 0) {
+    // Only the owner's own process or a privileged one may give a file to
+    // someone else; the mode is set after, as a change of owner clears
+    // some of its bits.
+    if (fchown(fd, old_info.st_uid, old_info.st_gid) != 0) {
+      // The file stays the process's own.
+    }
+    fchmod(fd, old_info.st_mode & 07777);
+  } else {
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+  }
+  new_ = fdopen(fd, "wb");
+  if (new_ == nullptr) {
+    close(fd);
+    reason_ = cannot_make_beside(directory_, std::strerror(errno));
+    return Start::kCannotMake;
+  }
+  // What is written goes to the descriptor at once, so that the sync
+  // before the rename sees all of it.
+  std::setvbuf(new_, nullptr, _IONBF, 0);
+  if (old_ != nullptr && !copy_contents(old_, new_)) return Start::kCannotCopy;
+  return Start::kStarted;
+}
+
+bool FileReplacement::commit() {
+  bool written = std::fflush(new_) == 0;
+  if (!stream_ && written && fsync(fileno(new_)) != 0) {
+    written = false;
+    reason_ = "The new file could not be written to the disk: " + std::string(std::strerror(errno)) +
+              ".";
+  }
+  written = std::fclose(new_) == 0 && written;
+  new_ = nullptr;
+  if (stream_ || !written) {
+    if (!written) abandon();
+    return written;
+  }
+  close_files();
+  if (rename(new_path_.c_str(), target_.c_str()) != 0) {
+    reason_ = "The new file could not be put in its place: " + std::string(std::strerror(errno)) +
+              ".";
+    abandon();
+    return false;
+  }
+  made_new_ = false;
+  // The rename itself reaches the disk with the directory.
+  int directory = open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  bool synced = directory >= 0 && (fsync(directory) == 0 || errno == EINVAL);
+  if (directory >= 0) close(directory);
+  release_lock();
+  if (!synced) reason_ = "The new file is in place, but it may not have reached the disk.";
+  return synced;
+}

@@ -1,0 +1,326 @@
+// Replacing a file whole on Windows: a lock file that the host removes when
+// its handle closes, and ReplaceFile, which keeps the old file's attributes.
+#include "host/file_replacement.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+#include "host/host_files.h"
+#include "host/replacement_parts.h"
+
+using namespace replacement;
+
+namespace {
+
+// Where the content goes when the old file is gone and the new one cannot
+// take its name.
+constexpr const char* kSavedSuffix = ".talverin-saved";
+// How often a lock file that the host is removing is tried again, a
+// millisecond apart, before the run counts it as held.
+constexpr int kLockTries = 1000;
+
+std::string error_text(DWORD error) {
+  char* text = nullptr;
+  DWORD length = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string result = length > 0 ? std::string(text, length) : "error " + std::to_string(error);
+  if (text != nullptr) LocalFree(text);
+  while (!result.empty() && (result.back() == '\n' || result.back() == '\r' ||
+                             result.back() == ' ' || result.back() == '.'))
+    result.pop_back();
+  return result;
+}
+
+HANDLE handle_of(std::FILE* file) { return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))); }
+
+// Which file a handle or a name leads to, so that one can tell whether a
+// name still leads to the file it did.
+struct FileIdentity {
+  DWORD volume = 0;
+  DWORD high = 0;
+  DWORD low = 0;
+  bool known = false;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+FileIdentity identity_of(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(handle, &info)) return {};
+  return {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow, true};
+}
+
+FileIdentity identity_of(const std::string& path) {
+  HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return {};
+  FileIdentity identity = identity_of(file);
+  CloseHandle(file);
+  return identity;
+}
+
+// The locks this process holds, by their full names in upper case, so
+// that a second stage on one file is told from another run.
+std::vector<std::string>& held_locks() {
+  static std::vector<std::string> held;
+  return held;
+}
+
+std::string full_path(const std::string& path) {
+  std::string full(MAX_PATH, '\0');
+  for (;;) {
+    DWORD length = GetFullPathNameA(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length == 0) return path;
+    if (length < full.size()) {
+      full.resize(length);
+      return full;
+    }
+    full.resize(length + 1);
+  }
+}
+
+std::string lock_key(const std::string& path) {
+  std::string full = full_path(path);
+  for (char& c : full)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return full;
+}
+
+}  // namespace
+
+bool FileReplacement::find_target() {
+  target_ = path_;
+  DWORD attributes = GetFileAttributesA(path_.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    // A symbolic link: the file it names is the one replaced.
+    HANDLE file = CreateFileA(path_.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      std::string final_path(MAX_PATH, '\0');
+      for (;;) {
+        DWORD length = GetFinalPathNameByHandleA(file, final_path.data(),
+                                                 static_cast<DWORD>(final_path.size()), 0);
+        if (length == 0) break;
+        if (length < final_path.size()) {
+          final_path.resize(length);
+          // The name comes as "\\?\C:\..." or "\\?\UNC\server\...".
+          if (final_path.rfind("\\\\?\\UNC\\", 0) == 0)
+            final_path = "\\\\" + final_path.substr(8);
+          else if (final_path.rfind("\\\\?\\", 0) == 0)
+            final_path.erase(0, 4);
+          target_ = final_path;
+          break;
+        }
+        final_path.resize(length + 1);
+      }
+      CloseHandle(file);
+    }
+  }
+  return take_paths_of_target();
+}
+
+bool FileReplacement::check() {
+  if (!find_target()) return false;
+  exists_ = stream_ = false;
+  HANDLE file = CreateFileA(target_.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+      reason_ = directory_problem(directory_);
+      return reason_.empty() && names_beside_can_be_made();
+    }
+    reason_ = "The file cannot be opened: " + error_text(error) + ".";
+    return false;
+  }
+  exists_ = true;
+  BY_HANDLE_FILE_INFORMATION info;
+  bool regular = GetFileType(file) == FILE_TYPE_DISK;
+  bool known = GetFileInformationByHandle(file, &info) != 0;
+  CloseHandle(file);
+  if (!regular) {
+    stream_ = true;
+    return true;
+  }
+  if (!known) {
+    reason_ = "The file cannot be opened.";
+    return false;
+  }
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    reason_ = "It is a directory.";
+    return false;
+  }
+  if (info.nNumberOfLinks > 1) {
+    reason_ = hard_links(info.nNumberOfLinks);
+    return false;
+  }
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    reason_ = "The file may not be written to.";
+    return false;
+  }
+  reason_ = directory_problem(directory_);
+  return reason_.empty() && names_beside_can_be_made();
+}
+
+namespace {
+
+// A name of 255 characters at most, in a full path shorter than MAX_PATH:
+// what the host's file calls take without a long-path prefix.
+bool name_fits(const std::string& path) {
+  std::size_t separator = path.find_last_of("\\/:");
+  std::size_t name = separator == std::string::npos ? path.size() : path.size() - separator - 1;
+  return name <= 255 && full_path(path).size() < MAX_PATH;
+}
+
+}  // namespace
+
+bool FileReplacement::names_beside_can_be_made() {
+  for (const std::string* path : {&lock_path_, &new_path_}) {
+    if (!name_fits(*path)) {
+      reason_ = cannot_make_beside(directory_, error_text(ERROR_FILENAME_EXCED_RANGE));
+      return false;
+    }
+  }
+  return true;
+}
+
+bool FileReplacement::lock() {
+  if (!check()) return false;
+  if (stream_) return true;
+  // Nobody else may open the lock file while it is held, and it goes when
+  // its handle closes, however the process ends.
+  HANDLE lock = INVALID_HANDLE_VALUE;
+  DWORD error = 0;
+  for (int tries = 0; tries < kLockTries; ++tries) {
+    lock = CreateFileA(lock_path_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    error = GetLastError();
+    if (lock != INVALID_HANDLE_VALUE || error != ERROR_ACCESS_DENIED) break;
+    // Denied: a directory of that name, which no run made; a read-only
+    // file, which a run that died left (its lock is never read-only while
+    // held) and is taken over as any such file; or the lock file of a run
+    // that is just letting go of it, which the host is removing.
+    DWORD attributes = GetFileAttributesA(lock_path_.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+      break;
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+      SetFileAttributesA(lock_path_.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    else
+      Sleep(1);
+  }
+  std::vector<std::string>& held = held_locks();
+  std::string key = lock_key(lock_path_);
+  if (lock == INVALID_HANDLE_VALUE) {
+    bool ours = std::find(held.begin(), held.end(), key) != held.end();
+    bool removing = error == ERROR_ACCESS_DENIED && !is_directory(lock_path_);
+    reason_ = ours ? std::string(kEarlierStage)
+              : error == ERROR_SHARING_VIOLATION || removing
+                  ? std::string(kBusy)
+                  : cannot_make_beside(directory_, error_text(error));
+    return false;
+  }
+  lock_ = reinterpret_cast<std::intptr_t>(lock);
+  held.push_back(key);
+  // What the file is may have changed while another run held it.
+  if (!check()) {
+    release_lock();
+    return false;
+  }
+  return true;
+}
+
+void FileReplacement::release_lock() {
+  if (lock_ == kNoHandle) return;
+  std::vector<std::string>& held = held_locks();
+  auto key = std::find(held.begin(), held.end(), lock_key(lock_path_));
+  if (key != held.end()) held.erase(key);
+  CloseHandle(reinterpret_cast<HANDLE>(lock_));
+  lock_ = kNoHandle;
+}
+
+FileReplacement::Start FileReplacement::start_new() {
+  if (stream_) {
+    new_ = open_for_appending(target_);
+    return new_ != nullptr ? Start::kStarted : Start::kCannotMake;
+  }
+  // A new file left by a run that died is removed first, read-only or not;
+  // the file is made afresh.
+  DWORD attributes = GetFileAttributesA(new_path_.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0)
+      SetFileAttributesA(new_path_.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    DeleteFileA(new_path_.c_str());
+  }
+  int fd = _open(new_path_.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                 _S_IREAD | _S_IWRITE);
+  new_ = fd >= 0 ? _fdopen(fd, "wb") : nullptr;
+  if (new_ == nullptr) {
+    reason_ = cannot_make_beside(directory_, std::strerror(errno));
+    if (fd >= 0) _close(fd);
+    return Start::kCannotMake;
+  }
+  made_new_ = true;
+  std::setvbuf(new_, nullptr, _IONBF, 0);
+  if (old_ != nullptr && !copy_through_buffer(old_, new_)) return Start::kCannotCopy;
+  return Start::kStarted;
+}
+
+bool FileReplacement::commit() {
+  bool written = std::fflush(new_) == 0;
+  if (!stream_ && written && !FlushFileBuffers(handle_of(new_))) {
+    written = false;
+    reason_ = "The new file could not be written to the disk: " + error_text(GetLastError()) + ".";
+  }
+  written = std::fclose(new_) == 0 && written;
+  new_ = nullptr;
+  if (stream_ || !written) {
+    if (!written) abandon();
+    return written;
+  }
+  // The old file is closed first: it may not be replaced while it is open.
+  FileIdentity old_identity = old_ != nullptr ? identity_of(handle_of(old_)) : FileIdentity{};
+  close_files();
+  auto move_into_place = [&] {
+    return MoveFileExA(new_path_.c_str(), target_.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  };
+  // Replacing keeps the old file's attributes and access rights.
+  bool replaced = exists_ ? ReplaceFileA(full_path(target_).c_str(), full_path(new_path_).c_str(),
+                                         nullptr, REPLACEFILE_WRITE_THROUGH, nullptr, nullptr) != 0
+                          : move_into_place();
+  if (!replaced) {
+    DWORD error = GetLastError();
+    // The replacement can fail after it has taken the old file away
+    // (ERROR_UNABLE_TO_MOVE_REPLACEMENT): the new file, which holds the old
+    // content too, is then the only copy, and goes in its place.
+    bool old_kept = !exists_ || (old_identity.known && identity_of(target_) == old_identity);
+    if (old_kept) {
+      reason_ = "The new file could not be put in its place: " + error_text(error) + ".";
+      abandon();
+      return false;
+    }
+    if (!move_into_place()) {
+      error = GetLastError();
+      // The only copy stays, under a name that no later run removes.
+      std::string saved = target_ + kSavedSuffix;
+      bool moved = MoveFileExA(new_path_.c_str(), saved.c_str(),
+                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+      made_new_ = false;
+      release_lock();
+      reason_ = "The old file is gone and the new file could not be put in its place: " +
+                error_text(error) + "; its content is in \"" + (moved ? saved : new_path_) +
+                "\": give it the file's name.";
+      return false;
+    }
+  }
+  made_new_ = false;
+  release_lock();
+  return true;
+}

@@ -1,0 +1,34 @@
+// What both hosts' ways of replacing a file share: the names beside the
+// file, the reasons given, and the plain copy. For the host variants of
+// FileReplacement only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace replacement {
+
+// The lock and the new file are named after the file they belong to, so
+// that a run finds those of a run before it that died.
+constexpr const char* kLockSuffix = ".talverin-lock";
+constexpr const char* kNewSuffix = ".talverin-new";
+
+constexpr std::size_t kCopyChunk = 1 << 20;
+
+extern const char* const kBusy;
+extern const char* const kEarlierStage;
+
+std::string cannot_make_beside(const std::string& directory, const std::string& why);
+
+// Why no new file can be made in the directory; empty when one can.
+std::string directory_problem(const std::string& directory);
+
+std::string hard_links(std::uint64_t names);
+
+// Copies the rest of `from` to `to` through a buffer. False on a read or
+// write error.
+bool copy_through_buffer(std::FILE* from, std::FILE* to);
+
+}  // namespace replacement
