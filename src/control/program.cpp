@@ -177,6 +177,19 @@ int check_every_pattern_matches(const Settings& settings, const AreaChoice& choi
   return kNoProblem;
 }
 
+// Whether the file of stage `file` is one that an earlier stage writes,
+// however the two names spell it: it gets that stage's entries only, and no
+// reader but that stage's looks at it.
+bool named_by_earlier_stage(const Settings& settings, const std::vector<Format*>& formats,
+                            std::size_t file) {
+  const std::string& output = formats[file]->output(settings);
+  for (std::size_t earlier = 0; earlier < file; ++earlier) {
+    const std::string& other = formats[earlier]->output(settings);
+    if (!other.empty() && name_one_file(other, output)) return true;
+  }
+  return false;
+}
+
 // Every warning of the run, in one order: the areas, each format's, the
 // short names, and each format's again.
 void report_warnings(std::FILE* out, Warnings& warnings, const std::vector<Format*>& formats) {
@@ -261,6 +274,10 @@ int run_program(const std::string& named_config, const ProgramOptions& options,
     any_stage = true;
     outputs[file] = std::make_unique<FileReplacement>(output);
     mode.outputs[file] = outputs[file].get();
+    if (named_by_earlier_stage(settings, formats, file)) {
+      outputs[file]->refuse_as_earlier_stages();
+      continue;
+    }
     mode.ready[file] = options.dry_run ? outputs[file]->check() : outputs[file]->lock();
   }
 

@@ -76,6 +76,8 @@ bool FileReplacement::take_paths_of_target() {
   return true;
 }
 
+void FileReplacement::refuse_as_earlier_stages() { reason_ = kEarlierStage; }
+
 void FileReplacement::abandon() {
   close_files();
   if (made_new_) std::remove(new_path_.c_str());

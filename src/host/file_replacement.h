@@ -64,6 +64,9 @@ class FileReplacement {
   // For a stage that finds the old file's content such that it must not
   // be replaced: says why, for reason().
   void refuse(const std::string& reason) { reason_ = reason; }
+  // For a file that an earlier stage of the run writes, under this name or
+  // another: says so, for reason().
+  void refuse_as_earlier_stages();
 
  private:
   static constexpr std::intptr_t kNoHandle = -1;

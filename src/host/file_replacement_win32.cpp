@@ -14,6 +14,7 @@
 
 #include "host/host_files.h"
 #include "host/replacement_parts.h"
+#include "host/win32_names.h"
 
 using namespace replacement;
 
@@ -41,31 +42,6 @@ std::string error_text(DWORD error) {
 
 HANDLE handle_of(std::FILE* file) { return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))); }
 
-// Which file a handle or a name leads to, so that one can tell whether a
-// name still leads to the file it did.
-struct FileIdentity {
-  DWORD volume = 0;
-  DWORD high = 0;
-  DWORD low = 0;
-  bool known = false;
-  bool operator==(const FileIdentity&) const = default;
-};
-
-FileIdentity identity_of(HANDLE handle) {
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(handle, &info)) return {};
-  return {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow, true};
-}
-
-FileIdentity identity_of(const std::string& path) {
-  HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return {};
-  FileIdentity identity = identity_of(file);
-  CloseHandle(file);
-  return identity;
-}
-
 // The locks this process holds, by their full names in upper case, so
 // that a second stage on one file is told from another run.
 std::vector<std::string>& held_locks() {
@@ -73,34 +49,16 @@ std::vector<std::string>& held_locks() {
   return held;
 }
 
-std::string full_path(const std::string& path) {
-  std::string full(MAX_PATH, '\0');
-  for (;;) {
-    DWORD length = GetFullPathNameA(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-    if (length == 0) return path;
-    if (length < full.size()) {
-      full.resize(length);
-      return full;
-    }
-    full.resize(length + 1);
-  }
-}
-
-std::string lock_key(const std::string& path) {
-  std::string full = full_path(path);
-  for (char& c : full)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return full;
-}
-
 }  // namespace
 
 bool FileReplacement::find_target() {
-  target_ = path_;
-  DWORD attributes = GetFileAttributesA(path_.c_str());
+  // The lock and the new file are named from the name the host opens, so
+  // that runs that spell one file two ways meet at one lock.
+  target_ = resolved_name(path_);
+  DWORD attributes = GetFileAttributesA(target_.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
     // A symbolic link: the file it names is the one replaced.
-    HANDLE file = CreateFileA(path_.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    HANDLE file = CreateFileA(target_.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
       std::string final_path(MAX_PATH, '\0');
@@ -216,7 +174,7 @@ bool FileReplacement::lock() {
       Sleep(1);
   }
   std::vector<std::string>& held = held_locks();
-  std::string key = lock_key(lock_path_);
+  std::string key = name_key(lock_path_);
   if (lock == INVALID_HANDLE_VALUE) {
     bool ours = std::find(held.begin(), held.end(), key) != held.end();
     bool removing = error == ERROR_ACCESS_DENIED && !is_directory(lock_path_);
@@ -239,7 +197,7 @@ bool FileReplacement::lock() {
 void FileReplacement::release_lock() {
   if (lock_ == kNoHandle) return;
   std::vector<std::string>& held = held_locks();
-  auto key = std::find(held.begin(), held.end(), lock_key(lock_path_));
+  auto key = std::find(held.begin(), held.end(), name_key(lock_path_));
   if (key != held.end()) held.erase(key);
   CloseHandle(reinterpret_cast<HANDLE>(lock_));
   lock_ = kNoHandle;

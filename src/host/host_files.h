@@ -33,6 +33,17 @@ bool may_create_in(const std::string& directory);
 // find such a file under `name` itself, and give none here.
 std::vector<std::string> files_named_in_other_case(const std::string& name);
 
+// The name as the host resolves it when it opens the file: on Windows
+// without the dots and blanks that end its last part, which the host
+// drops; elsewhere the name as it is.
+std::string resolved_name(const std::string& path);
+
+// True when the two names lead to one file as the host resolves names:
+// where both files exist, one file however it is named; where neither
+// does, one name in one directory (on Windows whatever the case of its
+// letters).
+bool name_one_file(const std::string& a, const std::string& b);
+
 // True when both open files are the same file on disk, however their paths
 // were spelled.
 bool same_file(std::FILE* a, std::FILE* b);

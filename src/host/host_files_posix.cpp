@@ -34,6 +34,27 @@ std::vector<std::string> files_named_in_other_case(const std::string& name) {
   return names;
 }
 
+std::string resolved_name(const std::string& path) { return path; }
+
+bool name_one_file(const std::string& a, const std::string& b) {
+  struct stat file_a;
+  struct stat file_b;
+  bool found_a = stat(a.c_str(), &file_a) == 0;
+  bool found_b = stat(b.c_str(), &file_b) == 0;
+  if (found_a || found_b)
+    return found_a && found_b && file_a.st_dev == file_b.st_dev && file_a.st_ino == file_b.st_ino;
+  // Two files yet to be made: one name in one directory.
+  auto last_part = [](const std::string& path) {
+    std::size_t separator = path.find_last_of('/');
+    return separator == std::string::npos ? path : path.substr(separator + 1);
+  };
+  struct stat directory_a;
+  struct stat directory_b;
+  return last_part(a) == last_part(b) && stat(directory_of(a).c_str(), &directory_a) == 0 &&
+         stat(directory_of(b).c_str(), &directory_b) == 0 &&
+         directory_a.st_dev == directory_b.st_dev && directory_a.st_ino == directory_b.st_ino;
+}
+
 bool same_file(std::FILE* a, std::FILE* b) {
   struct stat info_a;
   struct stat info_b;

@@ -5,6 +5,56 @@
 #include <io.h>
 #include <windows.h>
 
+#include "ascii/letter_case.h"
+#include "host/win32_names.h"
+
+FileIdentity identity_of(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(handle, &info)) return {};
+  return {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow, true};
+}
+
+FileIdentity identity_of(const std::string& path) {
+  HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return {};
+  FileIdentity identity = identity_of(file);
+  CloseHandle(file);
+  return identity;
+}
+
+std::string full_path(const std::string& path) {
+  std::string full(MAX_PATH, '\0');
+  for (;;) {
+    DWORD length = GetFullPathNameA(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length == 0) return path;
+    if (length < full.size()) {
+      full.resize(length);
+      return full;
+    }
+    full.resize(length + 1);
+  }
+}
+
+std::string name_key(const std::string& path) { return upper_case(full_path(resolved_name(path))); }
+
+std::string resolved_name(const std::string& path) {
+  // The host drops the dots and blanks that end a name's last part, but
+  // for the names "." and "..", and a part of only dots and blanks.
+  std::size_t start = path.find_last_of("/\\:");
+  start = start == std::string::npos ? 0 : start + 1;
+  std::size_t end = path.size();
+  while (end > start && (path[end - 1] == '.' || path[end - 1] == ' ')) --end;
+  return end == start ? path : path.substr(0, end);
+}
+
+bool name_one_file(const std::string& a, const std::string& b) {
+  FileIdentity file_a = identity_of(resolved_name(a));
+  FileIdentity file_b = identity_of(resolved_name(b));
+  if (file_a.known && file_b.known) return file_a == file_b;
+  return name_key(a) == name_key(b);
+}
+
 std::string directory_of(const std::string& path) {
   std::size_t end = path.find_last_of("/\\:");
   if (end == std::string::npos) return ".";
@@ -25,14 +75,7 @@ void write_bytes_as_they_are(std::FILE* stream) {
 }
 
 bool same_file(std::FILE* a, std::FILE* b) {
-  BY_HANDLE_FILE_INFORMATION info_a;
-  BY_HANDLE_FILE_INFORMATION info_b;
-  HANDLE handle_a = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(a)));
-  HANDLE handle_b = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(b)));
-  if (!GetFileInformationByHandle(handle_a, &info_a) ||
-      !GetFileInformationByHandle(handle_b, &info_b))
-    return false;
-  return info_a.dwVolumeSerialNumber == info_b.dwVolumeSerialNumber &&
-         info_a.nFileIndexHigh == info_b.nFileIndexHigh &&
-         info_a.nFileIndexLow == info_b.nFileIndexLow;
+  FileIdentity file_a = identity_of(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(a))));
+  FileIdentity file_b = identity_of(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(b))));
+  return file_a.known && file_b.known && file_a == file_b;
 }

@@ -144,7 +144,7 @@ int HuskyFormat::run(const Settings& settings, Warnings& warnings, const StageMo
   // that the file and its includes configure, and those written since.
   bool planned = mode.plan != nullptr && mode.plan->update;
   KnownTags known(mode.repeats);
-  if (!planned) read_file(settings, known, unread_includes_);
+  if (!planned && mode.ready[file]) read_file(settings, known, unread_includes_);
   ShortName name;
   std::string default_base;
   return run_stage(

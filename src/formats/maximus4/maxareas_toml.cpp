@@ -134,7 +134,9 @@ int MaximusFormat::run(const Settings& settings, Warnings& warnings, const Stage
   // the names are the stage's own to know.
   KnownTags known(plan != nullptr ? nullptr : mode.repeats);
   MaxAreasFile contents;
-  read_maxareas_known_tags(settings.MAXAREAS, plan == nullptr, named, known, contents);
+  // A file that its stage may not write is not read either.
+  if (mode.ready[file])
+    read_maxareas_known_tags(settings.MAXAREAS, plan == nullptr, named, known, contents);
   if (!contents.problem.empty()) {
     mode.outputs[file]->refuse("The BBS would reject the file, so it is left as it is: " +
                                contents.problem + ".");

@@ -1,0 +1,181 @@
+// End-to-end runs of one file named two ways, as the host resolves names:
+// on Windows a name's trailing dots and blanks are dropped and letters have
+// no case, so "squish.cfg." is "SQUISH.CFG" is "squish.cfg". The second stage
+// of one file is refused, and two runs that spell one file two ways meet at
+// one lock.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "run_tool.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+std::string written(const std::string& path) {
+  return "\n " + path + " successfully written.\n";
+}
+
+std::string cannot_open(const std::string& kind, const std::string& path) {
+  return "\nERROR!\nCould not open " + kind + "\n\"" + path + "\"!";
+}
+
+const std::string kEarlierStage =
+    "\nAn earlier stage of this run writes this file; it gets the entries of that stage only.";
+const std::string kBoneFile = "\nIt is the bone file, which is read and never written.";
+
+const std::string kSquishLine = "EchoArea GENERAL                /msg/GENERAL            \r\n";
+const std::string kSqafixLine = "EchoArea GENERAL                A       \"General chat\"\r\n";
+
+struct SpellingCase {
+  const char* name;
+  bool one_file_on_windows;
+  bool one_file_here;  // on this host's own build
+};
+
+// Names of "squish.cfg" as Windows and as this host resolve them.
+const SpellingCase kSpellings[] = {
+    {"squish.cfg.", true, false},   {"squish.cfg ", true, false},
+    {"squish.cfg. .", true, false}, {"squish.cfg..", true, false},
+    {"SQUISH.CFG", true, false},    {"Squish.Cfg.", true, false},
+    {"./squish.cfg", true, true},   {".\\squish.cfg", true, false},
+    {"./squish.cfg .", true, false}, {"squish.cfgx", false, false},
+    {".squish.cfg", false, false},
+};
+
+// And of the bone file "areas.na".
+const SpellingCase kBoneSpellings[] = {
+    {"areas.na.", true, false}, {"areas.na ", true, false}, {"AREAS.NA", true, false},
+    {"./areas.na", true, true}, {".\\areas.na. ", true, false}, {"areas.nax", false, false},
+};
+
+bool one_file_here(const SpellingCase& c) {
+  return under_runner() ? c.one_file_on_windows : c.one_file_here;
+}
+
+TEST(OneFileTwoNames, TheSecondStageOfOneFileIsRefusedAndTheFirstKeepsItsEntries) {
+  for (const SpellingCase& c : kSpellings) {
+    for (bool exists : {false, true}) {
+      for (const char* mode : {"", "--update", "--dry-run"}) {
+        TempDir dir;
+        dir.write("t.cfg", "BONE areas.na\r\nSQCFG squish.cfg\r\nSQACFG " + std::string(c.name) +
+                               "\r\nSQPATH /msg/\r\nGROUP A\r\n");
+        dir.write("areas.na", "GENERAL General chat\r\n");
+        if (exists) dir.write("squish.cfg", "; Squish areas\r\n");
+        std::string old = exists ? "; Squish areas\r\n" : "";
+        std::vector<std::string> args{"t.cfg"};
+        if (*mode) args.insert(args.begin(), mode);
+        RunResult run = run_talverin(dir, args);
+        std::string name = std::string("\"") + c.name + "\" " + (exists ? "existing " : "") + mode;
+        if (std::string(mode) == "--dry-run") {
+          // Nothing is written; the second stage is refused all the same.
+          bool refused = run.out.find(kEarlierStage) != std::string::npos;
+          EXPECT_EQ(refused, one_file_here(c)) << name << run.out;
+          EXPECT_EQ(run.status, refused ? 1 : 0) << name;
+          EXPECT_EQ(dir.exists("squish.cfg"), exists) << name;
+          EXPECT_EQ(exists ? dir.read("squish.cfg") : old, old) << name;
+          continue;
+        }
+        if (one_file_here(c)) {
+          EXPECT_EQ(run.out, written("squish.cfg") + cannot_open("SqaFix config file", c.name) +
+                                 kEarlierStage)
+              << name;
+          EXPECT_EQ(run.status, 1) << name;
+          EXPECT_EQ(dir.read("squish.cfg"), old + kSquishLine) << name;
+          Names expected{"areas.na", "squish.cfg", "t.cfg"};
+          EXPECT_EQ(dir.list(), expected) << name;
+        } else {
+          EXPECT_EQ(run.out, written("squish.cfg") + written(c.name)) << name;
+          EXPECT_EQ(run.status, 0) << name;
+          EXPECT_EQ(dir.read("squish.cfg"), old + kSquishLine) << name;
+          EXPECT_EQ(dir.read(c.name), kSqafixLine) << name;
+        }
+      }
+    }
+  }
+}
+
+TEST(OneFileTwoNames, TheBoneFileUnderAnotherNameIsNeverWritten) {
+  for (const SpellingCase& c : kBoneSpellings) {
+    const std::string bone_name = c.name;
+    TempDir dir;
+    dir.write("t.cfg", "BONE areas.na\r\nSQACFG " + bone_name + "\r\nGROUP A\r\n");
+    dir.write("areas.na", "GENERAL General chat\r\n");
+    RunResult run = run_talverin(dir, {"t.cfg"});
+    std::string name = "\"" + bone_name + "\"";
+    if (one_file_here(c)) {
+      EXPECT_EQ(run.out, cannot_open("SqaFix config file", bone_name) + kBoneFile) << name;
+      EXPECT_EQ(run.status, 1) << name;
+      EXPECT_EQ(dir.list(), (Names{"areas.na", "t.cfg"})) << name;
+    } else {
+      EXPECT_EQ(run.out, written(bone_name)) << name;
+      EXPECT_EQ(dir.read(bone_name), kSqafixLine) << name;
+    }
+    EXPECT_EQ(dir.read("areas.na"), "GENERAL General chat\r\n") << name;
+  }
+}
+
+TEST(OneFileTwoNames, MsgareaCtlAndTheMaximusFileOnOneFileRefuseTheSecond) {
+  TempDir dir;
+  dir.write("t.cfg", "BONE areas.na\r\nMSGCTL areas.ctl\r\nMAXAREAS ./areas.ctl\r\nSQPATH /msg/\r\n"
+                     "ORIGIN . . BBS\r\n");
+  dir.write("areas.na", "GENERAL General chat\r\n");
+  for (const char* mode : {"", "--update"}) {
+    std::vector<std::string> args{"t.cfg"};
+    if (*mode) args.insert(args.begin(), mode);
+    RunResult run = run_talverin(dir, args);
+    // The first run writes the file; the update finds nothing new in it.
+    EXPECT_EQ(run.out, written("areas.ctl") + cannot_open("Maximus areas file", "./areas.ctl") +
+                           kEarlierStage)
+        << mode;
+    EXPECT_EQ(run.status, 1) << mode;
+  }
+  EXPECT_EQ(dir.read("areas.ctl").rfind(" MsgArea GENERAL\r\n", 0), 0u);
+}
+
+// Areas whose short names are their tags, so that none clash.
+std::string areas(int from, int to) {
+  std::string bone;
+  for (int i = from; i < to; ++i) bone += "AREA" + std::to_string(i) + " Area " + std::to_string(i) + "\r\n";
+  return bone;
+}
+
+int count_of(const std::string& text, const std::string& what) {
+  int count = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+    ++count;
+  return count;
+}
+
+TEST(OneFileTwoNames, TwoRunsAtOnceThatSpellOneFileTwoWaysMeetAtOneLock) {
+  // Each run adds areas of its own list; a run that says it wrote the file
+  // must find its areas there, each once, whatever the other did.
+  const std::string other_name = under_runner() ? "squish.cfg." : "./squish.cfg";
+  TempDir dir;
+  dir.write("a.cfg", "BONE a.na\r\nSQCFG squish.cfg\r\nSQPATH /msg/\r\n");
+  dir.write("b.cfg", "BONE b.na\r\nSQCFG " + other_name + "\r\nSQPATH /msg/\r\n");
+  dir.write("a.na", areas(0, 3000));
+  dir.write("b.na", areas(3000, 6000));
+  for (int round = 0; round < 10; ++round) {
+    dir.write("squish.cfg", "; Squish areas\r\n");
+    RunResult b;
+    RunOptions together;
+    together.while_running = [&](int) { b = run_talverin(dir, {"--update", "b.cfg"}); };
+    RunResult a = run_talverin(dir, {"--update", "a.cfg"}, together);
+    std::string file = dir.read("squish.cfg");
+    bool a_wrote = a.out == written("squish.cfg");
+    bool b_wrote = b.out == written(other_name);
+    EXPECT_TRUE(a_wrote || a.out.find("Another run of talverin") != std::string::npos) << a.out;
+    EXPECT_TRUE(b_wrote || b.out.find("Another run of talverin") != std::string::npos) << b.out;
+    EXPECT_EQ(count_of(file, "EchoArea AREA0 "), a_wrote ? 1 : 0) << round;
+    EXPECT_EQ(count_of(file, "EchoArea AREA2999 "), a_wrote ? 1 : 0) << round;
+    EXPECT_EQ(count_of(file, "EchoArea AREA3000 "), b_wrote ? 1 : 0) << round;
+    EXPECT_EQ(count_of(file, "EchoArea AREA5999 "), b_wrote ? 1 : 0) << round;
+    EXPECT_EQ(count_of(file, "\r\n"), 1 + (a_wrote ? 3000 : 0) + (b_wrote ? 3000 : 0)) << round;
+    EXPECT_EQ(dir.list(), (Names{"a.cfg", "a.na", "b.cfg", "b.na", "squish.cfg"})) << round;
+  }
+}
+
+}  // namespace
