@@ -35,6 +35,24 @@ TEST(UsageRun, HelpListsEveryKeyword) {
   EXPECT_TRUE(dir.list().empty());
 }
 
+TEST(UsageRun, TheHelpEndsItsLinesAsTheHostDoesInEveryMode) {
+  TempDir dir;
+  RunResult help = run_talverin(dir, {"--help"});
+  RunResult dry_help = run_talverin(dir, {"-n", "--help"});
+  RunResult dry_version = run_talverin(dir, {"--dry-run", "--version"});
+  // The console text of a dry run comes as the host wrote it, every other
+  // as LF alone.
+  auto as_host_writes = [](const std::string& text) {
+    if (!under_runner()) return text;
+    std::string host;
+    for (char c : text) host += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return host;
+  };
+  EXPECT_EQ(dry_help.out, as_host_writes(help.out));
+  EXPECT_EQ(dry_version.out, as_host_writes("talverin " TALVERIN_VERSION "\n"));
+  EXPECT_EQ(dry_help.status, 0);
+}
+
 TEST(UsageRun, Version) {
   TempDir dir;
   RunResult run = run_talverin(dir, {"--version"});

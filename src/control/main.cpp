@@ -30,12 +30,13 @@ int main(int argc, char** argv) {
     if (is_update_option(argument)) {
       options.update = true;
     } else if (is_dry_run_option(argument)) {
-      // All a dry run prints on standard output is the same bytes on every
-      // host, a mistyped option after it too.
       options.dry_run = true;
-      write_bytes_as_they_are(stdout);
     } else if (is_area_option(argument) || is_areas_from_option(argument)) {
       if (next + 1 == argc) {
+        // All a dry run prints on standard output is the same bytes on
+        // every host, a mistyped option after it too; the help and the
+        // version are the host's text in every mode.
+        if (options.dry_run) write_bytes_as_they_are(stdout);
         std::string what = is_area_option(argument) ? "a pattern" : "a file";
         std::fputs(("talverin: " + argument + " needs " + what + " after it\n").c_str(), stdout);
         return 1;
