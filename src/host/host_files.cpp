@@ -2,8 +2,6 @@
 
 #include <sys/stat.h>
 
-namespace {
-
 // Closes an opened directory and gives nullptr instead; files pass as
 // they are.
 std::FILE* without_directory(std::FILE* file) {
@@ -15,8 +13,6 @@ std::FILE* without_directory(std::FILE* file) {
   return file;
 }
 
-}  // namespace
-
 bool is_directory(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -25,10 +21,6 @@ bool is_directory(const std::string& path) {
 bool path_exists(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0;
-}
-
-std::FILE* open_for_reading(const std::string& path) {
-  return without_directory(std::fopen(path.c_str(), "rb"));
 }
 
 std::FILE* open_for_appending(const std::string& path) {

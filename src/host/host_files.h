@@ -15,8 +15,12 @@ bool is_directory(const std::string& path);
 
 // Opens a file for binary reading. A directory counts as a file that cannot
 // be opened (some hosts open directories for reading). Returns nullptr on
-// failure.
+// failure. The file stays free to be replaced by another run meanwhile.
 std::FILE* open_for_reading(const std::string& path);
+
+// For the host variants: closes an opened directory and gives nullptr
+// instead; files pass as they are.
+std::FILE* without_directory(std::FILE* file);
 
 // Opens a file for binary appending and reading, creating it when missing
 // and never truncating it. Returns nullptr on failure.
@@ -39,9 +43,9 @@ std::vector<std::string> files_named_in_other_case(const std::string& name);
 std::string resolved_name(const std::string& path);
 
 // True when the two names lead to one file as the host resolves names:
-// where both files exist, one file however it is named; where neither
-// does, one name in one directory (on Windows whatever the case of its
-// letters).
+// where both files exist, one regular file however it is named (a device
+// takes text as it comes, and is no file to replace); where neither does,
+// one name in one directory (on Windows whatever the case of its letters).
 bool name_one_file(const std::string& a, const std::string& b);
 
 // True when both open files are the same file on disk, however their paths

@@ -9,6 +9,10 @@
 
 #include "ascii/letter_case.h"
 
+std::FILE* open_for_reading(const std::string& path) {
+  return without_directory(std::fopen(path.c_str(), "rb"));
+}
+
 std::string directory_of(const std::string& path) {
   std::size_t end = path.find_last_of('/');
   if (end == std::string::npos) return ".";
@@ -41,8 +45,10 @@ bool name_one_file(const std::string& a, const std::string& b) {
   struct stat file_b;
   bool found_a = stat(a.c_str(), &file_a) == 0;
   bool found_b = stat(b.c_str(), &file_b) == 0;
+  // A device or pipe takes text as it comes: no stage replaces it.
   if (found_a || found_b)
-    return found_a && found_b && file_a.st_dev == file_b.st_dev && file_a.st_ino == file_b.st_ino;
+    return found_a && found_b && S_ISREG(file_a.st_mode) && S_ISREG(file_b.st_mode) &&
+           file_a.st_dev == file_b.st_dev && file_a.st_ino == file_b.st_ino;
   // Two files yet to be made: one name in one directory.
   auto last_part = [](const std::string& path) {
     std::size_t separator = path.find_last_of('/');

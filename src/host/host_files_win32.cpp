@@ -1,6 +1,9 @@
 // The host's files on Windows.
 #include "host/host_files.h"
 
+#include <cerrno>
+#include <cstdint>
+
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -48,11 +51,47 @@ std::string resolved_name(const std::string& path) {
   return end == start ? path : path.substr(0, end);
 }
 
+namespace {
+
+// A device or pipe takes text as it comes: no stage replaces it.
+bool is_device(const std::string& path) {
+  HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  bool device = GetFileType(file) != FILE_TYPE_DISK;
+  CloseHandle(file);
+  return device;
+}
+
+}  // namespace
+
 bool name_one_file(const std::string& a, const std::string& b) {
+  if (is_device(a) || is_device(b)) return false;
   FileIdentity file_a = identity_of(resolved_name(a));
   FileIdentity file_b = identity_of(resolved_name(b));
   if (file_a.known && file_b.known) return file_a == file_b;
   return name_key(a) == name_key(b);
+}
+
+std::FILE* open_for_reading(const std::string& path) {
+  // Shared for deleting too: a run that reads a file (an update's plan, a
+  // dry run) must not keep another run from replacing it.
+  HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    DWORD error = GetLastError();
+    errno = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ENOENT : EACCES;
+    return nullptr;
+  }
+  int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_RDONLY | _O_BINARY);
+  if (fd < 0) {
+    CloseHandle(handle);
+    return nullptr;
+  }
+  std::FILE* file = _fdopen(fd, "rb");
+  if (file == nullptr) _close(fd);
+  return without_directory(file);
 }
 
 std::string directory_of(const std::string& path) {
