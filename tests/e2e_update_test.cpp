@@ -314,8 +314,14 @@ TEST(Options, AreOptionsOnlyBeforeTheSettingsFileAndWhenNoFileBearsTheirName) {
   TempDir dir;
   dir.write("areas.na", "GENERAL General chat\r\n");
   dir.write("-u", "BONE areas.na\r\nSQCFG squish.cfg\r\n");
-  // "-u" names the settings file; the "--dry-run" after it is ignored.
+  // "-u" names the settings file, and so every word after it a settings
+  // file: "--dry-run" there is none, and the run stops before any file.
   RunResult run = run_talverin(dir, {"-u", "--dry-run"});
+  EXPECT_EQ(run.out, "\nERROR!\nCould not find config file \"--dry-run\"!");
+  EXPECT_EQ(run.err, "talverin: \"--dry-run\" is not an option; talverin --help lists them\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_FALSE(dir.exists("squish.cfg"));
+  run = run_talverin(dir, {"-u"});
   EXPECT_EQ(run.out, written("squish.cfg"));
   EXPECT_EQ(run.err, "");
   run = run_talverin(dir, {"--update", "-u"});

@@ -15,6 +15,7 @@ struct AreaEntry {
   std::string_view tag;          // the line's first word, in its own case
   std::string_view description;  // the rest of the line, without outer blanks
   std::uint64_t line = 0;        // the bone file line it came from, from 1
+  std::uint32_t list = 0;        // of a run's several lists, the one it is of
 };
 
 // Removes every `ch` at the end of `text`, then every `ch` at its start.
@@ -84,6 +85,8 @@ class BoneReader {
 
   // The file echo lines passed over so far.
   const FileEchoLines& file_echo_lines() const { return file_echo_lines_; }
+  // The lines read so far, areas or not.
+  std::uint64_t lines_read() const { return line_number_; }
 
   // The kind of text of the bone file.
   TextEncoding encoding() { return reader_.encoding(); }

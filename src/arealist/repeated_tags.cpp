@@ -31,11 +31,12 @@ std::uint32_t RepeatedTags::hash_of(std::string_view tag) {
   return static_cast<std::uint32_t>(upper_case_hash(tag) >> 32);
 }
 
-int RepeatedTags::read(const std::string& bone_path, const AreaChoice* choice) {
-  std::FILE* file = open_for_reading(bone_path);
-  if (file == nullptr) return kCannotOpenInput;
-  BoneReader bone(file, choice);
-  if (int problem = text_problem(bone.encoding()); problem != kNoProblem) return problem;
+int RepeatedTags::read(const BoneLists& lists, const AreaChoice* choice, std::string& failed) {
+  ListsReader bone(lists, choice);
+  if (int problem = bone.open(); problem != kNoProblem) {
+    failed = bone.failed_path();
+    return problem;
+  }
   std::vector<std::uint32_t> hashes;
   AreaEntry entry;
   while (bone.read_area_entry(entry)) {
@@ -43,7 +44,10 @@ int RepeatedTags::read(const std::string& bone_path, const AreaChoice* choice) {
     digest_.add(entry.line, hash);
     hashes.push_back(hash);
   }
-  if (bone.failed()) return kCannotReadInput;
+  if (bone.problem() != kNoProblem) {
+    failed = bone.failed_path();
+    return bone.problem();
+  }
   sort_hashes(hashes);
   for (std::size_t at = 1; at < hashes.size(); ++at) {
     if (hashes[at] != hashes[at - 1] || (!shared_.empty() && shared_.back() == hashes[at]))
@@ -52,6 +56,15 @@ int RepeatedTags::read(const std::string& bone_path, const AreaChoice* choice) {
     filter_[(hashes[at] & kFilterMask) / 64] |= std::uint64_t{1} << (hashes[at] % 64);
   }
   return kNoProblem;
+}
+
+int RepeatedTags::read(const std::string& bone_path, const AreaChoice* choice) {
+  Settings settings{};
+  settings.BONE = bone_path;
+  BoneLists lists;
+  lists.add(settings);
+  std::string failed;
+  return read(lists, choice, failed);
 }
 
 bool RepeatedTags::repeats(const AreaEntry& entry, std::uint32_t hash) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "arealist/area_entry.h"
+#include "arealist/bone_lists.h"
 
 // The areas of a list as one reading found them, in order, by line and
 // hash: another reading that finds another digest read a changed list.
@@ -36,8 +37,10 @@ class RepeatedTags {
   // The short hash of a tag without regard to case.
   static std::uint32_t hash_of(std::string_view tag);
 
-  // Reads the areas of the bone file that `choice` takes (every area when
-  // nullptr). Returns the problem state.
+  // Reads the areas of the lists that `choice` takes (every area when
+  // nullptr). Returns the problem state; `failed` names a list that failed.
+  int read(const BoneLists& lists, const AreaChoice* choice, std::string& failed);
+  // The same for the one list of this path.
   int read(const std::string& bone_path, const AreaChoice* choice);
 
   const ListDigest& digest() const { return digest_; }

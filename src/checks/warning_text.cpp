@@ -1,6 +1,11 @@
 #include "checks/warning_text.h"
 
+#include "arealist/bone_lists.h"
+
 namespace {
+
+// Of the run, set once before its first warning.
+const BoneLists* named_lists = nullptr;
 
 void print_line(std::FILE* out, const std::string& text) {
   std::string line = "talverin: " + text + "\n";
@@ -33,8 +38,13 @@ std::string shown(std::string_view text, std::size_t most) {
   return result;
 }
 
+void name_lines_of(const BoneLists* lists) { named_lists = lists; }
+
 std::string at_line(std::uint64_t line) {
-  return " (line " + std::to_string(line) + ")";
+  if (named_lists == nullptr || named_lists->size() < 2)
+    return " (line " + std::to_string(line) + ")";
+  const BoneList& list = (*named_lists)[named_lists->list_of_line(line)];
+  return " (" + escaped(list.path) + " line " + std::to_string(line - list.lines_before) + ")";
 }
 
 std::string count_of(std::uint64_t count, const std::string& thing) {

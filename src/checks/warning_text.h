@@ -14,8 +14,13 @@ std::string escaped(std::string_view text);
 // `most` ("..." marks a cut).
 std::string shown(std::string_view text, std::size_t most = 60);
 
-// " (line N)".
+// " (line N)"; where the run reads several lists, " (<list> line N)" with
+// the line of that list.
 std::string at_line(std::uint64_t line);
+
+// The lists whose lines at_line names from then on.
+class BoneLists;
+void name_lines_of(const BoneLists* lists);
 
 // "1 thing" or "N things".
 std::string count_of(std::uint64_t count, const std::string& thing);

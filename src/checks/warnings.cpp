@@ -39,7 +39,12 @@ void Warnings::add_record(const AreaEntry& entry, const ShortName& name) {
     lines_past_records_ = true;
     return;
   }
-  areas_.push_back({pack(name.tag8), static_cast<std::uint32_t>(upper_case_hash(entry.tag) >> 32),
+  // Lists that keep their message bases in another directory share no base
+  // with the first: their names are told apart by the directory's number.
+  std::uint64_t base = pack(name.tag8);
+  if (std::uint32_t directory = lists_.base_directory(entry.list); directory != 0)
+    base ^= (directory * 0x9E3779B97F4A7C15u) | 1;
+  areas_.push_back({base, static_cast<std::uint32_t>(upper_case_hash(entry.tag) >> 32),
                     static_cast<std::uint32_t>(entry.line)});
 }
 
@@ -66,6 +71,11 @@ void Warnings::plan_decides_bases() { records_by_ = names_by_ = kPlan; }
 
 void Warnings::check_repeat(const AreaEntry& entry, std::uint64_t first_line,
                             std::string_view first_tag) {
+  if (lists_.list_of_line(first_line) != entry.list) {
+    if (++list_repeat_count_ <= kMaxClashLines)
+      list_repeats_.push_back({entry.line, first_line, std::string(entry.tag)});
+    return;
+  }
   if (++repeats_.count > 1) return;
   repeats_.first_line = first_line;
   repeats_.line = entry.line;
@@ -188,8 +198,8 @@ void Warnings::report_repeats_and_clashes(std::FILE* out) {
   for (std::size_t i = 0; i < shown_clashes; ++i) tags[clashes[i].first], tags[clashes[i].second];
   if (repeats > 0) tags[found.first_line], tags[found.line];
   if (!tags.empty()) {
-    if (std::FILE* file = open_for_reading(settings_.BONE)) {
-      BoneReader bone(file);
+    ListsReader bone(lists_);
+    if (bone.open() == 0) {
       AreaEntry entry;
       std::uint64_t last = tags.rbegin()->first;
       while (bone.read_area_entry(entry) && entry.line <= last) {
@@ -213,7 +223,9 @@ void Warnings::report_repeats_and_clashes(std::FILE* out) {
     ShortName name;
     derive_tag8(tags[clashes[i].first], name);
     print_warning(out, "areas " + area(clashes[i].first) + " and " + area(clashes[i].second) +
-                           " share the message base " + shown(settings_.SQPATH + std::string(name.tag8)));
+                           " share the message base " +
+                           shown(lists_[lists_.list_of_line(clashes[i].first)].settings->SQPATH +
+                                 std::string(name.tag8)));
   }
   if (lines_past_records_)
     print_warning(out, "tags that repeat and message bases that areas share are looked for up to "
@@ -228,7 +240,24 @@ void Warnings::report_repeats_and_clashes(std::FILE* out) {
                            "; a run with --update gives each new area a base of its own");
 }
 
+void Warnings::report_list_repeats(std::FILE* out) const {
+  auto name = [this](std::uint64_t line) {
+    const BoneList& list = lists_[lists_.list_of_line(line)];
+    return escaped(list.path) + " line " + std::to_string(line - list.lines_before);
+  };
+  for (const ListRepeat& repeat : list_repeats_)
+    print_warning(out, shown(repeat.tag) + " of " + name(repeat.line) + " is also in " +
+                           name(repeat.first_line) + ": set up from " +
+                           escaped(lists_[lists_.list_of_line(repeat.first_line)].path) +
+                           " only");
+  if (list_repeat_count_ > list_repeats_.size())
+    print_warning(out, count_of(list_repeat_count_, "area") +
+                           " of a list that an earlier list has, the first " +
+                           std::to_string(list_repeats_.size()) + " shown");
+}
+
 void Warnings::report_areas(std::FILE* out) {
+  report_list_repeats(out);
   if (file_echo_lines_.count > 0)
     print_warning(out, "lines of a file echo list (Area TAG level flags description) in the bone "
                        "file, passed over as no message areas: " +

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "arealist/area_entry.h"
+#include "arealist/bone_lists.h"
 #include "arealist/tag8.h"
 #include "checks/warning_count.h"
 #include "settings/settings.h"
@@ -27,8 +28,8 @@ struct AreaReach {
 
 class Warnings {
  public:
-  Warnings(const Settings& settings, AreaReach reach)
-      : settings_(settings), reach_(std::move(reach)) {}
+  // `lists` are the run's lists, whose lines the warnings name.
+  Warnings(const BoneLists& lists, AreaReach reach) : lists_(lists), reach_(std::move(reach)) {}
 
   // Stages are known by the index of their output file. The areas of the
   // bone file are recorded by the first stage that reads them, and their
@@ -57,7 +58,8 @@ class Warnings {
 
   // For --update, where the plan reads every area before the stages and
   // gives each new area a base of its own: each bone line that repeats an
-  // earlier line's tag, and the name of each new message base.
+  // earlier line's tag (of its own list or an earlier one), and the name of
+  // each new message base.
   void plan_decides_bases();
   void check_repeat(const AreaEntry& entry, std::uint64_t first_line, std::string_view first_tag);
   void check_new_base_name(const AreaEntry& entry, std::string_view name);
@@ -108,12 +110,13 @@ class Warnings {
     if (names_by_ == stage) count_short_name(entry, name);
   }
   void add_record(const AreaEntry& entry, const ShortName& name);
+  void report_list_repeats(std::FILE* out) const;
   void count_short_name(const AreaEntry& entry, std::string_view name);
   void count_tag_bytes(const AreaEntry& entry);
   static void group_by_name(AreaRecord* begin, AreaRecord* end, int shift);
   void report_repeats_and_clashes(std::FILE* out);
 
-  const Settings& settings_;
+  const BoneLists& lists_;
   AreaReach reach_;
   int records_by_ = kNone;
   int names_by_ = kNone;
@@ -123,6 +126,15 @@ class Warnings {
   bool lines_past_records_ = false;  // areas after kLastRecordedLine
   ShortName other_name_;  // of an area that a stage derives no short name for
   Repeats repeats_;
+  // For --update: the areas of a list that an earlier list has, by their
+  // lines and that list's line, the first few with their tag.
+  struct ListRepeat {
+    std::uint64_t line;
+    std::uint64_t first_line;
+    std::string tag;
+  };
+  std::vector<ListRepeat> list_repeats_;
+  std::uint64_t list_repeat_count_ = 0;
   FileEchoLines file_echo_lines_;
   WarningCount eight_bit_tags_;
   WarningCount left_out_of_tosser_files_;

@@ -2,6 +2,7 @@
 // areas of a bone file, as its settings file says.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "control/program.h"
 #include "control/usage.h"
@@ -48,8 +49,9 @@ int main(int argc, char** argv) {
     }
   }
   options.config_named = next < argc;
-  std::string config = options.config_named ? argv[next] : kDefaultConfig;
-  int status = run_program(config, options, stdout, stderr);
+  std::vector<std::string> configs(argv + next, argv + argc);
+  if (configs.empty()) configs.push_back(kDefaultConfig);
+  int status = run_program(configs, options, stdout, stderr);
   std::fflush(stdout);
   return status;
 }

@@ -56,12 +56,12 @@ void report_text_problem(std::FILE* console, int problem) {
 }
 
 // The messages of a bone file that failed; true when there was one.
-bool report_bone_problem(std::FILE* console, int problem, const Settings& settings) {
+bool report_bone_problem(std::FILE* console, int problem, const std::string& bone) {
   if (cannot_open_input(problem))
-    print_error(console, "Could not open bone file\n\"" + settings.BONE + "\" for reading!");
+    print_error(console, "Could not open bone file\n\"" + bone + "\" for reading!");
   report_text_problem(console, problem);
   if (problem == kCannotReadInput)
-    print_error(console, "Could not read bone file\n\"" + settings.BONE + "\"!");
+    print_error(console, "Could not read bone file\n\"" + bone + "\"!");
   return cannot_open_input(problem) || problem == kCannotReadInput;
 }
 
@@ -85,11 +85,18 @@ std::string find_config(const std::string& config, const ProgramOptions& options
   return {};
 }
 
-// What an update run found for one file.
+// What an update run found for one file; with several lists, how many new
+// areas each gave.
 void print_update_summary(std::FILE* out, const std::string& path,
-                          const AreaPlan::FileState& state) {
+                          const AreaPlan::FileState& state, const BoneLists& lists) {
   std::string file = escaped(path) + ": ";
-  print_note(out, file + count_of(state.new_areas, "new area") + ", " +
+  std::string by_list;
+  for (std::size_t list = 0; lists.size() > 1 && list < lists.size(); ++list)
+    if (state.new_by_list[list] > 0)
+      by_list += (by_list.empty() ? " (" : ", ") + escaped(lists[list].path) + " " +
+                 std::to_string(state.new_by_list[list]);
+  if (!by_list.empty()) by_list += ")";
+  print_note(out, file + count_of(state.new_areas, "new area") + by_list + ", " +
                       std::to_string(state.already_there) + " already there" +
                       (state.left_out == 0 ? ""
                                            : ", " + std::to_string(state.left_out) +
@@ -98,8 +105,9 @@ void print_update_summary(std::FILE* out, const std::string& path,
   std::string examples;
   for (const std::string& tag : state.dropped_examples)
     examples += (examples.empty() ? "" : ", ") + shown(tag);
-  print_note(out, file + count_of(state.dropped, "area") +
-                      " that the bone file no longer lists, first " + examples +
+  print_note(out, file + count_of(state.dropped, "area") + " that " +
+                      (lists.size() > 1 ? "no bone file lists any longer" : "the bone file no longer lists") +
+                      ", first " + examples +
                       (state.dropped > state.dropped_examples.size() ? ", ..." : "") +
                       "; nothing is removed");
 }
@@ -149,30 +157,37 @@ bool read_choice(const ProgramOptions& options, AreaChoice& choice, std::FILE* c
   return true;
 }
 
-// Names each pattern that matches no area of the bone file. Returns the
-// problem state of reading the bone file; `matched` says whether all did.
-int check_every_pattern_matches(const Settings& settings, const AreaChoice& choice,
-                                std::FILE* console, bool& matched) {
+// Names each pattern that matches no area of the lists. Returns the
+// problem state of reading them, `failed` the list that failed; `matched`
+// says whether all did.
+int check_every_pattern_matches(const BoneLists& lists, const AreaChoice& choice,
+                                std::FILE* console, bool& matched, std::string& failed) {
   const std::vector<std::string>& patterns = choice.patterns();
   std::vector<bool> used(patterns.size(), false);
   std::size_t left = patterns.size();
-  std::FILE* file = open_for_reading(settings.BONE);
-  if (file == nullptr) return kCannotOpenInput;
-  BoneReader bone(file);
-  if (int problem = text_problem(bone.encoding()); problem != kNoProblem) return problem;
+  ListsReader bone(lists);
+  int problem = bone.open();
   AreaEntry entry;
-  while (left > 0 && bone.read_area_entry(entry)) {
+  while (problem == kNoProblem && left > 0 && bone.read_area_entry(entry)) {
     for (std::size_t at = 0; at < patterns.size(); ++at) {
       if (used[at] || !tag_matches(patterns[at], entry.tag)) continue;
       used[at] = true;
       --left;
     }
   }
-  if (bone.failed()) return kCannotReadInput;
+  if (problem == kNoProblem) problem = bone.problem();
+  if (problem != kNoProblem) {
+    failed = bone.failed_path();
+    return problem;
+  }
+  std::string names;
+  for (std::size_t list = 0; list < lists.size(); ++list)
+    names += (list == 0 ? "" : list + 1 == lists.size() ? " or " : ", ") +
+             ("\"" + escaped(lists[list].path) + "\"");
   for (std::size_t at = 0; at < patterns.size(); ++at)
     if (!used[at])
-      print(console, "talverin: no area of \"" + escaped(settings.BONE) + "\" matches \"" +
-                         escaped(patterns[at]) + "\"\n");
+      print(console, "talverin: no area of " + names + " matches \"" + escaped(patterns[at]) +
+                         "\"\n");
   matched = left == 0;
   return kNoProblem;
 }
@@ -200,45 +215,119 @@ void report_warnings(std::FILE* out, Warnings& warnings, const std::vector<Forma
   for (const Format* format : formats) format->report(out, ReportPart::kLast);
 }
 
+// One settings file of the run, as read.
+struct SettingsFile {
+  std::string path;
+  Settings settings;
+  SettingsNotes notes;
+};
+
+// Reads every settings file of the run, the default one when none is
+// named. False, with the messages said, when one is missing or unreadable:
+// nothing else is looked at then.
+bool read_settings_files(const std::vector<std::string>& named, const ProgramOptions& options,
+                         std::FILE* console, std::FILE* warnings_out,
+                         std::vector<SettingsFile>& files) {
+  files.resize(named.size());
+  for (std::size_t at = 0; at < named.size(); ++at) {
+    SettingsFile& file = files[at];
+    init(file.settings);
+    file.path = find_config(named[at], options, console, warnings_out);
+    if (file.path.empty()) return false;
+    if (int problem = get_config(file.path, file.settings, &file.notes); problem != kNoProblem) {
+      print_error(console, "Could not open config file\n\"" + file.path + "\" for reading!");
+      report_text_problem(console, problem);
+      return false;
+    }
+  }
+  return true;
+}
+
+// The warnings about each settings file, in turn.
+void report_settings_files(std::FILE* out, const std::vector<SettingsFile>& files,
+                           const std::vector<Format*>& formats) {
+  for (const SettingsFile& file : files) {
+    std::vector<FileSetting> named{{"BONE", &file.settings.BONE}};
+    for (const Format* format : formats)
+      named.emplace_back(format->keyword(), &format->output(file.settings));
+    report_setting_lines(out, file.path, file.notes, named);
+    for (const Format* format : formats) format->report_settings(out, file.settings);
+    report_sqpath(out, file.notes);
+  }
+}
+
+// Every settings file of a run names the same output files, which get the
+// lists of all of them; false, with the message said, when one does not.
+bool same_files_named(const std::vector<SettingsFile>& files, const std::vector<Format*>& formats,
+                      std::FILE* console) {
+  const Settings& first = files.front().settings;
+  for (std::size_t at = 1; at < files.size(); ++at) {
+    for (const Format* format : formats) {
+      const std::string& ours = format->output(first);
+      const std::string& theirs = format->output(files[at].settings);
+      if (ours.empty() && theirs.empty()) continue;
+      if (!ours.empty() && !theirs.empty() && (ours == theirs || name_one_file(ours, theirs)))
+        continue;
+      auto named = [&](const SettingsFile& file, const std::string& path) {
+        return "\"" + escaped(file.path) + "\" " +
+               (path.empty() ? std::string("names no ") + format->keyword()
+                             : std::string("names ") + format->keyword() + " \"" + escaped(path) +
+                                   "\"");
+      };
+      print(console, "talverin: " + named(files[at], theirs) + " where " +
+                         named(files.front(), ours) +
+                         ": the settings files of one run name the same files\n");
+      return false;
+    }
+  }
+  return true;
+}
+
+// Refuses a file echo list, which an info pack ships beside the echomail
+// list and would give every file one area "Area"; true when one was.
+bool refuse_file_echo_list(const BoneLists& lists, std::FILE* console) {
+  for (std::size_t at = 0; at < lists.size(); ++at) {
+    if (!is_file_echo_list(lists[at].path)) continue;
+    print(console, "talverin: \"" + escaped(lists[at].path) +
+                       "\" is a file echo list (Area TAG level flags description), not a list "
+                       "of message areas\n");
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
-int run_program(const std::string& named_config, const ProgramOptions& options,
+int run_program(const std::vector<std::string>& configs, const ProgramOptions& options,
                 std::FILE* console, std::FILE* warnings_out) {
   // A dry run shows exactly the bytes that would be appended, so its whole
   // console text is the same bytes on every host.
   if (options.dry_run) write_bytes_as_they_are(console);
-  Settings settings;
-  init(settings);
-  std::string config = find_config(named_config, options, console, warnings_out);
-  if (config.empty()) return 1;
-  SettingsNotes notes;
-  if (int problem = get_config(config, settings, &notes); problem != kNoProblem) {
-    print_error(console,
-                "Could not open config file\n\"" + config + "\" for reading!");
-    report_text_problem(console, problem);
-    return 1;
-  }
+  std::vector<SettingsFile> settings_files;
+  if (!read_settings_files(configs, options, console, warnings_out, settings_files)) return 1;
   std::vector<std::unique_ptr<Format>> owned;
   std::vector<Format*> formats;
   for (MakeFormat make_format : kFormats) {
     owned.push_back(make_format());
     formats.push_back(owned.back().get());
   }
+  report_settings_files(warnings_out, settings_files, formats);
+  if (!same_files_named(settings_files, formats, console)) return 1;
+  // The first settings file names the files; each list's own settings give
+  // its areas' entries.
+  const Settings& settings = settings_files.front().settings;
 
-  std::vector<FileSetting> files{{"BONE", &settings.BONE}};
-  for (const Format* format : formats) files.emplace_back(format->keyword(), &format->output(settings));
-  report_setting_lines(warnings_out, config, notes, files);
-  for (const Format* format : formats) format->report_settings(warnings_out, settings);
-  report_sqpath(warnings_out, notes);
-
-  // The file echo list that an info pack ships beside the echomail list
-  // would give every file one area "Area": the run stops before any file is
-  // touched.
-  if (!formats_written(settings, formats, false).empty() && is_file_echo_list(settings.BONE)) {
-    print(console, "talverin: \"" + escaped(settings.BONE) +
-                       "\" is a file echo list (Area TAG level flags description), not a list "
-                       "of message areas\n");
-    return 1;
+  // Nothing is touched before every list is known to be one of message
+  // areas, and the lines of each are counted for the next to number on.
+  BoneLists lists;
+  for (const SettingsFile& file : settings_files) lists.add(file.settings);
+  name_lines_of(&lists);
+  bool any_stage = !formats_written(settings, formats, false).empty();
+  if (any_stage && refuse_file_echo_list(lists, console)) return 1;
+  std::string failed_list = settings.BONE;
+  if (any_stage && lists.size() > 1) {
+    int problem = lists.number_lines(failed_list);
+    if (report_bone_problem(console, problem, failed_list)) return 1;
   }
 
   // A pattern that chooses nothing is a mistyped tag: the run stops before
@@ -247,8 +336,8 @@ int run_program(const std::string& named_config, const ProgramOptions& options,
   if (!read_choice(options, choice, console)) return 1;
   if (!choice.patterns().empty()) {
     bool matched = false;
-    int problem = check_every_pattern_matches(settings, choice, console, matched);
-    if (report_bone_problem(console, problem, settings) || !matched) return 1;
+    int problem = check_every_pattern_matches(lists, choice, console, matched, failed_list);
+    if (report_bone_problem(console, problem, failed_list) || !matched) return 1;
   }
 
   // The formats whose files the run writes, and of those the ones that
@@ -258,20 +347,20 @@ int run_program(const std::string& named_config, const ProgramOptions& options,
   auto taken_by_one = [&settings](const std::vector<const Format*>& some) {
     return [&settings, &some](std::string_view tag) { return taken_by_one_of(some, settings, tag); };
   };
-  Warnings warnings(settings, {taken_by_one(writing), taken_by_one(naming_bases)});
+  Warnings warnings(lists, {taken_by_one(writing), taken_by_one(naming_bases)});
 
   // Every output is locked before any is read, since an update decides
   // from all of them what each gets, and stays locked until its stage has
   // put the new file in place. A dry run only checks that it could be.
   StageMode mode;
+  mode.lists = &lists;
+  mode.failed_list = &failed_list;
   if (!choice.patterns().empty()) mode.choice = &choice;
   mode.file_echo_lines = warnings.file_echo_lines();
   std::unique_ptr<FileReplacement> outputs[kMaxOutputFiles];
-  bool any_stage = false;
   for (std::size_t file = 0; file < formats.size(); ++file) {
     const std::string& output = formats[file]->output(settings);
     if (output.empty()) continue;
-    any_stage = true;
     outputs[file] = std::make_unique<FileReplacement>(output);
     mode.outputs[file] = outputs[file].get();
     if (named_by_earlier_stage(settings, formats, file)) {
@@ -281,15 +370,15 @@ int run_program(const std::string& named_config, const ProgramOptions& options,
     mode.ready[file] = options.dry_run ? outputs[file]->check() : outputs[file]->lock();
   }
 
-  // A file that must never get a tag twice learns the list's repeats from
-  // one reading of it first; an update's plan finds them itself.
+  // A file that must never get a tag twice learns the lists' repeats from
+  // one reading of them first; an update's plan finds them itself.
   RepeatedTags repeats;
   bool keeps_once = std::any_of(writing.begin(), writing.end(), [](const Format* format) {
     return format->keeps_each_tag_once();
   });
   if (any_stage && keeps_once && !options.update) {
-    int problem = repeats.read(settings.BONE, mode.choice);
-    if (report_bone_problem(console, problem, settings)) {
+    int problem = repeats.read(lists, mode.choice, failed_list);
+    if (report_bone_problem(console, problem, failed_list)) {
       report_warnings(warnings_out, warnings, formats);
       return 1;
     }
@@ -302,12 +391,13 @@ int run_program(const std::string& named_config, const ProgramOptions& options,
   std::vector<DescriptionChanges> description_changes;
   if (any_stage && (options.update || options.dry_run)) {
     if (options.update) warnings.plan_decides_bases();
-    DescriptionCheck descriptions(settings, formats, options.dry_run);
-    int problem = options.update
-                      ? plan_update(settings, formats, choice, plan, warnings, &descriptions)
-                      : plan_append(settings, formats, choice, mode.repeats, plan);
+    DescriptionCheck descriptions(settings, lists, formats, options.dry_run);
+    int problem =
+        options.update
+            ? plan_update(settings, lists, formats, choice, plan, warnings, &descriptions)
+            : plan_append(settings, lists, formats, choice, mode.repeats, plan);
     if (options.update && problem == kNoProblem) descriptions.finish(plan.table, description_changes);
-    if (report_bone_problem(console, problem, settings)) {
+    if (report_bone_problem(console, problem, plan.failed_list)) {
       report_warnings(warnings_out, warnings, formats);
       return 1;
     }
@@ -324,7 +414,7 @@ int run_program(const std::string& named_config, const ProgramOptions& options,
     if (problem == kNoProblem) {
       if (!options.dry_run) print(console, "\n " + output + " successfully written.\n");
       if (options.update) {
-        print_update_summary(warnings_out, output, plan.files[file]);
+        print_update_summary(warnings_out, output, plan.files[file], lists);
         if (file < description_changes.size())
           print_description_changes(warnings_out, output, description_changes[file],
                                     options.dry_run);
@@ -340,8 +430,9 @@ int run_program(const std::string& named_config, const ProgramOptions& options,
       if (!reason.empty()) print(console, "\n" + reason);
     }
     // Without its bone file no later stage can run.
-    if (report_bone_problem(console, problem, settings)) break;
+    if (report_bone_problem(console, problem, failed_list)) break;
   }
   report_warnings(warnings_out, warnings, formats);
+  name_lines_of(nullptr);
   return status;
 }

@@ -10,16 +10,16 @@
 struct ProgramOptions {
   bool update = false;   // add only the areas each file lacks
   bool dry_run = false;  // show what would be appended, change nothing
-  bool config_named = false;  // the settings file was named, not the default
+  bool config_named = false;  // a settings file was named, not the default
   // The areas the run is limited to: patterns, and files of patterns.
   std::vector<std::string> area_patterns;
   std::vector<std::string> area_files;
 };
 
-// Runs the whole program with the settings file `config` (the default one
-// is also found under its name in another case), printing its
-// messages on `console` and its warnings and summaries on `warnings_out`.
-// Returns the exit status: 0 when no error message was printed, 1 when one
-// was.
-int run_program(const std::string& config, const ProgramOptions& options,
+// Runs the whole program with the settings files `configs`, each with its
+// own list, into the files they name (the default settings file is also
+// found under its name in another case), printing its messages on
+// `console` and its warnings and summaries on `warnings_out`. Returns the
+// exit status: 0 when no error message was printed, 1 when one was.
+int run_program(const std::vector<std::string>& configs, const ProgramOptions& options,
                 std::FILE* console, std::FILE* warnings_out);

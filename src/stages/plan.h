@@ -18,6 +18,7 @@ struct AreaPlan {
   struct FileState {
     bool read_failed = false;  // it exists but could not be read
     std::uint64_t new_areas = 0;
+    std::vector<std::uint64_t> new_by_list;  // of them, each list's
     std::uint64_t already_there = 0;  // areas of the bone file it configures
     std::uint64_t left_out = 0;       // new areas that its reader cannot take
     std::uint64_t dropped = 0;        // areas it configures that the bone file lacks
@@ -25,6 +26,7 @@ struct AreaPlan {
   };
 
   bool update = false;  // false: every area of the bone file is written
+  std::string failed_list;  // the path of a list that failed the plan
   FileState files[kMaxOutputFiles];
   std::int32_t first_number = 0;  // of the first new numbered message area
   // When one file numbers its new areas and another takes those numbers:

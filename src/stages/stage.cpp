@@ -10,17 +10,16 @@ StageFiles::~StageFiles() {
 }
 
 int StageFiles::open() {
-  std::FILE* bone_file = open_for_reading(run_.bone_path);
-  if (bone_file == nullptr) return kCannotOpenInput;
-  bone_ = std::make_unique<BoneReader>(bone_file, run_.mode.choice, run_.mode.file_echo_lines);
-  if (int problem = text_problem(bone_->encoding()); problem != kNoProblem) return problem;
+  bone_ = std::make_unique<ListsReader>(*run_.mode.lists, run_.mode.choice,
+                                        run_.mode.file_echo_lines);
+  if (int problem = bone_->open(); problem != kNoProblem) return failed_list(problem);
   const AreaPlan* plan = run_.mode.plan;
   if (plan != nullptr && plan->files[run_.file].read_failed) return kCannotOpenOutput;
   if (plan != nullptr && plan->update) plan_ = plan;
   if (!run_.mode.ready[run_.file] || !output_.open_old()) return kCannotOpenOutput;
   // Adding to the list being read would make it grow without end.
   std::FILE* old = output_.old_file();
-  if (old != nullptr && same_file(bone_->file(), old)) return refuse_bone_file();
+  if (old != nullptr && bone_->reads(old)) return refuse_bone_file();
 
   if (run_.mode.dry_run != nullptr) {
     std::string header = "\n " + run_.output_path + ": " +
@@ -37,10 +36,15 @@ int StageFiles::open() {
   FileReplacement::Start start = output_.start_new();
   if (start == FileReplacement::Start::kCannotMake) return kCannotOpenOutput;
   // A device has no old file to tell it from the bone file by.
-  if (same_file(bone_->file(), output_.new_file())) return refuse_bone_file();
+  if (bone_->reads(output_.new_file())) return refuse_bone_file();
   if (start == FileReplacement::Start::kCannotCopy) return kCannotWriteOutput;
   writer_ = std::make_unique<TextWriter>(output_.new_file(), old);
   return kNoProblem;
+}
+
+int StageFiles::failed_list(int problem) {
+  if (run_.mode.failed_list != nullptr) *run_.mode.failed_list = bone_->failed_path();
+  return problem;
 }
 
 int StageFiles::refuse_bone_file() {
@@ -63,10 +67,12 @@ bool StageFiles::next_entry(AreaEntry& entry, std::optional<std::string_view>& b
 int StageFiles::finish() {
   // A list changed since the run found its repeats may hold one unseen.
   bool changed = writer_ != nullptr && run_.known != nullptr && !run_.known->same_list();
-  bool read_failed = bone_->failed() || changed;
+  int read_problem = bone_->problem() != kNoProblem ? failed_list(bone_->problem())
+                     : changed                      ? failed_list(kCannotReadInput)
+                                                    : kNoProblem;
   bool written = writer_ == nullptr || writer_->finish();
-  int problem = read_failed ? kCannotReadInput : written ? kNoProblem : kCannotWriteOutput;
-  if (run_.mode.dry_run != nullptr) return read_failed ? kCannotReadInput : kNoProblem;
+  int problem = read_problem != kNoProblem ? read_problem : written ? kNoProblem : kCannotWriteOutput;
+  if (run_.mode.dry_run != nullptr) return read_problem;
   // An old file that gains nothing stays as it was, its time stamp with it.
   bool adds = writer_ != nullptr && (writer_->started() || !output_.exists());
   if (problem != kNoProblem || !adds) {

@@ -7,8 +7,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "arealist/area_entry.h"
+#include "arealist/bone_lists.h"
 #include "arealist/repeated_tags.h"
 #include "configured/area_table.h"
 #include "configured/known_tags.h"
@@ -18,6 +20,11 @@
 
 // How the stages of a run work, besides their files.
 struct StageMode {
+  // The lists of the run, which every stage reads in turn; each entry's
+  // text comes from the settings of its list.
+  const BoneLists* lists = nullptr;
+  // The path of the list that failed a stage, for its message.
+  std::string* failed_list = nullptr;
   // For --update and dry runs: what each file gets; nullptr: every area.
   const AreaPlan* plan = nullptr;
   // The areas of the bone file the run is limited to; nullptr: all.
@@ -37,9 +44,30 @@ struct StageMode {
   bool ready[kMaxOutputFiles] = {};
 };
 
+// The settings of the list that the entry is of, which make its text.
+inline const Settings& settings_of(const StageMode& mode, const AreaEntry& entry) {
+  return mode.lists->settings_of(entry);
+}
+
+// A value made from each list's settings (a layout of the entries), made
+// when an entry of that list is first met.
+template <typename Value>
+class PerList {
+ public:
+  explicit PerList(const StageMode& mode) : mode_(mode), values_(mode.lists->size()) {}
+  const Value& of(const AreaEntry& entry) {
+    std::unique_ptr<Value>& value = values_[entry.list];
+    if (value == nullptr) value = std::make_unique<Value>(settings_of(mode_, entry));
+    return *value;
+  }
+
+ private:
+  const StageMode& mode_;
+  std::vector<std::unique_ptr<Value>> values_;
+};
+
 // The files of one stage and how it runs.
 struct StageRun {
-  const std::string& bone_path;
   const std::string& output_path;
   int file;  // the index of the output file
   const StageMode& mode;
@@ -48,8 +76,8 @@ struct StageRun {
   const KnownTags* known = nullptr;
 };
 
-// The two files of a running stage: the bone file read from its first line,
-// and the output, whose replacement gets the old bytes and then the new
+// The files of a running stage: the lists read from their first lines, and
+// the output, whose replacement gets the old bytes and then the new
 // entries.
 class StageFiles {
  public:
@@ -82,11 +110,13 @@ class StageFiles {
  private:
   // The output is the bone file: says so, and is not opened.
   int refuse_bone_file();
+  // A list failed with `problem`: names it for the message.
+  int failed_list(int problem);
 
   const StageRun& run_;
   FileReplacement& output_;
   const AreaPlan* plan_ = nullptr;  // when it decides the entries
-  std::unique_ptr<BoneReader> bone_;
+  std::unique_ptr<ListsReader> bone_;
   std::unique_ptr<TextWriter> writer_;  // none when nothing is to be written
 };
 

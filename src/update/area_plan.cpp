@@ -49,6 +49,12 @@ std::int32_t first_new_number(const Settings& settings, const AreaTable& table) 
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(first));
 }
 
+// The problem of a list, which the plan names for its message.
+int failed(AreaPlan& plan, const ListsReader& bone, int problem) {
+  plan.failed_list = bone.failed_path();
+  return problem;
+}
+
 }  // namespace
 
 std::string free_base_name(const std::string& sqpath, const std::string& tag8,
@@ -65,18 +71,18 @@ std::string free_base_name(const std::string& sqpath, const std::string& tag8,
   }
 }
 
-int plan_update(const Settings& settings, const std::vector<Format*>& formats,
-                const AreaChoice& choice, AreaPlan& plan, Warnings& warnings,
-                DescriptionCheck* descriptions) {
+int plan_update(const Settings& settings, const BoneLists& lists,
+                const std::vector<Format*>& formats, const AreaChoice& choice, AreaPlan& plan,
+                Warnings& warnings, DescriptionCheck* descriptions) {
   plan.update = true;
+  for (AreaPlan::FileState& state : plan.files) state.new_by_list.assign(lists.size(), 0);
   read_output_files(settings, formats, plan, descriptions);
   plan.first_number = first_new_number(settings, plan.table);
 
-  std::FILE* file = open_for_reading(settings.BONE);
-  if (file == nullptr) return kCannotOpenInput;
-  BoneReader bone(file, nullptr, warnings.file_echo_lines());
-  if (int problem = text_problem(bone.encoding()); problem != kNoProblem) return problem;
+  ListsReader bone(lists, nullptr, warnings.file_echo_lines());
+  if (int problem = bone.open(); problem != kNoProblem) return failed(plan, bone, problem);
   AreaEntry entry;
+  std::uint32_t list_at = 0;
   ShortName name;
   std::unordered_map<std::string, std::uint64_t> next_numbers;
   // A file whose new areas take numbers that another file's areas take too.
@@ -87,6 +93,7 @@ int plan_update(const Settings& settings, const std::vector<Format*>& formats,
   // A new area gets a base of its own when a file names it.
   const std::vector<const Format*> naming_bases = formats_written(settings, formats, true);
   while (bone.read_area_entry(entry)) {
+    const Settings& list = lists.settings_of(entry);
     if (!choice.chooses(entry.tag)) {
       // Still listed: an area the files have is not one the list dropped.
       AreaTable::Area* listed = plan.table.find(entry.tag);
@@ -108,32 +115,38 @@ int plan_update(const Settings& settings, const std::vector<Format*>& formats,
       bool set = !format.output(settings).empty();
       if ((area.files & bit(index)) != 0) {
         ++state.already_there;
-      } else if (!format.takes(settings, entry.tag)) {
+      } else if (!format.takes(list, entry.tag)) {
         ++state.left_out;
         if (set) format.plan_leaves_out(entry, warnings, index);
       } else {
         ++state.new_areas;
+        ++state.new_by_list[entry.list];
         plan.lines_to_write[entry.line] |= bit(index);
-        if (share_numbers && set && format.gives_block_numbers(settings)) {
+        if (share_numbers && set && format.gives_block_numbers(list)) {
+          // A later list numbers on, from its own first number at the
+          // earliest, as the stage that gives the numbers does.
+          if (entry.list != list_at) next_block_number = std::max(next_block_number, list.num1);
+          list_at = entry.list;
           plan.block_numbers[entry.line] = next_block_number;
           next_block_number = static_cast<std::int32_t>(
               static_cast<std::uint32_t>(next_block_number) + 1u);
         }
       }
     }
-    if (area.base_at != AreaTable::kNone || !taken_by_one_of(naming_bases, settings, entry.tag))
+    if (area.base_at != AreaTable::kNone || !taken_by_one_of(naming_bases, list, entry.tag))
       continue;
     derive_tag8(entry.tag, name);
     std::string base_name(name.tag8);
-    if (!name_free(settings.SQPATH, base_name, plan.table)) {
-      // Short names that clash remember how far their numbers went.
-      std::uint64_t& number = next_numbers[upper_case(name.tag8)];
-      base_name = free_base_name(settings.SQPATH, std::string(name.tag8), plan.table, number);
+    if (!name_free(list.SQPATH, base_name, plan.table)) {
+      // Short names that clash remember how far their numbers went, in
+      // each message base directory.
+      std::uint64_t& number = next_numbers[upper_case(list.SQPATH + std::string(name.tag8))];
+      base_name = free_base_name(list.SQPATH, std::string(name.tag8), plan.table, number);
     }
     warnings.check_new_base_name(entry, base_name);
-    plan.table.set_base(area, settings.SQPATH + base_name);
+    plan.table.set_base(area, list.SQPATH + base_name);
   }
-  if (bone.failed()) return kCannotReadInput;
+  if (bone.problem() != kNoProblem) return failed(plan, bone, bone.problem());
   plan.first_number_after_blocks = next_block_number;
 
   for (const AreaTable::Area& area : plan.table.areas()) {
@@ -148,12 +161,12 @@ int plan_update(const Settings& settings, const std::vector<Format*>& formats,
   return kNoProblem;
 }
 
-int plan_append(const Settings& settings, const std::vector<Format*>& formats,
-                const AreaChoice& choice, RepeatedTags* repeats, AreaPlan& plan) {
-  std::FILE* file = open_for_reading(settings.BONE);
-  if (file == nullptr) return kCannotOpenInput;
-  BoneReader bone(file, &choice);
-  if (int problem = text_problem(bone.encoding()); problem != kNoProblem) return problem;
+int plan_append(const Settings& settings, const BoneLists& lists,
+                const std::vector<Format*>& formats, const AreaChoice& choice,
+                RepeatedTags* repeats, AreaPlan& plan) {
+  for (AreaPlan::FileState& state : plan.files) state.new_by_list.assign(lists.size(), 0);
+  ListsReader bone(lists, &choice);
+  if (int problem = bone.open(); problem != kNoProblem) return failed(plan, bone, problem);
   AreaEntry entry;
   // A file that never gets a tag twice, nor one it has: its stage itself
   // reports what it finds in it.
@@ -168,14 +181,17 @@ int plan_append(const Settings& settings, const std::vector<Format*>& formats,
       AreaPlan::FileState& state = plan.files[at];
       bool once = formats[at]->keeps_each_tag_once();
       KnownTags::Seen seen = once ? known[at].see(entry) : KnownTags::Seen::kNew;
-      if (!formats[at]->takes(settings, entry.tag))
+      if (!formats[at]->takes(lists.settings_of(entry), entry.tag)) {
         ++state.left_out;
-      else if (seen == KnownTags::Seen::kNew)
+      } else if (seen == KnownTags::Seen::kNew) {
         ++state.new_areas;
+        ++state.new_by_list[entry.list];
+      }
     }
   }
   plan.first_number = settings.num1;
   bool changed = std::any_of(known.begin(), known.end(),
                              [](const KnownTags& tags) { return !tags.same_list(); });
-  return bone.failed() || changed ? kCannotReadInput : kNoProblem;
+  if (bone.problem() != kNoProblem) return failed(plan, bone, bone.problem());
+  return changed ? failed(plan, bone, kCannotReadInput) : kNoProblem;
 }

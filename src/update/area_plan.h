@@ -23,16 +23,18 @@
 // of reading the bone file.
 // With `descriptions`, compares the descriptions of the files with the
 // list's as it reads it.
-int plan_update(const Settings& settings, const std::vector<Format*>& formats,
-                const AreaChoice& choice, AreaPlan& plan, Warnings& warnings,
-                DescriptionCheck* descriptions = nullptr);
+// `settings` names the files; the lists' own settings give their areas.
+int plan_update(const Settings& settings, const BoneLists& lists,
+                const std::vector<Format*>& formats, const AreaChoice& choice, AreaPlan& plan,
+                Warnings& warnings, DescriptionCheck* descriptions = nullptr);
 
 // For a dry run without --update: counts the areas each file would gain,
 // those its reader cannot take left out, and with `repeats` (for the files
 // that never get a tag twice) each tag to once.
-// Returns the problem state of reading the bone file.
-int plan_append(const Settings& settings, const std::vector<Format*>& formats,
-                const AreaChoice& choice, RepeatedTags* repeats, AreaPlan& plan);
+// Returns the problem state of reading the lists.
+int plan_append(const Settings& settings, const BoneLists& lists,
+                const std::vector<Format*>& formats, const AreaChoice& choice,
+                RepeatedTags* repeats, AreaPlan& plan);
 
 // The name of a new area's message base when SQPATH and its short name are
 // taken (by another area, or a DOS device): the first free one of the

@@ -64,7 +64,8 @@ void DescriptionCheck::check(const AreaTable& table, const AreaEntry& entry,
     File& file = *held;
     if (index >= file.hashes.size() || file.hashes[index] == 0) continue;
     std::string_view written =
-        formats_[file.format]->description_written(settings_, entry, table.base(area));
+        formats_[file.format]->description_written(lists_.settings_of(entry), entry,
+                                                   table.base(area));
     if (description_hash(written) == file.hashes[index]) continue;
     if (file.changes.count++ > 0 && !all_) continue;
     file.shown_of_area[index] = file.changes.shown.size();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "arealist/area_entry.h"
+#include "arealist/bone_lists.h"
 #include "configured/area_table.h"
 #include "settings/settings.h"
 #include "stages/format.h"
@@ -31,8 +32,10 @@ struct DescriptionChanges {
 class DescriptionCheck {
  public:
   // Shows every change when `all`, else the first of each file.
-  DescriptionCheck(const Settings& settings, const std::vector<Format*>& formats, bool all)
-      : settings_(settings), formats_(formats), all_(all) {}
+  // `settings` names the files; each area's text comes from its list's.
+  DescriptionCheck(const Settings& settings, const BoneLists& lists,
+                   const std::vector<Format*>& formats, bool all)
+      : settings_(settings), lists_(lists), formats_(formats), all_(all) {}
 
   // What the reader of the file of `formats[file]` is to call with each
   // description it finds, as the plan reads the file; nullptr when the
@@ -57,6 +60,7 @@ class DescriptionCheck {
   };
 
   const Settings& settings_;
+  const BoneLists& lists_;
   const std::vector<Format*>& formats_;
   bool all_;
   // Each file keeps its place, as its reader holds on to its callback.

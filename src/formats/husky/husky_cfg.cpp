@@ -148,15 +148,16 @@ int HuskyFormat::run(const Settings& settings, Warnings& warnings, const StageMo
   ShortName name;
   std::string default_base;
   return run_stage(
-      {settings.BONE, settings.HPTCFG, file, mode, planned ? nullptr : &known},
+      {settings.HPTCFG, file, mode, planned ? nullptr : &known},
       [&](const AreaEntry& entry) {
         return written_once(planned ? nullptr : &known, husky_takes_tag(entry.tag), entry,
                             left_out_, configured_);
       },
       [&](const AreaEntry& entry, std::optional<std::string_view> base, TextBuffer& text) {
+        const Settings& list = settings_of(mode, entry);
         derive_tag8(entry.tag, name);
-        std::string_view path = base_path(base, settings.SQPATH, name.tag8, default_base);
-        check_area(warnings, file, entry, name, husky_entry(settings, entry, path, text));
+        std::string_view path = base_path(base, list.SQPATH, name.tag8, default_base);
+        check_area(warnings, file, entry, name, husky_entry(list, entry, path, text));
       });
 }
 

@@ -151,20 +151,25 @@ int MaximusFormat::run(const Settings& settings, Warnings& warnings, const Stage
 
   std::unordered_set<std::int32_t> taken(contents.numbers.begin(), contents.numbers.end());
 
-  MaxareasLayout layout(settings);
-  check_layout(layout);
+  PerList<MaxareasLayout> layouts(mode);
+  check_layout(MaxareasLayout(settings));
   ShortName name;
   std::string default_base;
   TextBuffer scratch;
+  std::uint32_t list = 0;
   return run_stage(
-      {settings.BONE, settings.MAXAREAS, file, mode, &known},
+      {settings.MAXAREAS, file, mode, &known},
       [&](const AreaEntry& entry) {
-        return written_once(&known, maxareas_takes_tag(settings, entry.tag), entry, left_out_,
-                            configured_);
+        return written_once(&known, maxareas_takes_tag(settings_of(mode, entry), entry.tag),
+                            entry, left_out_, configured_);
       },
       [&](const AreaEntry& entry, std::optional<std::string_view> base, TextBuffer& text) {
+        const MaxareasLayout& layout = layouts.of(entry);
+        // A later list numbers on, from its own first number at the earliest.
+        if (entry.list != list && plan == nullptr) number = std::max(number, layout.settings.num1);
+        list = entry.list;
         derive_tag8(entry.tag, name);
-        std::string_view path = base_path(base, settings.SQPATH, name.tag8, default_base);
+        std::string_view path = base_path(base, layout.settings.SQPATH, name.tag8, default_base);
         std::int32_t block_number = 0;
         bool of_block = plan != nullptr && block_number_of(*plan, entry, taken, block_number);
         MaxareasChanges changes = maxareas_entry(layout, entry, name, path,
@@ -175,7 +180,8 @@ int MaximusFormat::run(const Settings& settings, Warnings& warnings, const Stage
 
 std::string_view MaximusFormat::description_written(const Settings& settings,
                                                     const AreaEntry& entry, std::string_view base) {
-  if (layout_ == nullptr) layout_ = std::make_unique<MaxareasLayout>(settings);
+  if (layout_ == nullptr || &layout_->settings != &settings)
+    layout_ = std::make_unique<MaxareasLayout>(settings);
   ShortName name;
   derive_tag8(entry.tag, name);
   std::int32_t number = settings.num1;

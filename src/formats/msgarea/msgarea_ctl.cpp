@@ -1,5 +1,7 @@
 #include "formats/msgarea/msgarea_ctl.h"
 
+#include <algorithm>
+
 #include <charconv>
 
 #include "checks/warning_text.h"
@@ -95,23 +97,30 @@ void msgarea_entry(const MsgareaLayout& layout, const AreaEntry& entry,
 int MsgareaFormat::run(const Settings& settings, Warnings& warnings, const StageMode& mode,
                        int file) {
   std::int32_t number = mode.plan != nullptr ? mode.plan->first_number : settings.num1;
-  MsgareaLayout layout(settings);
-  check_shared_lines(layout);
+  PerList<MsgareaLayout> layouts(mode);
+  check_shared_lines(MsgareaLayout(settings));
   ShortName name;
   MsgareaLines lines;
   std::string default_base;
+  std::uint32_t list = 0;
   int problem = run_stage(
-      {settings.BONE, settings.MSGCTL, file, mode},
+      {settings.MSGCTL, file, mode},
       [&](const AreaEntry& entry) {
-        if (control_file_takes(settings, entry.tag)) return true;
+        if (control_file_takes(settings_of(mode, entry), entry.tag)) return true;
         leave_out_area(entry);
         return false;
       },
       [&](const AreaEntry& entry, std::optional<std::string_view> base, TextBuffer& text) {
+        const MsgareaLayout& layout = layouts.of(entry);
+        // A later list numbers on, from its own first number at the earliest.
+        if (layout.settings.mans == 0) {
+          if (entry.list != list) number = std::max(number, layout.settings.num1);
+          list = entry.list;
+        }
         derive_tag8(entry.tag, name);
         msgarea_entry(layout, entry, name,
-                      base_path(base, settings.SQPATH, name.tag8, default_base), number, text,
-                      lines);
+                      base_path(base, layout.settings.SQPATH, name.tag8, default_base), number,
+                      text, lines);
         check_area(warnings, file, entry, name, lines);
       });
   if (problem == kNoProblem) check_stage(settings);

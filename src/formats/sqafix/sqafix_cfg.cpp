@@ -43,7 +43,7 @@ SqafixFit sqafix_entry(const Settings& settings, const AreaEntry& entry,
 
 int SqafixFormat::run(const Settings& settings, Warnings& warnings, const StageMode& mode,
                       int file) {
-  int problem = run_stage({settings.BONE, settings.SQACFG, file, mode},
+  int problem = run_stage({settings.SQACFG, file, mode},
                           [&](const AreaEntry& entry) {
                             if (tosser_takes(entry.tag)) return true;
                             leave_out_area(warnings, file, entry);
@@ -51,7 +51,8 @@ int SqafixFormat::run(const Settings& settings, Warnings& warnings, const StageM
                           },
                           [&](const AreaEntry& entry, std::optional<std::string_view>,
                               TextBuffer& text) {
-                            check_area(warnings, file, entry, sqafix_entry(settings, entry, text));
+                            check_area(warnings, file, entry,
+                                       sqafix_entry(settings_of(mode, entry), entry, text));
                           });
   if (problem == kNoProblem) check_stage(settings);
   return problem;

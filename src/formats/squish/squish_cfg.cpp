@@ -20,7 +20,7 @@ int SquishFormat::run(const Settings& settings, Warnings& warnings, const StageM
                       int file) {
   ShortName name;
   std::string default_base;
-  return run_stage({settings.BONE, settings.SQCFG, file, mode},
+  return run_stage({settings.SQCFG, file, mode},
                    [&](const AreaEntry& entry) {
                      if (tosser_takes(entry.tag)) return true;
                      leave_out_area(warnings, file, entry);
@@ -28,11 +28,11 @@ int SquishFormat::run(const Settings& settings, Warnings& warnings, const StageM
                    },
                    [&](const AreaEntry& entry, std::optional<std::string_view> base,
                        TextBuffer& text) {
+                     const Settings& list = settings_of(mode, entry);
                      derive_tag8(entry.tag, name);
-                     std::string_view path =
-                         base_path(base, settings.SQPATH, name.tag8, default_base);
+                     std::string_view path = base_path(base, list.SQPATH, name.tag8, default_base);
                      check_area(warnings, file, entry, name, path);
-                     squish_entry(settings, name.written_tag, path, text);
+                     squish_entry(list, name.written_tag, path, text);
                    });
 }
 
