@@ -39,12 +39,7 @@ void Warnings::add_record(const AreaEntry& entry, const ShortName& name) {
     lines_past_records_ = true;
     return;
   }
-  // Lists that keep their message bases in another directory share no base
-  // with the first: their names are told apart by the directory's number.
-  std::uint64_t base = pack(name.tag8);
-  if (std::uint32_t directory = lists_.base_directory(entry.list); directory != 0)
-    base ^= (directory * 0x9E3779B97F4A7C15u) | 1;
-  areas_.push_back({base, static_cast<std::uint32_t>(upper_case_hash(entry.tag) >> 32),
+  areas_.push_back({pack(name.tag8), static_cast<std::uint32_t>(upper_case_hash(entry.tag) >> 32),
                     static_cast<std::uint32_t>(entry.line)});
 }
 
@@ -159,6 +154,12 @@ void Warnings::report_repeats_and_clashes(std::FILE* out) {
     if (clashes.size() > kMaxClashLines) clashes.pop_back();
   };
   std::vector<std::uint64_t> tag_lines;  // the first line of each tag of a group
+  // Of each message base directory in a group, its earliest line.
+  std::vector<std::pair<std::uint32_t, std::uint64_t>> earliest_of;
+  auto directory_of = [this](std::uint64_t line) -> std::uint32_t {
+    if (lists_.size() == 1) return 0;
+    return lists_.base_directory(static_cast<std::uint32_t>(lists_.list_of_line(line)));
+  };
   std::uint64_t repeats = 0;
   LinePair first_repeat{0, 0};
   Repeats& found = repeats_;
@@ -175,9 +176,23 @@ void Warnings::report_repeats_and_clashes(std::FILE* out) {
       tag_lines.push_back(tag->line);
       tag = tag_end;
     }
-    std::uint64_t earliest = *std::min_element(tag_lines.begin(), tag_lines.end());
-    for (std::uint64_t line : tag_lines)
-      if (line != earliest) add_clash({earliest, line});
+    // Lists that keep their message bases in another directory share no
+    // base with each other: each directory's earliest tag is clashed with.
+    earliest_of.clear();
+    for (std::uint64_t line : tag_lines) {
+      std::uint32_t directory = directory_of(line);
+      auto known = std::find_if(earliest_of.begin(), earliest_of.end(),
+                                [&](const auto& earliest) { return earliest.first == directory; });
+      if (known == earliest_of.end())
+        earliest_of.emplace_back(directory, line);
+      else
+        known->second = std::min(known->second, line);
+    }
+    for (std::uint64_t line : tag_lines) {
+      std::uint32_t directory = directory_of(line);
+      for (const auto& [of, earliest] : earliest_of)
+        if (of == directory && line != earliest) add_clash({earliest, line});
+    }
     group = next;
   }
   // Areas are recorded for the repeats whenever a stage read them; message

@@ -1,0 +1,231 @@
+// End-to-end runs of a sysop in several networks: one settings file and one
+// list for each, all naming the same five files, in one run. Each file is
+// written once, with every list's new areas in the order the settings files
+// were given, each entry with its own network's settings.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "run_tool.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+const Names kOutputs = {"squish.cfg", "sqafix.cfg", "msgarea.ctl", "areas.hpt", "areas.toml"};
+
+std::string written_all() {
+  std::string out;
+  for (const std::string& name : kOutputs) out += "\n " + name + " successfully written.\n";
+  return out;
+}
+
+// A network's settings: its list, message base directory, group, first
+// number and origin; the five files every network shares.
+std::string network(const std::string& bone, const std::string& net, const std::string& group,
+                    int num1) {
+  return "BONE " + bone + "\r\nSQCFG squish.cfg\r\nSQACFG sqafix.cfg\r\nMSGCTL msgarea.ctl\r\n"
+         "HPTCFG areas.hpt\r\nMAXAREAS areas.toml\r\nSQPATH /msg/" + net + "/\r\nGROUP " + group +
+         "\r\nMANS NUMBER\r\nNUM1 " + std::to_string(num1) + "\r\nDEFACS Normal\r\nDESC 1\r\n"
+         "DEFSTYLE Squish Echo\r\nORIGIN . . " + net + " BBS\r\nHPTSTR -a " + net + "\r\n";
+}
+
+void write_networks(const TempDir& dir) {
+  dir.write("fido.cfg", network("fido.na", "fido", "F", 1));
+  dir.write("fsx.cfg", network("fsx.na", "fsx", "X", 100));
+  dir.write("tqw.cfg", network("tqw.na", "tqw", "T", 50));
+  dir.write("fido.na", "; FidoNet backbone\r\nFIDONEWS FidoNews\r\nSYSOP Sysops only\r\n");
+  dir.write("fsx.na", "% fsxNet\nFSX_GEN\t- General\nSYSOP fsxNet sysops\n");
+  dir.write("tqw.na", "TQW_ADS         - BBS Adverts\n");
+}
+
+const std::vector<std::string> kAll = {"fido.cfg", "fsx.cfg", "tqw.cfg"};
+
+std::vector<std::string> with(std::vector<std::string> options) {
+  options.insert(options.end(), kAll.begin(), kAll.end());
+  return options;
+}
+
+std::vector<std::string> contents(const TempDir& dir) {
+  std::vector<std::string> files;
+  for (const std::string& name : kOutputs) files.push_back(dir.exists(name) ? dir.read(name) : "");
+  return files;
+}
+
+// The lines of a file that begin with `start`.
+std::string lines_with(const std::string& text, const std::string& start) {
+  std::string found;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at) + 1;
+    if (text.compare(at, start.size(), start) == 0) found += text.substr(at, end - at);
+    at = end;
+  }
+  return found;
+}
+
+TEST(Networks, OneRunWritesEachFileOnceWithEveryListInOrder) {
+  TempDir plain;
+  write_networks(plain);
+  RunResult run = run_talverin(plain, kAll);
+  EXPECT_EQ(run.out, written_all());
+  EXPECT_EQ(run.status, 0);
+  // Each network's own base directory and group; the tag both FidoNet and
+  // fsxNet list is written by each file that takes a tag twice, as within
+  // one list, and told.
+  EXPECT_EQ(plain.read("squish.cfg"),
+            "EchoArea FIDONEWS               /msg/fido/FIDONEWS      \r\n"
+            "EchoArea SYSOP                  /msg/fido/SYSOP         \r\n"
+            "EchoArea FSX_GEN                /msg/fsx/FSX_GEN        \r\n"
+            "EchoArea SYSOP                  /msg/fsx/SYSOP          \r\n"
+            "EchoArea TQW_ADS                /msg/tqw/TQW_ADS        \r\n");
+  EXPECT_EQ(plain.read("sqafix.cfg"),
+            "EchoArea FIDONEWS               F       \"FidoNews\"\r\n"
+            "EchoArea SYSOP                  F       \"Sysops only\"\r\n"
+            "EchoArea FSX_GEN                X       \"General\"\r\n"
+            "EchoArea SYSOP                  X       \"fsxNet sysops\"\r\n"
+            "EchoArea TQW_ADS                T       \"BBS Adverts\"\r\n");
+  // A later list numbers on, from its own NUM1 at the earliest.
+  EXPECT_EQ(lines_with(plain.read("msgarea.ctl"), " MsgArea "),
+            " MsgArea 1\r\n MsgArea 2\r\n MsgArea 100\r\n MsgArea 101\r\n MsgArea 102\r\n");
+  EXPECT_EQ(lines_with(plain.read("msgarea.ctl"), "         Origin"),
+            "         Origin  . . fido BBS\r\n         Origin  . . fido BBS\r\n"
+            "         Origin  . . fsx BBS\r\n         Origin  . . fsx BBS\r\n"
+            "         Origin  . . tqw BBS\r\n");
+  // The Husky and Maximus files never take a tag twice.
+  EXPECT_EQ(plain.read("areas.hpt"),
+            "EchoArea FIDONEWS /msg/fido/FIDONEWS -b Squish -g F -d \"FidoNews\" -a fido\r\n"
+            "EchoArea SYSOP /msg/fido/SYSOP -b Squish -g F -d \"Sysops only\" -a fido\r\n"
+            "EchoArea FSX_GEN /msg/fsx/FSX_GEN -b Squish -g X -d \"General\" -a fsx\r\n"
+            "EchoArea TQW_ADS /msg/tqw/TQW_ADS -b Squish -g T -d \"BBS Adverts\" -a tqw\r\n");
+  EXPECT_EQ(lines_with(plain.read("areas.toml"), "name = "),
+            "name = \"1\"\r\nname = \"2\"\r\nname = \"100\"\r\nname = \"101\"\r\n");
+  EXPECT_NE(run.err.find("tags that repeat an earlier tag of the bone file, compared without "
+                         "case as Squish and SqaFix compare them: 1, first \"SYSOP\" (fsx.na line "
+                         "3) repeats \"SYSOP\" (fido.na line 3)\n"),
+            std::string::npos)
+      << run.err;
+
+  // The weekly update: each file once, the shared tag set up from the first
+  // list only, and said so; a dry run shows the same.
+  TempDir update;
+  write_networks(update);
+  RunResult dry = run_talverin(update, with({"--dry-run", "--update"}));
+  EXPECT_EQ(dry.status, 0);
+  EXPECT_TRUE(update.list() == (Names{"fido.cfg", "fido.na", "fsx.cfg", "fsx.na", "tqw.cfg",
+                                      "tqw.na"}));
+  RunResult first = run_talverin(update, with({"--update"}));
+  EXPECT_EQ(first.out, written_all());
+  const std::string shared =
+      "talverin: warning: \"SYSOP\" of fsx.na line 3 is also in fido.na line 3: set up from "
+      "fido.na only\n";
+  EXPECT_NE(first.err.find("talverin: squish.cfg: 4 new areas (fido.na 2, fsx.na 1, tqw.na 1), "
+                           "0 already there\n"),
+            std::string::npos)
+      << first.err;
+  EXPECT_NE(first.err.find(shared), std::string::npos) << first.err;
+  EXPECT_NE(dry.err.find(shared), std::string::npos) << dry.err;
+  for (const std::string& name : kOutputs)
+    EXPECT_NE(dry.out.find("\n " + name + ": 4 areas would be appended (dry run):\n"),
+              std::string::npos)
+        << name;
+  std::string squish = update.read("squish.cfg");
+  EXPECT_EQ(squish,
+            "EchoArea FIDONEWS               /msg/fido/FIDONEWS      \r\n"
+            "EchoArea SYSOP                  /msg/fido/SYSOP         \r\n"
+            "EchoArea FSX_GEN                /msg/fsx/FSX_GEN        \r\n"
+            "EchoArea TQW_ADS                /msg/tqw/TQW_ADS        \r\n");
+  EXPECT_EQ(lines_with(update.read("msgarea.ctl"), " MsgArea "),
+            " MsgArea 1\r\n MsgArea 2\r\n MsgArea 100\r\n MsgArea 101\r\n");
+
+  // Again: nothing new, nothing that no list lists any longer, nothing
+  // changed.
+  std::vector<std::string> before = contents(update);
+  RunResult again = run_talverin(update, with({"--update"}));
+  EXPECT_EQ(again.status, 0);
+  EXPECT_EQ(contents(update), before);
+  EXPECT_NE(again.err.find("talverin: msgarea.ctl: 0 new areas, 4 already there\n"),
+            std::string::npos)
+      << again.err;
+  EXPECT_EQ(again.err.find("longer"), std::string::npos) << again.err;
+
+  // A new area in the middle list goes on from the numbers given.
+  update.write("fsx.na", "% fsxNet\nFSX_GEN\t- General\nSYSOP fsxNet sysops\nFSX_NEW New\n");
+  RunResult week = run_talverin(update, with({"--update"}));
+  EXPECT_NE(week.err.find("talverin: msgarea.ctl: 1 new area (fsx.na 1), 4 already there\n"),
+            std::string::npos)
+      << week.err;
+  EXPECT_EQ(update.read("squish.cfg"),
+            squish + "EchoArea FSX_NEW                /msg/fsx/FSX_NEW        \r\n");
+  EXPECT_EQ(lines_with(update.read("msgarea.ctl"), " MsgArea "),
+            " MsgArea 1\r\n MsgArea 2\r\n MsgArea 100\r\n MsgArea 101\r\n MsgArea 102\r\n");
+  EXPECT_EQ(lines_with(update.read("areas.toml"), "name = "),
+            "name = \"1\"\r\nname = \"2\"\r\nname = \"100\"\r\nname = \"101\"\r\n"
+            "name = \"102\"\r\n");
+}
+
+struct RefusedCase {
+  const char* name;
+  std::string fsx;  // the second settings file
+  std::string out;
+};
+
+TEST(Networks, ASettingsFileThatFailsOrNamesOtherFilesStopsTheRunBeforeAnyFile) {
+  const std::string fsx = network("fsx.na", "fsx", "X", 100);
+  std::string other_file = fsx;
+  other_file.replace(other_file.find("SQACFG sqafix.cfg"), 17, "SQACFG fsx-sqafix.cfg");
+  std::string other_stage = fsx;
+  other_stage.replace(other_stage.find("SQACFG sqafix.cfg"), 17, "SQACFG squish.cfg");
+  std::string no_file = fsx;
+  no_file.erase(no_file.find("HPTCFG areas.hpt\r\n"), 18);
+  const RefusedCase cases[] = {
+      {"unreadable", "", "\nERROR!\nCould not open config file\n\"fsx.cfg\" for reading!"},
+      {"another SqaFix file", other_file,
+       "talverin: \"fsx.cfg\" names SQACFG \"fsx-sqafix.cfg\" where \"fido.cfg\" names SQACFG "
+       "\"sqafix.cfg\": the settings files of one run name the same files\n"},
+      {"the Squish file as SqaFix file", other_stage,
+       "talverin: \"fsx.cfg\" names SQACFG \"squish.cfg\" where \"fido.cfg\" names SQACFG "
+       "\"sqafix.cfg\": the settings files of one run name the same files\n"},
+      {"no Husky file", no_file,
+       "talverin: \"fsx.cfg\" names no HPTCFG where \"fido.cfg\" names HPTCFG \"areas.hpt\": the "
+       "settings files of one run name the same files\n"},
+  };
+  for (const RefusedCase& c : cases) {
+    for (const char* mode : {"", "--update", "--dry-run"}) {
+      TempDir dir;
+      write_networks(dir);
+      if (c.fsx.empty()) {
+        std::filesystem::remove(dir.path() / "fsx.cfg");
+        std::filesystem::create_directory(dir.path() / "fsx.cfg");
+      } else {
+        dir.write("fsx.cfg", c.fsx);
+      }
+      dir.write("squish.cfg", "; Squish areas\r\n");
+      Names before = dir.list();
+      std::vector<std::string> args = *mode ? with({mode}) : kAll;
+      RunResult run = run_talverin(dir, args);
+      std::string name = std::string(c.name) + " " + mode;
+      EXPECT_EQ(run.out, c.out) << name;
+      EXPECT_EQ(run.status, 1) << name;
+      EXPECT_EQ(dir.list(), before) << name;
+      EXPECT_EQ(dir.read("squish.cfg"), "; Squish areas\r\n") << name;
+    }
+  }
+}
+
+TEST(Networks, ChosenAreasComeFromEveryListAndAPatternNoListMatchesFails) {
+  TempDir dir;
+  write_networks(dir);
+  RunResult run = run_talverin(dir, with({"--update", "--area", "SYSOP", "--area", "TQW_*"}));
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(lines_with(dir.read("sqafix.cfg"), "EchoArea"),
+            "EchoArea SYSOP                  F       \"Sysops only\"\r\n"
+            "EchoArea TQW_ADS                T       \"BBS Adverts\"\r\n");
+  RunResult none = run_talverin(dir, with({"--area", "AGN_*"}));
+  EXPECT_EQ(none.out,
+            "talverin: no area of \"fido.na\", \"fsx.na\" or \"tqw.na\" matches \"AGN_*\"\n");
+  EXPECT_EQ(none.status, 1);
+}
+
+}  // namespace
