@@ -231,6 +231,63 @@ TEST(KilledRun, LeavesEveryFileAsItWasOrCompleteAndTheNextRunMendsIt) {
   }
 }
 
+TEST(KilledRun, InTheLastOfThreeListsLeavesEveryFileAsItWasOrComplete) {
+  if (under_runner()) GTEST_SKIP() << "a pipe of this host means nothing to the runner";
+  // Three networks into the same files; the weekly update is killed in the
+  // SqaFix stage, half way through the last list, after the other two
+  // lists' entries have gone into the new file.
+  auto settings = [](int net) {
+    return kSettings + "BONE net" + std::to_string(net) + ".na\r\nGROUP " +
+           std::string(1, static_cast<char>('A' + net)) + "\r\n";
+  };
+  auto list = [](int net, bool week2) {
+    return areas(net * 10000, net * 10000 + (week2 ? 3000 : 1000));
+  };
+  auto run_all = [&](const TempDir& dir, bool week2, const RunOptions& options = {}) {
+    for (int net = 0; net < 3; ++net) {
+      dir.write("net" + std::to_string(net) + ".cfg", settings(net));
+      if (net < 2 || !options.while_running) dir.write("net" + std::to_string(net) + ".na", list(net, week2));
+    }
+    return run_talverin(dir, {"--update", "net0.cfg", "net1.cfg", "net2.cfg"}, options);
+  };
+  TempDir first;
+  ASSERT_EQ(run_all(first, false).status, 0);
+  Files before = outputs(first);
+  TempDir clean;
+  for (const auto& [name, bytes] : before) clean.write(name, bytes);
+  ASSERT_EQ(run_all(clean, true).status, 0);
+  Files complete = outputs(clean);
+
+  TempDir dir;
+  for (const auto& [name, bytes] : before) dir.write(name, bytes);
+  Fifo fifo(dir.path() / "net2.na");
+  const std::string last = list(2, true);
+  RunOptions options;
+  options.while_running = [&](int pid) {
+    fifo.serve_first_area(pid, last);
+    fifo.serve(pid, last);  // the plan
+    fifo.serve(pid, last);  // the Squish stage
+    fifo.open_for(pid);
+    fifo.feed(last.substr(0, last.size() / 2));
+    fifo.wait_until_drained(pid);
+    kill(pid, SIGKILL);
+  };
+  RunResult killed = run_all(dir, true, options);
+  EXPECT_EQ(killed.status, -1);
+  for (const std::string& name : kOutputs) {
+    std::string now = dir.read(name);
+    EXPECT_TRUE(now == before.at(name) || now == complete.at(name)) << name;
+  }
+  EXPECT_EQ(dir.read("squish.cfg"), complete.at("squish.cfg"));
+  EXPECT_EQ(dir.read("sqafix.cfg"), before.at("sqafix.cfg"));
+
+  // The next run, with no cleanup, gives what one clean run gives.
+  fs::remove(dir.path() / "net2.na");
+  RunResult next = run_all(dir, true);
+  EXPECT_EQ(next.status, 0) << next.out;
+  EXPECT_TRUE(outputs(dir) == complete);
+}
+
 // How often a traced run makes each of these calls.
 std::map<std::string, int> count_calls(const std::string& trace) {
   std::map<std::string, int> counts;

@@ -87,16 +87,8 @@ bool ListsReader::read_area_entry(AreaEntry& entry) {
 }
 
 bool ListsReader::reads(std::FILE* file) const {
-  for (std::size_t at = 0; at < lists_.size(); ++at) {
-    if (at == at_ && bone_ != nullptr) {
-      if (same_file(bone_->file(), file)) return true;
-      continue;
-    }
-    std::FILE* list = open_for_reading(lists_[at].path);
-    if (list == nullptr) continue;
-    bool same = same_file(list, file);
-    std::fclose(list);
-    if (same) return true;
-  }
+  if (bone_ != nullptr && same_file(bone_->file(), file)) return true;
+  for (std::size_t at = 0; at < lists_.size(); ++at)
+    if (at != at_ && names_open_file(lists_[at].path, file)) return true;
   return false;
 }

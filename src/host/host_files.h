@@ -52,6 +52,10 @@ bool name_one_file(const std::string& a, const std::string& b);
 // were spelled.
 bool same_file(std::FILE* a, std::FILE* b);
 
+// True when the path names the open file, however it is spelled; the path
+// is not opened (a named pipe would wait for a writer).
+bool names_open_file(const std::string& path, std::FILE* file);
+
 // Makes the stream pass every byte on as it is, as it does on hosts whose
 // text streams change nothing; on Windows a text stream would write each
 // LF as CR LF. For standard output, before anything is written to it.

@@ -69,4 +69,11 @@ bool same_file(std::FILE* a, std::FILE* b) {
   return info_a.st_dev == info_b.st_dev && info_a.st_ino == info_b.st_ino;
 }
 
+bool names_open_file(const std::string& path, std::FILE* file) {
+  struct stat named;
+  struct stat open;
+  return stat(path.c_str(), &named) == 0 && fstat(fileno(file), &open) == 0 &&
+         named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
 void write_bytes_as_they_are(std::FILE*) {}

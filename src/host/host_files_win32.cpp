@@ -108,6 +108,12 @@ bool may_create_in(const std::string& directory) {
 
 std::vector<std::string> files_named_in_other_case(const std::string&) { return {}; }
 
+bool names_open_file(const std::string& path, std::FILE* file) {
+  FileIdentity named = identity_of(resolved_name(path));
+  FileIdentity open = identity_of(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))));
+  return named.known && open.known && named == open;
+}
+
 void write_bytes_as_they_are(std::FILE* stream) {
   std::fflush(stream);
   _setmode(_fileno(stream), _O_BINARY);
