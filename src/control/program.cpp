@@ -181,9 +181,12 @@ int check_every_pattern_matches(const BoneLists& lists, const AreaChoice& choice
     return problem;
   }
   std::string names;
-  for (std::size_t list = 0; list < lists.size(); ++list)
-    names += (list == 0 ? "" : list + 1 == lists.size() ? " or " : ", ") +
-             ("\"" + escaped(lists[list].path) + "\"");
+  for (std::size_t list = 0; list < lists.size(); ++list) {
+    if (list > 0) names += list + 1 == lists.size() ? " or " : ", ";
+    names += '"';
+    names += escaped(lists[list].path);
+    names += '"';
+  }
   for (std::size_t at = 0; at < patterns.size(); ++at)
     if (!used[at])
       print(console, "talverin: no area of " + names + " matches \"" + escaped(patterns[at]) +
@@ -269,10 +272,14 @@ bool same_files_named(const std::vector<SettingsFile>& files, const std::vector<
       if (!ours.empty() && !theirs.empty() && (ours == theirs || name_one_file(ours, theirs)))
         continue;
       auto named = [&](const SettingsFile& file, const std::string& path) {
-        return "\"" + escaped(file.path) + "\" " +
-               (path.empty() ? std::string("names no ") + format->keyword()
-                             : std::string("names ") + format->keyword() + " \"" + escaped(path) +
-                                   "\"");
+        std::string text = shown(file.path, file.path.size());
+        text += path.empty() ? " names no " : " names ";
+        text += format->keyword();
+        if (!path.empty()) {
+          text += ' ';
+          text += shown(path, path.size());
+        }
+        return text;
       };
       print(console, "talverin: " + named(files[at], theirs) + " where " +
                          named(files.front(), ours) +
