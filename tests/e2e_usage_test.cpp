@@ -20,7 +20,7 @@ TEST(UsageRun, HelpListsEveryKeyword) {
     EXPECT_EQ(run.status, 0) << argument;
     EXPECT_EQ(run.err, "") << argument;
     EXPECT_EQ(run.out.rfind("Usage: talverin [--update] [--dry-run] [--area PATTERN]...\n"
-                            "                [--areas-from FILE]... [settings-file]\n",
+                            "                [--areas-from FILE]... [settings-file]...\n",
                             0),
               0u)
         << argument;

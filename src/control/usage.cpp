@@ -28,7 +28,7 @@ std::string version_text() { return "talverin " TALVERIN_VERSION "\n"; }
 
 std::string usage_text() {
   return "Usage: talverin [--update] [--dry-run] [--area PATTERN]...\n"
-         "                [--areas-from FILE]... [settings-file]\n"
+         "                [--areas-from FILE]... [settings-file]...\n"
          "\n"
          "Appends Squish and SqaFix EchoArea lines and MsgArea.Ctl blocks for\n"
          "the echo areas of a bone file, as the settings file says; and, when\n"
@@ -46,9 +46,13 @@ std::string usage_text() {
          "                 again; a pattern that matches no area stops the run\n"
          "  --areas-from FILE\n"
          "                 the same with the patterns of FILE, one a line\n"
-         "                 (; comments)\n"
+         "                 (; % # comments)\n"
          "  -h, --help     this text\n"
          "  --version      the version\n"
+         "\n"
+         "Several settings files, one per network, each naming its own BONE,\n"
+         "SQPATH, GROUP, ... and all the same files, give those files the new\n"
+         "areas of every list in one run, in the order given.\n"
          "\n"
          "The settings file defaults to TALVERIN.CFG in the current directory,\n"
          "found in any letter case when it is the only file of that name; it is\n"
