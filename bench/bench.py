@@ -14,6 +14,10 @@ Cases (default N = 1,000,000):
 - append: the three files of N areas, and a bone file of the 1,000 new
   areas alone, run without --update: each output is copied whole and the
   new entries added;
+- networks: the same N areas as two lists of N / 2, one settings file
+  each, in one run into the five files, paired with one run of the N areas
+  as one list; plainly, and with --update on the five files holding them
+  and 1,000 new areas at the end of the second list;
 - fuzz: the libFuzzer target from its seed corpus on one core, when it is
   built (bench/run builds it when clang is there).
 
@@ -250,6 +254,47 @@ def measure_append(binary, areas, repeat):
         shutil.rmtree(work)
 
 
+def measure_networks(binary, areas, repeat):
+    """Two lists of `areas` / 2 areas in one run, against one list of all of
+    them: plainly, and as the weekly update with 1,000 new areas."""
+    work = configured_work(binary, areas, "networks", FIVE_SETTINGS, FIVE)
+    try:
+        with open(os.path.join(work, "areas.na"), "rb") as f:
+            lines = f.read().split(b"\r\n")[:-1]
+        halves = (lines[:areas // 2], lines[areas // 2:])
+        new = "".join(new_area_lines()).encode()
+        for name, half in zip(("a.na", "b.na"), halves):
+            with open(os.path.join(work, name), "wb") as f:
+                f.write(b"".join(line + b"\r\n" for line in half))
+        for name in ("a", "b"):
+            with open(os.path.join(work, name + ".cfg"), "w", newline="\r\n") as f:
+                f.write(FIVE_SETTINGS.replace("BONE areas.na", f"BONE {name}.na"))
+
+        def run(args, update):
+            if update:
+                restore(work, FIVE)
+            else:
+                remove(work, FIVE)
+            return timed([binary] + (["--update"] if update else []) + args, work)
+        results = {}
+        for update in (False, True):
+            if update:
+                for name in ("areas.na", "b.na"):
+                    with open(os.path.join(work, name), "ab") as f:
+                        f.write(new)
+            m = in_pairs(repeat, lambda: run(["a.cfg", "b.cfg"], update),
+                         lambda: run(["talverin.cfg"], update))
+            # Both runs give the same files, the lists numbering on.
+            two = {n: open(os.path.join(work, n), "rb").read() for n in FIVE}
+            run(["talverin.cfg"], update)
+            m["same"] = all(two[n] == open(os.path.join(work, n), "rb").read() for n in FIVE)
+            m.update(areas=areas)
+            results["update" if update else "plain"] = m
+        return results
+    finally:
+        shutil.rmtree(work)
+
+
 def measure_fuzzer(fuzzer, seconds, repeat):
     """Inputs a second of the fuzz target on one core, started from its seed
     corpus: the median of `repeat` runs."""
@@ -330,6 +375,11 @@ def main():
         print(f"append    N = {m['areas']:>9,} + {NEW_AREAS:,} new: {m['time']:.3f} s, "
               f"files of {m['existing'] / MIB:.1f} MiB copied, floor {m['other']:.3f} s, "
               f"tool/floor {spread(m)}, peak RSS {m['rss'] / 1024:.1f} MiB")
+    networks = measure_networks(binary, n, args.repeat)
+    for kind, m in networks.items():
+        print(f"networks  N = {m['areas']:>9,} as two lists, {kind}: {m['time']:.3f} s, "
+              f"as one list {m['other']:.3f} s, two/one {spread(m)}, peak RSS "
+              f"{m['rss'] / 1024:.1f} MiB, files {'the same' if m['same'] else 'DIFFERENT'}")
     fuzz = None
     if os.path.exists(args.fuzzer):
         fuzz = measure_fuzzer(os.path.abspath(args.fuzzer), args.fuzz_seconds, 3)
@@ -348,6 +398,10 @@ def main():
         met &= target(f"{case} time", full["ratio"], limit,
                       f"{ratio} {spread(full)}, target at most {limit}")
         met &= growth_target(case, results[0], full, most_growth)
+    for kind, m in networks.items():
+        met &= target(f"networks {kind} time", m["ratio"], 1.15,
+                      f"two lists/one list {spread(m)}, target at most 1.15")
+        met &= m["same"]
     if fuzz is not None:
         met &= target("fuzz speed", fuzz["rate"], 2000,
                       f"{fuzz['rate']:,} inputs a second, target at least 2,000", at_least=True)

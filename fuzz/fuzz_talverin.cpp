@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "arealist/area_entry.h"
+#include "arealist/bone_lists.h"
 #include "arealist/tag8.h"
 #include "checks/warnings.h"
 #include "configured/area_table.h"
@@ -220,7 +221,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<const Format*> naming_bases;
   for (const Format* format : every)
     if (format->names_base()) naming_bases.push_back(format);
-  Warnings warnings(settings,
+  BoneLists lists;
+  lists.add(settings);
+  Warnings warnings(lists,
                     {[&](std::string_view tag) { return taken_by_one_of(every, settings, tag); },
                      [&](std::string_view tag) {
                        return taken_by_one_of(naming_bases, settings, tag);
