@@ -121,7 +121,7 @@ TEST(DescriptionRun, AChangedDescriptionIsToldPerFileAndNothingChanges) {
       if (dry) args.insert(args.begin(), "--dry-run");
       RunResult run = run_talverin(dir, args);
       std::string name = std::string(c.name) + (dry ? ", dry run" : "");
-      EXPECT_EQ(run.status, 0) << name;
+      EXPECT_EQ(run.status, 0) << name << run.out;
       for (std::size_t at = 0; at < kFiles.size(); ++at) {
         std::string line = differs(kFiles[at], 1, c.told[at]);
         if (c.told[at].empty()) {
