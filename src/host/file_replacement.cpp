@@ -76,6 +76,18 @@ bool FileReplacement::take_paths_of_target() {
   return true;
 }
 
+bool FileReplacement::lock() {
+  if (!check()) return false;
+  if (stream_) return true;
+  if (!take_lock()) return false;
+  // What the file is may have changed while another run held it.
+  if (!check()) {
+    release_lock();
+    return false;
+  }
+  return true;
+}
+
 void FileReplacement::refuse_as_earlier_stages() { reason_ = kEarlierStage; }
 
 void FileReplacement::abandon() {

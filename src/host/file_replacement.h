@@ -78,6 +78,9 @@ class FileReplacement {
   // The directory, lock and new file of the target found; false when the
   // target is no longer the one the lock is held for.
   bool take_paths_of_target();
+  // Takes the lock file of the target found, the host's way; false, with
+  // the reason, when another run holds it or it cannot be made.
+  bool take_lock();
   void release_lock();
   void close_files();
 

@@ -137,9 +137,7 @@ bool FileReplacement::names_beside_can_be_made() {
   return true;
 }
 
-bool FileReplacement::lock() {
-  if (!check()) return false;
-  if (stream_) return true;
+bool FileReplacement::take_lock() {
   for (;;) {
     // Read only: a lock needs no more, and so a read-only lock file that
     // a run left is taken over as any other.
@@ -170,11 +168,6 @@ bool FileReplacement::lock() {
       break;
     }
     close(fd);
-  }
-  // What the file is may have changed while another run held it.
-  if (!check()) {
-    release_lock();
-    return false;
   }
   return true;
 }

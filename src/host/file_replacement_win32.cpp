@@ -149,9 +149,7 @@ bool FileReplacement::names_beside_can_be_made() {
   return true;
 }
 
-bool FileReplacement::lock() {
-  if (!check()) return false;
-  if (stream_) return true;
+bool FileReplacement::take_lock() {
   // Nobody else may open the lock file while it is held, and it goes when
   // its handle closes, however the process ends.
   HANDLE lock = INVALID_HANDLE_VALUE;
@@ -186,11 +184,6 @@ bool FileReplacement::lock() {
   }
   lock_ = reinterpret_cast<std::intptr_t>(lock);
   held.push_back(key);
-  // What the file is may have changed while another run held it.
-  if (!check()) {
-    release_lock();
-    return false;
-  }
   return true;
 }
 
