@@ -70,10 +70,6 @@ bool BoneReader::read_area_entry(AreaEntry& entry) {
       return true;
     }
   }
-  if (filled_at_end_ != nullptr && !filled_at_end_->filled && !reader_.failed()) {
-    *filled_at_end_ = file_echo_lines_;
-    filled_at_end_->filled = true;
-  }
   return false;
 }
 

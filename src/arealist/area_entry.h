@@ -55,8 +55,8 @@ bool is_file_echo_line(const AreaEntry& entry);
 // when it cannot be opened or read, which the readings of the run report.
 bool is_file_echo_list(const std::string& bone_path);
 
-// The file echo lines that a whole reading of the bone file passed over.
-// The first reading to reach the end of the list fills it in; the others
+// The file echo lines that a whole reading of the lists passed over. The
+// first reading to reach the end of the last list fills it in; the others
 // find it filled.
 struct FileEchoLines {
   bool filled = false;
@@ -70,12 +70,10 @@ struct FileEchoLines {
 // over, but they count in the line numbers.
 class BoneReader {
  public:
-  // Takes over the open bone file and closes it when done. `choice` and
-  // `file_echo_lines`, when given, must outlive the reader; the second is
-  // filled in when this reading reaches the end of the list.
-  explicit BoneReader(std::FILE* bone, const AreaChoice* choice = nullptr,
-                      FileEchoLines* file_echo_lines = nullptr)
-      : reader_(bone), choice_(choice), filled_at_end_(file_echo_lines) {}
+  // Takes over the open bone file and closes it when done. `choice`, when
+  // given, must outlive the reader.
+  explicit BoneReader(std::FILE* bone, const AreaChoice* choice = nullptr)
+      : reader_(bone), choice_(choice) {}
 
   // Reads the next chosen area's entry. False when no area is left.
   bool read_area_entry(AreaEntry& entry);
@@ -96,7 +94,6 @@ class BoneReader {
  private:
   TextReader reader_;
   const AreaChoice* choice_;
-  FileEchoLines* filled_at_end_;
   FileEchoLines file_echo_lines_;
   std::uint64_t line_number_ = 0;
 };

@@ -98,8 +98,7 @@ TEST(BoneReader, GivesOneEntryPerAreaWithItsLineNumber) {
              "area MORE 1 * More\r\nLAST",
              file);
   std::rewind(file);
-  FileEchoLines file_echo_lines;
-  BoneReader bone(file, nullptr, &file_echo_lines);
+  BoneReader bone(file);
   std::vector<std::string> seen;
   AreaEntry entry;
   // The entry is reused: nothing of one line may carry over to the next.
@@ -109,8 +108,8 @@ TEST(BoneReader, GivesOneEntryPerAreaWithItsLineNumber) {
   EXPECT_FALSE(bone.failed());
   EXPECT_EQ(seen, (std::vector<std::string>{"2:GENERAL|General chat",
                                             "5:sysop|Sysops only", "9:LAST|"}));
-  // File echo lines are passed over, and told once the end is reached.
-  EXPECT_TRUE(file_echo_lines.filled);
+  // File echo lines are passed over, and counted.
+  const FileEchoLines& file_echo_lines = bone.file_echo_lines();
   EXPECT_EQ(file_echo_lines.count, 2u);
   EXPECT_EQ(file_echo_lines.first_line, 7u);
   EXPECT_EQ(file_echo_lines.first_tag, "FILES");

@@ -51,6 +51,21 @@ TEST(BoneLists, NumberTheLinesOfEachListOnFromTheLast) {
                                                          {100, 2}};
   for (const auto& [line, list] : lines) EXPECT_EQ(lists.list_of_line(line), list) << line;
 
+  // File echo lines of every list are counted, the first named by the
+  // run's line, and told once the last list's end is reached.
+  write("talverin-tqw.na", "TQW_ADS - Adverts\nArea TQW_FILES 0 ! Files\n");
+  FileEchoLines file_echo_lines;
+  ListsReader reader(lists, nullptr, &file_echo_lines);
+  ASSERT_EQ(reader.open(), kNoProblem);
+  AreaEntry entry;
+  while (reader.read_area_entry(entry)) {
+    EXPECT_FALSE(file_echo_lines.filled);
+  }
+  EXPECT_TRUE(file_echo_lines.filled);
+  EXPECT_EQ(file_echo_lines.count, 1u);
+  EXPECT_EQ(file_echo_lines.first_line, 8u);
+  EXPECT_EQ(file_echo_lines.first_tag, "TQW_FILES");
+
   // A list that grew since its lines were counted would give the next
   // list's numbers: the reading fails.
   write("talverin-fsx.na", "% fsxNet\nFSX_GEN General\nSYSOP Sysops\nFSX_NEW New\n");
