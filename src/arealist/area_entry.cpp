@@ -67,6 +67,8 @@ bool BoneReader::read_area_entry(AreaEntry& entry) {
     }
     if (choice_ == nullptr || choice_->chooses(entry.tag)) {
       entry.line = line_number_;
+      entry.text = line;
+      entry.text_at = reader_.line_at();
       return true;
     }
   }

@@ -16,6 +16,8 @@ struct AreaEntry {
   std::string_view description;  // the rest of the line, without outer blanks
   std::uint64_t line = 0;        // the bone file line it came from, from 1
   std::uint32_t list = 0;        // of a run's several lists, the one it is of
+  std::string_view text = {};    // the whole line
+  std::uint64_t text_at = kNowhere;  // where its list holds the line byte for byte
 };
 
 // Removes every `ch` at the end of `text`, then every `ch` at its start.

@@ -1,140 +1,275 @@
 #include "configured/area_table.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
+#include "arealist/area_entry.h"
 #include "ascii/letter_case.h"
 
 namespace {
 
 constexpr std::size_t kFirstSlots = 1024;
 
+// A spot packs its source (kCopy: the table's copies), the size of its
+// text (kLongSize: one too long for the field, found by its NUL) and the
+// offset where the text begins.
+constexpr unsigned kOffsetBits = 40;
+constexpr unsigned kSizeBits = 17;
+constexpr std::uint64_t kOffsetMask = (std::uint64_t{1} << kOffsetBits) - 1;
+constexpr std::uint64_t kLongSize = (std::uint64_t{1} << kSizeBits) - 1;
+constexpr std::size_t kCopy = 127;
+
+AreaTable::Spot spot(std::size_t source, std::uint64_t size, std::uint64_t offset) {
+  return (std::uint64_t{source} << (kOffsetBits + kSizeBits)) | (size << kOffsetBits) | offset;
+}
+std::size_t source_of(AreaTable::Spot spot) { return spot >> (kOffsetBits + kSizeBits); }
+std::uint64_t size_of(AreaTable::Spot spot) { return (spot >> kOffsetBits) & kLongSize; }
+std::uint64_t offset_of(AreaTable::Spot spot) { return spot & kOffsetMask; }
+
 // Doubles the slots of an open-addressed table, and puts every taken slot
-// where the hash that `hash_of` finds in it leads.
+// where the hash of what it holds leads.
 template <typename HashOf>
-void grow(std::vector<std::uint64_t>& slots, HashOf hash_of) {
-  std::vector<std::uint64_t> old = std::move(slots);
+void grow(std::vector<std::uint32_t>& slots, HashOf hash_of) {
+  std::vector<std::uint32_t> old = std::move(slots);
   slots.assign(old.empty() ? kFirstSlots : old.size() * 2, 0);
   std::size_t mask = slots.size() - 1;
-  for (std::uint64_t held : old) {
+  for (std::uint32_t held : old) {
     if (held == 0) continue;
-    std::size_t slot = hash_of(held) & mask;
+    std::size_t slot = hash_of(held - 1) & mask;
     while (slots[slot] != 0) slot = (slot + 1) & mask;
     slots[slot] = held;
   }
 }
 
-// True when the stored text at `stored` is `tag` but for case.
-bool same_tag(const char* stored, std::string_view tag) {
-  for (char c : tag)
-    if (*stored == '\0' || to_upper(*stored++) != to_upper(c)) return false;
-  return *stored == '\0';
+// The tag of a list line, as the list's reader splits it.
+std::string_view tag_of_line(std::string_view line) {
+  AreaEntry entry;
+  split_area_line(line, entry);
+  return entry.tag;
 }
 
 }  // namespace
 
-std::uint64_t AreaTable::store(std::string_view text) {
-  std::uint64_t at = text_.size();
-  text_.append(text);
-  text_ += '\0';
-  return at;
+std::uint32_t AreaTable::hash_of(std::string_view text) {
+  return static_cast<std::uint32_t>(upper_case_hash(text) >> 32);
 }
 
-std::string_view AreaTable::text_at(std::uint64_t at) const {
-  const char* start = text_.data() + at;
-  return std::string_view(start, std::strlen(start));
+AreaTable::Spot AreaTable::keep(FoundText text, std::size_t source) {
+  bool in_file = text.at != kNowhere && source < kCopy && sources_.named(source) &&
+                 text.text.size() < kLongSize && text.at <= kOffsetMask &&
+                 text.text.size() <= kOffsetMask - text.at;
+  if (in_file) return spot(source, text.text.size(), text.at);
+  std::uint64_t at = copies_.size();
+  if (at > kOffsetMask) throw std::length_error("too many texts");
+  copies_.append(text.text);
+  copies_ += '\0';
+  return spot(kCopy, std::min<std::uint64_t>(text.text.size(), kLongSize), at);
+}
+
+std::string_view AreaTable::text_of(Spot at, std::uint32_t hash, bool in_line) const {
+  std::size_t source = source_of(at);
+  if (source == kCopy) {
+    const char* start = copies_.data() + offset_of(at);
+    std::size_t size = size_of(at) < kLongSize ? size_of(at) : std::strlen(start);
+    std::string_view text(start, size);
+    return in_line ? tag_of_line(text) : text;
+  }
+  std::string_view text;
+  bool read = sources_.read(source, offset_of(at), size_of(at), text);
+  if (read && in_line) text = tag_of_line(text);
+  // Bytes that no longer hash as they did are not the text found there.
+  if (read && hash_of(text) == hash) return text;
+  if (!broken_) broken_ = source;
+  return {};
+}
+
+bool AreaTable::same_tag(const Area& area, std::string_view tag, std::uint32_t hash) const {
+  if (area.tag_hash != hash) return false;
+  std::string_view held = text_of(area.tag, area.tag_hash, area.tag_in_line);
+  return !held.empty() && same_letters(held, tag);
+}
+
+bool AreaTable::same_base(std::uint32_t base, std::string_view text, std::uint32_t hash) const {
+  if (base_hashes_[base] != hash) return false;
+  std::string_view held = text_of(bases_[base], hash, false);
+  return !held.empty() && same_letters(held, text);
 }
 
 // The slot that holds the area of `tag`, or the empty one where it goes.
-std::size_t AreaTable::slot_of(std::string_view tag, std::uint64_t hash) const {
+std::size_t AreaTable::tag_slot(std::string_view tag, std::uint32_t hash) const {
   std::size_t mask = tag_slots_.size() - 1;
-  auto short_hash = static_cast<std::uint32_t>(hash);
-  for (std::size_t slot = short_hash & mask;; slot = (slot + 1) & mask) {
-    std::uint64_t held = tag_slots_[slot];
-    if (held == 0) return slot;
-    // The short hash in the slot skips most other tags without a look at them.
-    if (static_cast<std::uint32_t>(held >> 32) == short_hash &&
-        same_tag(text_.data() + areas_[(held & 0xFFFFFFFFu) - 1].tag_at, tag))
-      return slot;
+  for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    std::uint32_t held = tag_slots_[slot];
+    if (held == 0 || same_tag(areas_[held - 1], tag, hash)) return slot;
   }
 }
 
 void AreaTable::grow_tags() {
-  grow(tag_slots_, [](std::uint64_t held) { return held >> 32; });
+  grow(tag_slots_, [this](std::uint32_t index) { return areas_[index].tag_hash; });
+}
+
+std::size_t AreaTable::add_area(FoundText tag, std::uint32_t hash, std::size_t source,
+                                bool in_line) {
+  // At most half the slots are taken, so that probes stay short.
+  if (2 * (areas_.size() + 1) > tag_slots_.size()) grow_tags();
+  std::string_view found_tag = in_line ? tag_of_line(tag.text) : tag.text;
+  std::size_t slot = tag_slot(found_tag, hash);
+  if (tag_slots_[slot] == 0) {
+    if (areas_.size() >= 0xFFFFFFFEu) throw std::length_error("too many areas");
+    Area added;
+    added.tag = keep(tag, source);
+    added.tag_hash = hash;
+    added.tag_in_line = in_line;
+    areas_.push_back(added);
+    tag_slots_[slot] = static_cast<std::uint32_t>(areas_.size());
+  }
+  return last_found_ = tag_slots_[slot] - 1;
 }
 
 // The files and the bone file mostly list their areas in the same order,
 // so the area after the one found last is tried first: it saves a look
 // into the slots, which lie all over memory.
-std::size_t AreaTable::next_in_order(std::string_view tag) const {
+AreaTable::Area& AreaTable::area(std::string_view tag) {
+  std::uint32_t hash = hash_of(tag);
   std::size_t next = last_found_ + 1;
-  if (next < areas_.size() && same_tag(text_.data() + areas_[next].tag_at, tag)) return next;
-  return kNotInOrder;
+  if (next < areas_.size() && same_tag(areas_[next], tag, hash)) return areas_[last_found_ = next];
+  return areas_[add_area(tag, hash, kCopy, false)];
 }
 
-AreaTable::Area& AreaTable::area(std::string_view tag) {
-  if (std::size_t next = next_in_order(tag); next != kNotInOrder) return areas_[last_found_ = next];
-  // At most half the slots are taken, so that probes stay short.
-  if (2 * (areas_.size() + 1) > tag_slots_.size()) grow_tags();
-  std::uint64_t hash = upper_case_hash(tag);
-  std::size_t slot = slot_of(tag, hash);
-  if (tag_slots_[slot] == 0) {
-    if (areas_.size() >= 0xFFFFFFFEu) throw std::length_error("too many areas");
-    areas_.push_back({store(tag), kNone});
-    tag_slots_[slot] = (hash << 32) | areas_.size();
-  }
-  last_found_ = (tag_slots_[slot] & 0xFFFFFFFFu) - 1;
-  return areas_[last_found_];
+AreaTable::Area& AreaTable::area_of_line(std::string_view tag, FoundText line,
+                                         std::size_t source) {
+  std::uint32_t hash = hash_of(tag);
+  std::size_t next = last_found_ + 1;
+  if (next < areas_.size() && same_tag(areas_[next], tag, hash)) return areas_[last_found_ = next];
+  return areas_[add_area(line, hash, source, true)];
 }
 
 const AreaTable::Area* AreaTable::find(std::string_view tag) const {
-  if (std::size_t next = next_in_order(tag); next != kNotInOrder) return &areas_[last_found_ = next];
+  std::uint32_t hash = hash_of(tag);
+  std::size_t next = last_found_ + 1;
+  if (next < areas_.size() && same_tag(areas_[next], tag, hash)) return &areas_[last_found_ = next];
   if (tag_slots_.empty()) return nullptr;
-  std::uint64_t held = tag_slots_[slot_of(tag, upper_case_hash(tag))];
+  std::uint32_t held = tag_slots_[tag_slot(tag, hash)];
   if (held == 0) return nullptr;
-  last_found_ = (held & 0xFFFFFFFFu) - 1;
+  last_found_ = held - 1;
   return &areas_[last_found_];
 }
 
-AreaTable::Area& AreaTable::add_configured(int file, std::string_view tag, std::string_view base) {
-  Area& found = area(tag);
+AreaTable::Area& AreaTable::add_configured(int file, FoundText tag, FoundText base) {
+  auto source = static_cast<std::size_t>(file);
+  std::uint32_t hash = hash_of(tag.text);
+  std::size_t next = last_found_ + 1;
+  std::size_t index = next < areas_.size() && same_tag(areas_[next], tag.text, hash)
+                          ? (last_found_ = next)
+                          : add_area(tag, hash, source, false);
+  Area& found = areas_[index];
   found.files |= static_cast<std::uint8_t>(1u << file);
-  if (base.empty()) return found;
-  if (found.base_at == kNone)
-    set_base(found, base);
-  else if (!same_letters(this->base(found), base))
-    add_base_in_use(base);
+  if (base.text.empty()) return found;
+  std::uint32_t base_hash = hash_of(base.text);
+  if (found.base == kNoBase)
+    found.base = add_base(base, base_hash, source);
+  else if (!same_base(found.base, base.text, base_hash))
+    add_base(base, base_hash, source);
   return found;
 }
 
 void AreaTable::set_base(Area& area, std::string_view base) {
-  area.base_at = store(base);
-  add_base_in_use(base);
+  area.base = add_base(base, hash_of(base), kCopy);
+}
+
+void AreaTable::keep_base(Area& area) {
+  if (area.base == kNoBase || source_of(bases_[area.base]) == kCopy) return;
+  std::string copy(base(area));
+  bases_[area.base] = keep(FoundText(copy), kCopy);
 }
 
 void AreaTable::grow_bases() {
-  grow(base_slots_, [](std::uint64_t hash) { return hash; });
+  grow(base_slots_, [this](std::uint32_t index) { return base_hashes_[index]; });
 }
 
-void AreaTable::add_base_in_use(std::string_view base) {
-  if (2 * (bases_ + 1) > base_slots_.size()) grow_bases();
-  std::uint64_t hash = upper_case_hash(base);
+void AreaTable::place_base(std::uint32_t index) {
   std::size_t mask = base_slots_.size() - 1;
-  std::size_t slot = hash & mask;
-  while (base_slots_[slot] != 0 && base_slots_[slot] != hash) slot = (slot + 1) & mask;
-  if (base_slots_[slot] == 0) ++bases_;
-  base_slots_[slot] = hash;
+  std::size_t slot = base_hashes_[index] & mask;
+  while (base_slots_[slot] != 0) slot = (slot + 1) & mask;
+  base_slots_[slot] = index + 1;
+}
+
+// Adds a base in use. A text already in use is added again rather than
+// looked for: each area keeps the base of its own line, which is read back
+// in the order of the file, and a base that two areas share is not looked
+// up far back in it.
+std::uint32_t AreaTable::add_base(FoundText base, std::uint32_t hash, std::size_t source) {
+  if (2 * (bases_.size() + 1) > base_slots_.size()) grow_bases();
+  if (bases_.size() >= 0xFFFFFFFEu) throw std::length_error("too many bases");
+  auto index = static_cast<std::uint32_t>(bases_.size());
+  bases_.push_back(keep(base, source));
+  base_hashes_.push_back(hash);
+  place_base(index);
+  return index;
+}
+
+void AreaTable::add_base_in_use(FoundText base, int file) {
+  add_base(base, hash_of(base.text), file < 0 ? kCopy : static_cast<std::size_t>(file));
 }
 
 bool AreaTable::base_in_use(std::string_view base) const {
   if (base_slots_.empty()) return false;
-  std::uint64_t hash = upper_case_hash(base);
+  std::uint32_t hash = hash_of(base);
   std::size_t mask = base_slots_.size() - 1;
   for (std::size_t slot = hash & mask; base_slots_[slot] != 0; slot = (slot + 1) & mask)
-    if (base_slots_[slot] == hash) return true;
+    if (same_base(base_slots_[slot] - 1, base, hash)) return true;
   return false;
 }
 
 void AreaTable::add_number(std::int32_t number) {
   if (!highest_number_ || number > *highest_number_) highest_number_ = number;
+}
+
+std::string_view AreaTable::tag(const Area& area) const {
+  return text_of(area.tag, area.tag_hash, area.tag_in_line);
+}
+
+std::string_view AreaTable::base(const Area& area) const {
+  if (area.base == kNoBase) return {};
+  return text_of(bases_[area.base], base_hashes_[area.base], false);
+}
+
+std::string_view AreaTable::line(const Area& area) const {
+  if (!area.tag_in_line) return {};
+  Spot at = area.tag;
+  std::size_t source = source_of(at);
+  if (source == kCopy) {
+    const char* start = copies_.data() + offset_of(at);
+    return std::string_view(start, size_of(at) < kLongSize ? size_of(at) : std::strlen(start));
+  }
+  std::string_view text;
+  if (sources_.read(source, offset_of(at), size_of(at), text) &&
+      hash_of(tag_of_line(text)) == area.tag_hash)
+    return text;
+  if (!broken_) broken_ = source;
+  return {};
+}
+
+void AreaTable::take_back(const Mark& mark, int file) {
+  auto bit = static_cast<std::uint8_t>(1u << file);
+  areas_.resize_down(mark.areas);
+  bases_.resize_down(mark.bases);
+  base_hashes_.resize_down(mark.bases);
+  for (std::size_t index = 0; index < areas_.size(); ++index) {
+    Area& area = areas_[index];
+    area.files &= static_cast<std::uint8_t>(~bit);
+    if (area.base != kNoBase && area.base >= mark.bases) area.base = kNoBase;
+  }
+  std::fill(tag_slots_.begin(), tag_slots_.end(), 0);
+  std::size_t mask = tag_slots_.size() - 1;
+  for (std::size_t index = 0; index < areas_.size(); ++index) {
+    std::size_t slot = areas_[index].tag_hash & mask;
+    while (tag_slots_[slot] != 0) slot = (slot + 1) & mask;
+    tag_slots_[slot] = static_cast<std::uint32_t>(index + 1);
+  }
+  std::fill(base_slots_.begin(), base_slots_.end(), 0);
+  for (std::uint32_t index = 0; index < bases_.size(); ++index) place_base(index);
+  highest_number_ = mark.highest_number;
+  last_found_ = kNotFound;
 }

@@ -3,32 +3,103 @@
 // tosser and the areafix compare tags. Each area has at most one message
 // base. The table also knows every message base in use and the highest
 // message area number.
+//
+// A table of a million areas keeps no copy of their texts: each tag and
+// base is known by a short hash and by where a file holds its bytes, and
+// every hash that matches is confirmed by reading those bytes back, so no
+// hash alone decides that two tags or two bases are the same. A text that
+// lies in no file as it is (it was decoded, or its file is no regular
+// file) is kept as a copy.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "configured/text_sources.h"
+#include "dostext/text_file.h"
+
 // The output files of a run are known by their index in the run's list of
 // formats; the table keeps one bit per file.
 constexpr int kMaxOutputFiles = 8;
 
+// A text as a reader read it, and where its file holds the same bytes.
+struct FoundText {
+  FoundText(std::string_view text, std::uint64_t at = kNowhere) : text(text), at(at) {}
+  FoundText(const std::string& text) : text(text) {}
+  FoundText(const char* text) : text(text) {}
+  std::string_view text;
+  std::uint64_t at;
+};
+
+// A part of the line that `reader` showed last with next_line, with where
+// its file holds it.
+inline FoundText found_in(const TextReader& reader, std::string_view line, std::string_view part) {
+  std::uint64_t at = reader.line_at();
+  if (at == kNowhere || part.empty()) return FoundText(part);
+  return FoundText(part, at + static_cast<std::uint64_t>(part.data() - line.data()));
+}
+
+// Values kept in pieces of a fixed size, so that growing never needs the
+// old and the new room at once.
+template <typename Value>
+class Pieces {
+ public:
+  std::size_t size() const { return size_; }
+  Value& operator[](std::size_t at) { return pieces_[at >> kBits][at & kMask]; }
+  const Value& operator[](std::size_t at) const { return pieces_[at >> kBits][at & kMask]; }
+  void push_back(const Value& value) {
+    if ((size_ & kMask) == 0 && (size_ >> kBits) == pieces_.size())
+      pieces_.push_back(std::make_unique<Value[]>(kMask + 1));
+    (*this)[size_++] = value;
+  }
+  void resize_down(std::size_t size) {
+    size_ = size;
+    pieces_.resize((size + kMask) >> kBits);
+  }
+
+ private:
+  static constexpr unsigned kBits = 14;
+  static constexpr std::size_t kMask = (std::size_t{1} << kBits) - 1;
+  std::vector<std::unique_ptr<Value[]>> pieces_;
+  std::size_t size_ = 0;
+};
+
 class AreaTable {
  public:
+  // Where a text lies: packed source, size and offset, or the table's copy.
+  using Spot = std::uint64_t;
+
   struct Area {
-    std::uint64_t tag_at;          // where the tag starts in the text store
-    std::uint64_t base_at;         // where its message base starts; kNone: none
+    Spot tag = 0;                  // the tag, or the whole list line that names it
+    std::uint32_t tag_hash = 0;
+    std::uint32_t base = kNoBase;  // its message base, by index
     std::uint64_t first_line = 0;  // the first bone line that names it; 0: none
+    std::int32_t number = 0;
     std::uint8_t files = 0;        // one bit per output file that configures it
     bool numbered = false;         // MsgArea.Ctl names its block by `number`
-    std::int32_t number = 0;
+    bool tag_in_line = false;      // `tag` is the list line
+    bool chosen = false;           // a line that names it is one the run takes
   };
-  static constexpr std::uint64_t kNone = ~std::uint64_t{0};
+  static constexpr std::uint32_t kNoBase = ~std::uint32_t{0};
+  static constexpr std::size_t kNotFound = ~std::size_t{0};
+
+  // Sources 0 to kMaxOutputFiles - 1 are the output files, by index; the
+  // lists follow from kFirstList.
+  static constexpr std::size_t kFirstList = kMaxOutputFiles;
+  TextSources& sources() { return sources_; }
+
+  // The short hash of a tag or base without regard to case.
+  static std::uint32_t hash_of(std::string_view text);
 
   // The area of this tag, added with no file, base or line when missing.
   Area& area(std::string_view tag);
+  // The area of a list line, of source `source`, whose tag is `tag`: found,
+  // or added with the line as where its tag lies.
+  Area& area_of_line(std::string_view tag, FoundText line, std::size_t source);
   // The area of this tag, or nullptr.
   const Area* find(std::string_view tag) const;
   Area* find(std::string_view tag) {
@@ -38,46 +109,79 @@ class AreaTable {
   // Records that `file` configures the area `tag`, whose message base there
   // is `base` (empty: none given). The first base found stays the area's.
   // Returns the area, valid until the next area is added.
-  Area& add_configured(int file, std::string_view tag, std::string_view base);
+  Area& add_configured(int file, FoundText tag, FoundText base);
 
   // Gives the area a message base, which is in use from then on.
   void set_base(Area& area, std::string_view base);
+  // Keeps a copy of the area's base, so that it no longer needs its file.
+  void keep_base(Area& area);
 
-  // A message base in use, by whatever area or program.
-  void add_base_in_use(std::string_view base);
-  // True when a message base of this name, without regard to case, may be
-  // in use. Never false for one that is: a false true costs only a name.
+  // A message base in use, by whatever area or program; `file` holds it.
+  void add_base_in_use(FoundText base, int file = -1);
+  // True when a message base of this name, without regard to case, is in
+  // use.
   bool base_in_use(std::string_view base) const;
 
   void add_number(std::int32_t number);
   // The highest message area number seen, if any.
   std::optional<std::int32_t> highest_number() const { return highest_number_; }
 
-  std::string_view tag(const Area& area) const { return text_at(area.tag_at); }
-  std::string_view base(const Area& area) const {
-    return area.base_at == kNone ? std::string_view() : text_at(area.base_at);
-  }
-  const std::vector<Area>& areas() const { return areas_; }
+  // The texts of an area. They stay valid until the next look into the
+  // table; each is read back from its file when it lies there, empty when
+  // that fails.
+  std::string_view tag(const Area& area) const;
+  std::string_view base(const Area& area) const;
+  // The list line of an area whose tag lies in one; empty for none.
+  std::string_view line(const Area& area) const;
+
+  // The index of the area that the last look found or added.
+  std::size_t last_index() const { return last_found_; }
+  std::size_t size() const { return areas_.size(); }
+  Area& at(std::size_t index) { return areas_[index]; }
+  const Area& at(std::size_t index) const { return areas_[index]; }
+
+  // What was added since a mark can be taken back, as when a file read
+  // into the table turns out to be one whose reader rejects it whole.
+  struct Mark {
+    std::size_t areas;
+    std::size_t bases;
+    std::optional<std::int32_t> highest_number;
+  };
+  Mark mark() const { return {areas_.size(), bases_.size(), highest_number_}; }
+  // Takes back the areas and bases added since `mark`, the bases given to
+  // older areas since then, and every area's bit of `file`.
+  void take_back(const Mark& mark, int file);
+
+  // The source of the first text that could not be read back as it was
+  // found (its file changed meanwhile); nullopt while none.
+  std::optional<std::size_t> broken_source() const { return broken_; }
 
  private:
-  std::uint64_t store(std::string_view text);
-  std::string_view text_at(std::uint64_t at) const;
-  std::size_t slot_of(std::string_view tag, std::uint64_t hash) const;
-  static constexpr std::size_t kNotInOrder = ~std::size_t{0};
-  std::size_t next_in_order(std::string_view tag) const;
+  Spot keep(FoundText text, std::size_t source);
+  // The text at a spot; for a list line, with `in_line`, its tag. Empty,
+  // with the source marked broken, when its bytes are no longer there.
+  std::string_view text_of(Spot spot, std::uint32_t hash, bool in_line) const;
+  bool same_tag(const Area& area, std::string_view tag, std::uint32_t hash) const;
+  bool same_base(std::uint32_t base, std::string_view text, std::uint32_t hash) const;
+  std::size_t tag_slot(std::string_view tag, std::uint32_t hash) const;
+  std::size_t add_area(FoundText tag, std::uint32_t hash, std::size_t source, bool in_line);
+  std::uint32_t add_base(FoundText base, std::uint32_t hash, std::size_t source);
   void grow_tags();
   void grow_bases();
+  void place_base(std::uint32_t index);
 
-  // The texts, each ended by a NUL, which no tag or path holds.
-  std::string text_;
-  std::vector<Area> areas_;
-  // Open addressing: 0 is an empty slot, else the short hash of a tag in the
-  // high 32 bits and the index of its area plus 1 in the low ones.
-  std::vector<std::uint64_t> tag_slots_;
-  // Open addressing over hashes of the bases in upper case; 0 is empty.
-  std::vector<std::uint64_t> base_slots_;
-  std::size_t bases_ = 0;
+  mutable TextSources sources_;
+  // The copies, each ended by a NUL, which no tag or path holds.
+  std::string copies_;
+  Pieces<Area> areas_;
+  Pieces<Spot> bases_;
+  Pieces<std::uint32_t> base_hashes_;
+  // Open addressing over the hashes: 0 is an empty slot, else an index
+  // plus 1, of an area by its tag's hash, of a base by its own.
+  std::vector<std::uint32_t> tag_slots_;
+  std::vector<std::uint32_t> base_slots_;
   std::optional<std::int32_t> highest_number_;
   // The area found last, whose next is tried first.
-  mutable std::size_t last_found_ = kNotInOrder;
+  mutable std::size_t last_found_ = kNotFound;
+  mutable std::optional<std::size_t> broken_;
 };

@@ -28,7 +28,7 @@ TEST(AreaTable, HoldsManyAreas) {
   for (int i = 0; i < 50000; ++i)
     table.add_configured(0, "AREA" + std::to_string(i), "p" + std::to_string(i));
   table.area("area7").first_line = 3;
-  EXPECT_EQ(table.areas().size(), 50000u);
+  EXPECT_EQ(table.size(), 50000u);
   for (int i = 0; i < 50000; i += 997) {
     const AreaTable::Area* area = table.find("area" + std::to_string(i));
     ASSERT_NE(area, nullptr) << i;

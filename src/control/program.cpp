@@ -403,7 +403,7 @@ int run_program(const std::vector<std::string>& configs, const ProgramOptions& o
         options.update
             ? plan_update(settings, lists, formats, choice, plan, warnings, &descriptions)
             : plan_append(settings, lists, formats, choice, mode.repeats, plan);
-    if (options.update && problem == kNoProblem) descriptions.finish(plan.table, description_changes);
+    if (options.update && problem == kNoProblem) descriptions.finish(description_changes);
     if (report_bone_problem(console, problem, plan.failed_list)) {
       report_warnings(warnings_out, warnings, formats);
       return 1;

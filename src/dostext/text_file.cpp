@@ -46,6 +46,7 @@ bool TextReader::fill() {
     buffer_ = std::make_unique_for_overwrite<char[]>(kReadChunk);
     capacity_ = kReadChunk;
   }
+  buffer_at_ += end_;
   pos_ = 0;
   end_ = std::fread(buffer_.get(), 1, capacity_, file_);
   if (end_ == 0 && std::ferror(file_)) failed_ = true;
@@ -98,6 +99,7 @@ TextEncoding TextReader::encoding() {
 
 bool TextReader::read_line(std::string& line) {
   line.clear();
+  line_at_ = kNowhere;
   if (ended_) return false;
   bool got_byte = false;    // a byte of this line was read, dropped CRs aside
   bool text_ended = false;  // a NUL ended the text; the rest is ignored
@@ -146,6 +148,7 @@ bool TextReader::next_line(std::string_view& line) {
       ++after;
     if (after < end_ && buffer_[after] == '\n') {
       line = std::string_view(buffer_.get() + pos_, special - pos_);
+      line_at_ = buffer_at_ + pos_;
       pos_ = after + 1;
       return true;
     }

@@ -16,6 +16,9 @@
 #include "dostext/text_buffer.h"
 #include "host/background_writes.h"
 
+// No place in a file: a text whose bytes do not lie in it as they are.
+constexpr std::uint64_t kNowhere = ~std::uint64_t{0};
+
 // What kind of text a file holds, from its first bytes. 8-bit text may
 // begin with a UTF-8 byte order mark, which is not read.
 enum class TextEncoding { kEightBit, kUtf16, kUtf32 };
@@ -41,6 +44,11 @@ class TextReader {
   // True when reading stopped at a read error rather than at the end.
   bool failed() const { return failed_; }
 
+  // Where in the file the line that next_line showed last begins, when the
+  // file holds its text byte for byte there (it was shown in place);
+  // kNowhere when reading took bytes out of it, or read_line read it.
+  std::uint64_t line_at() const { return line_at_; }
+
   // The kind of text of the file: a UTF-16 or UTF-32 byte order mark, or a
   // first line with a NUL beside every byte, is no 8-bit text and reads as
   // nonsense. Reads the first piece of the file when no line was read yet.
@@ -64,6 +72,8 @@ class TextReader {
   std::string line_;  // a line that next_line could not show in place
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
+  std::uint64_t buffer_at_ = 0;  // where in the file buffer_ begins
+  std::uint64_t line_at_ = kNowhere;
   bool ended_ = false;
   bool failed_ = false;
   bool started_ = false;  // the first piece was read

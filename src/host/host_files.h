@@ -56,6 +56,20 @@ bool same_file(std::FILE* a, std::FILE* b);
 // is not opened (a named pipe would wait for a writer).
 bool names_open_file(const std::string& path, std::FILE* file);
 
+// True when the path names a regular file on disk, which opens at once (a
+// named pipe would wait for a writer).
+bool names_regular_file(const std::string& path);
+
+// True when the open file is a regular file on disk, whose bytes can be
+// read again at any offset (a pipe or a device gives each byte once).
+bool is_regular_file(std::FILE* file);
+
+// Reads up to `size` bytes of the open file from `offset` on, for a file
+// opened to be read this way alone (its stream position is not kept).
+// Returns the number read: fewer at the end of the file, and 0 there or
+// after an error.
+std::size_t read_at(std::FILE* file, std::uint64_t offset, char* into, std::size_t size);
+
 // Makes the stream pass every byte on as it is, as it does on hosts whose
 // text streams change nothing; on Windows a text stream would write each
 // LF as CR LF. For standard output, before anything is written to it.

@@ -2,6 +2,7 @@
 #include "host/host_files.h"
 
 #include <dirent.h>
+#include <errno.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,6 +75,27 @@ bool names_open_file(const std::string& path, std::FILE* file) {
   struct stat open;
   return stat(path.c_str(), &named) == 0 && fstat(fileno(file), &open) == 0 &&
          named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
+bool names_regular_file(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool is_regular_file(std::FILE* file) {
+  struct stat info;
+  return fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::size_t read_at(std::FILE* file, std::uint64_t offset, char* into, std::size_t size) {
+  std::size_t got = 0;
+  while (got < size) {
+    ssize_t read = pread(fileno(file), into + got, size - got, static_cast<off_t>(offset + got));
+    if (read < 0 && errno == EINTR) continue;
+    if (read <= 0) break;
+    got += static_cast<std::size_t>(read);
+  }
+  return got;
 }
 
 void write_bytes_as_they_are(std::FILE*) {}

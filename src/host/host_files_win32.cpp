@@ -1,6 +1,7 @@
 // The host's files on Windows.
 #include "host/host_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 
@@ -117,6 +118,31 @@ bool names_open_file(const std::string& path, std::FILE* file) {
 void write_bytes_as_they_are(std::FILE* stream) {
   std::fflush(stream);
   _setmode(_fileno(stream), _O_BINARY);
+}
+
+bool names_regular_file(const std::string& path) {
+  return path_exists(path) && !is_directory(path) && !is_device(path);
+}
+
+bool is_regular_file(std::FILE* file) {
+  HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+  return handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK;
+}
+
+std::size_t read_at(std::FILE* file, std::uint64_t offset, char* into, std::size_t size) {
+  HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+  std::size_t got = 0;
+  while (got < size) {
+    std::uint64_t at = offset + got;
+    OVERLAPPED where{};
+    where.Offset = static_cast<DWORD>(at);
+    where.OffsetHigh = static_cast<DWORD>(at >> 32);
+    DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size - got, 1u << 30));
+    DWORD read = 0;
+    if (!ReadFile(handle, into + got, wanted, &read, &where) || read == 0) break;
+    got += read;
+  }
+  return got;
 }
 
 bool same_file(std::FILE* a, std::FILE* b) {

@@ -18,9 +18,9 @@
 #include "stages/stage.h"
 
 // Called with the description of each entry a reader of existing entries
-// finds, and the area of the table that the entry was added to.
-using HeldDescription =
-    std::function<void(const AreaTable::Area& area, std::string_view description)>;
+// finds, and the index of the area of the table that the entry was added
+// to.
+using HeldDescription = std::function<void(std::size_t area, std::string_view description)>;
 
 // Where in the warnings report a format's lines stand, so that the report
 // keeps one order: before the short names that DOS cannot use, after them,

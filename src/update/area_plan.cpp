@@ -12,6 +12,12 @@
 
 namespace {
 
+// The problem of a list, which the plan names for its message.
+int failed(AreaPlan& plan, const ListsReader& bone, int problem) {
+  plan.failed_list = bone.failed_path();
+  return problem;
+}
+
 constexpr std::size_t kMaxNameLength = 8;
 constexpr std::size_t kDroppedExamples = 3;
 
@@ -22,7 +28,8 @@ bool name_free(const std::string& sqpath, const std::string& name, const AreaTab
 }
 
 // What the files configure, and with `descriptions`, what they hold; a
-// file that cannot be read is marked so.
+// file that cannot be read is marked so. The table reads the texts of each
+// file back from it, as it does those of the lists.
 void read_output_files(const Settings& settings, const std::vector<Format*>& formats,
                        AreaPlan& plan, DescriptionCheck* descriptions) {
   std::vector<bool> unreadable;
@@ -30,6 +37,7 @@ void read_output_files(const Settings& settings, const std::vector<Format*>& for
     const std::string& path = formats[file]->output(settings);
     bool exists = !path.empty() && path_exists(path);
     std::FILE* existing = exists ? open_for_reading(path) : nullptr;
+    if (existing != nullptr) plan.table.sources().name(file, path);
     const HeldDescription* held =
         exists && descriptions != nullptr ? descriptions->held_of(plan.table, file) : nullptr;
     int index = static_cast<int>(file);
@@ -41,18 +49,48 @@ void read_output_files(const Settings& settings, const std::vector<Format*>& for
   if (descriptions != nullptr) descriptions->files_read(unreadable);
 }
 
+// Every area the lists name, by its first line, and whether the run takes
+// it: each tag lies in its list, where the table reads it back. Repeats
+// of a chosen tag are told. Returns the problem state.
+int read_listed_areas(const BoneLists& lists, const AreaChoice& choice, AreaPlan& plan,
+                      Warnings& warnings) {
+  ListsReader bone(lists, nullptr, warnings.file_echo_lines());
+  if (int problem = bone.open(); problem != kNoProblem) return failed(plan, bone, problem);
+  AreaEntry entry;
+  while (bone.read_area_entry(entry)) {
+    AreaTable::Area& area = plan.table.area_of_line(
+        entry.tag, FoundText(entry.text, entry.text_at), AreaTable::kFirstList + entry.list);
+    bool chosen = choice.chooses(entry.tag);
+    if (area.first_line != 0) {
+      if (chosen) warnings.check_repeat(entry, area.first_line, plan.table.tag(area));
+      continue;
+    }
+    area.first_line = entry.line;
+    area.chosen = chosen;
+  }
+  return bone.problem() != kNoProblem ? failed(plan, bone, bone.problem()) : kNoProblem;
+}
+
+// A text that could not be read back where it was found: its file changed
+// while the plan read it, and nothing decided from it holds. A list fails
+// the plan; an output file leaves every file as it is.
+int check_sources(const BoneLists& lists, AreaPlan& plan) {
+  std::optional<std::size_t> broken = plan.table.broken_source();
+  if (!broken) return kNoProblem;
+  if (*broken >= AreaTable::kFirstList) {
+    plan.failed_list = lists[*broken - AreaTable::kFirstList].path;
+    return kCannotReadInput;
+  }
+  for (AreaPlan::FileState& state : plan.files) state.read_failed = true;
+  return kNoProblem;
+}
+
 std::int32_t first_new_number(const Settings& settings, const AreaTable& table) {
   std::int64_t first = settings.num1;
   if (std::optional<std::int32_t> highest = table.highest_number())
     first = std::max<std::int64_t>(first, std::int64_t{*highest} + 1);
   // One past the largest 32-bit number wraps around, as the numbering does.
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(first));
-}
-
-// The problem of a list, which the plan names for its message.
-int failed(AreaPlan& plan, const ListsReader& bone, int problem) {
-  plan.failed_list = bone.failed_path();
-  return problem;
 }
 
 }  // namespace
@@ -76,12 +114,19 @@ int plan_update(const Settings& settings, const BoneLists& lists,
                 Warnings& warnings, DescriptionCheck* descriptions) {
   plan.update = true;
   for (AreaPlan::FileState& state : plan.files) state.new_by_list.assign(lists.size(), 0);
+  for (std::size_t list = 0; list < lists.size(); ++list)
+    plan.table.sources().name(AreaTable::kFirstList + list, lists[list].path);
+  // The lists first, so that each file's descriptions are compared with
+  // theirs as the file is read. The listed areas come first in the table,
+  // in the order of their first lines.
+  if (int problem = read_listed_areas(lists, choice, plan, warnings); problem != kNoProblem)
+    return problem;
+  const std::size_t listed = plan.table.size();
   read_output_files(settings, formats, plan, descriptions);
   plan.first_number = first_new_number(settings, plan.table);
 
-  ListsReader bone(lists, nullptr, warnings.file_echo_lines());
-  if (int problem = bone.open(); problem != kNoProblem) return failed(plan, bone, problem);
   AreaEntry entry;
+  std::string line;
   std::uint32_t list_at = 0;
   ShortName name;
   std::unordered_map<std::string, std::uint64_t> next_numbers;
@@ -92,21 +137,15 @@ int plan_update(const Settings& settings, const BoneLists& lists,
   std::int32_t next_block_number = plan.first_number;
   // A new area gets a base of its own when a file names it.
   const std::vector<const Format*> naming_bases = formats_written(settings, formats, true);
-  while (bone.read_area_entry(entry)) {
+  for (std::size_t index = 0; index < listed; ++index) {
+    AreaTable::Area& area = plan.table.at(index);
+    if (!area.chosen) continue;
+    // The entry of its first line, read back from the list.
+    line = plan.table.line(area);
+    split_area_line(line, entry);
+    entry.line = area.first_line;
+    entry.list = static_cast<std::uint32_t>(lists.list_of_line(area.first_line));
     const Settings& list = lists.settings_of(entry);
-    if (!choice.chooses(entry.tag)) {
-      // Still listed: an area the files have is not one the list dropped.
-      AreaTable::Area* listed = plan.table.find(entry.tag);
-      if (listed != nullptr && listed->first_line == 0) listed->first_line = entry.line;
-      continue;
-    }
-    AreaTable::Area& area = plan.table.area(entry.tag);
-    if (area.first_line != 0) {
-      warnings.check_repeat(entry, area.first_line, plan.table.tag(area));
-      continue;
-    }
-    area.first_line = entry.line;
-    if (descriptions != nullptr && area.files != 0) descriptions->check(plan.table, entry, area);
     plan.lines_to_write.resize(entry.line + 1);
     for (std::size_t file = 0; file < formats.size(); ++file) {
       Format& format = *formats[file];
@@ -133,7 +172,9 @@ int plan_update(const Settings& settings, const BoneLists& lists,
         }
       }
     }
-    if (area.base_at != AreaTable::kNone || !taken_by_one_of(naming_bases, list, entry.tag))
+    // The stages write the bases of new entries from the table's copies.
+    if (plan.lines_to_write[entry.line] != 0) plan.table.keep_base(area);
+    if (area.base != AreaTable::kNoBase || !taken_by_one_of(naming_bases, list, entry.tag))
       continue;
     derive_tag8(entry.tag, name);
     std::string base_name(name.tag8);
@@ -146,11 +187,12 @@ int plan_update(const Settings& settings, const BoneLists& lists,
     warnings.check_new_base_name(entry, base_name);
     plan.table.set_base(area, list.SQPATH + base_name);
   }
-  if (bone.problem() != kNoProblem) return failed(plan, bone, bone.problem());
+  if (int problem = check_sources(lists, plan); problem != kNoProblem) return problem;
   plan.first_number_after_blocks = next_block_number;
 
-  for (const AreaTable::Area& area : plan.table.areas()) {
-    if (area.first_line != 0) continue;
+  for (std::size_t index = 0; index < plan.table.size(); ++index) {
+    const AreaTable::Area& area = plan.table.at(index);
+    if (area.first_line != 0 || area.files == 0) continue;
     for (std::size_t file = 0; file < formats.size(); ++file) {
       AreaPlan::FileState& state = plan.files[file];
       if ((area.files & bit(static_cast<int>(file))) == 0) continue;

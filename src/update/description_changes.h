@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "arealist/area_entry.h"
@@ -24,11 +23,11 @@ struct DescriptionChange {
 
 struct DescriptionChanges {
   std::uint64_t count = 0;
-  std::vector<DescriptionChange> shown;  // the first, or all
+  std::vector<DescriptionChange> shown;  // the first, or all, in list order
 };
 
 // Compares the descriptions of each file whose format holds them with
-// those of the list, while the update plan reads the list.
+// those of the list as the update plan reads the file, after the list.
 class DescriptionCheck {
  public:
   // Shows every change when `all`, else the first of each file.
@@ -39,25 +38,24 @@ class DescriptionCheck {
 
   // What the reader of the file of `formats[file]` is to call with each
   // description it finds, as the plan reads the file; nullptr when the
-  // format holds none.
+  // format holds none. The first entry of a chosen area that the list
+  // names is compared with the entry the stage would write today.
   const HeldDescription* held_of(const AreaTable& table, std::size_t file);
   // After the plan read the files: `unreadable[i]` marks the files it could
   // not read, which are left out.
   void files_read(const std::vector<bool>& unreadable);
-  // One chosen area of the list, its first line, with its area.
-  void check(const AreaTable& table, const AreaEntry& entry, const AreaTable::Area& area);
-  // Reads the old texts of the changes shown again, and gives the changes
-  // of the file of `formats[i]` as `changes[i]`.
-  void finish(const AreaTable& table, std::vector<DescriptionChanges>& changes);
+  // Gives the changes of the file of `formats[i]` as `changes[i]`.
+  void finish(std::vector<DescriptionChanges>& changes);
 
  private:
   struct File {
     std::size_t format;
-    std::vector<std::uint32_t> hashes;  // by area; 0: none held
     HeldDescription held;
     DescriptionChanges changes;
-    std::unordered_map<std::size_t, std::size_t> shown_of_area;
+    std::vector<bool> compared;  // by area index: its first entry was
   };
+  void compare(const AreaTable& table, File& file, const AreaTable::Area& area,
+               std::string_view held);
 
   const Settings& settings_;
   const BoneLists& lists_;

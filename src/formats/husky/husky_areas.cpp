@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -65,35 +66,51 @@ class HuskyReader {
 
   bool read(std::FILE* file) {
     TextReader reader(file);
-    std::string line;
+    ++depth_;
+    std::string_view line;
     std::string logical;
-    while (reader.read_line(line)) {
-      // The reader drops every carriage return, also the second of two.
-      std::erase(line, '\r');
+    while (reader.next_line(line)) {
+      // Most lines are whole and shown as the file holds them; only the
+      // file itself, not an include, is where the table finds its texts.
+      std::uint64_t at = depth_ == 1 ? reader.line_at() : kNowhere;
+      if (logical.empty() && at != kNowhere && !ends_continued(line)) {
+        read_line(line, at);
+        continue;
+      }
+      std::size_t start = logical.size();
       logical += line;
+      // The reader drops every carriage return, also the second of two.
+      logical.erase(std::remove(logical.begin() + static_cast<std::ptrdiff_t>(start),
+                                logical.end(), '\r'),
+                    logical.end());
       if (ends_continued(logical)) {
         logical.pop_back();
         continue;
       }
-      read_line(logical);
+      read_line(logical, kNowhere);
       logical.clear();
     }
-    if (!logical.empty()) read_line(logical);
+    if (!logical.empty()) read_line(logical, kNowhere);
+    --depth_;
     return !reader.failed();
   }
 
  private:
-  void read_line(std::string_view line) {
+  // A line, and where the file holds it byte for byte (kNowhere: nowhere).
+  void read_line(std::string_view line, std::uint64_t at) {
+    auto found = [&](std::string_view part) {
+      if (at == kNowhere || part.empty()) return FoundText(part);
+      return FoundText(part, at + static_cast<std::uint64_t>(part.data() - line.data()));
+    };
     std::string_view rest = without_comment(line);
     std::string_view keyword = next_word(rest);
     if (same_letters(keyword, "EchoArea")) {
       std::string_view tag = next_tag(rest);
       std::string_view path = next_word(rest);
       if (tag.empty()) return;
-      const AreaTable::Area& area = table_.add_configured(output_file_, tag, path);
-      std::string description;
-      if (held_ != nullptr && read_husky_description(line, description))
-        (*held_)(area, description);
+      table_.add_configured(output_file_, found(tag), found(path));
+      if (held_ != nullptr && read_husky_description(line, description_))
+        (*held_)(table_.last_index(), description_);
     } else if (same_letters(keyword, "include")) {
       include(std::string(trim_blanks(rest)));
     }
@@ -112,17 +129,25 @@ class HuskyReader {
   std::vector<std::string>& unread_;
   const HeldDescription* held_;
   std::set<std::string> included_;
+  int depth_ = 0;  // of includes: 1 in the file itself
+  std::string description_;
 };
 
 }  // namespace
 
 bool read_husky_description(std::string_view line, std::string& description) {
   description.clear();
-  std::string without_cr(line);
-  std::erase(without_cr, '\r');
   std::string text;
-  if (!replace_literals(without_comment(without_cr), text)) return false;
-  std::string_view rest = text;
+  std::string_view rest;
+  if (line.find('\r') == std::string_view::npos && line.find('[') == std::string_view::npos) {
+    // Most lines hold neither, and are read where they are.
+    rest = without_comment(line);
+  } else {
+    std::string without_cr(line);
+    std::erase(without_cr, '\r');
+    if (!replace_literals(without_comment(without_cr), text)) return false;
+    rest = text;
+  }
   if (!same_letters(next_word(rest), "EchoArea")) return false;
   next_tag(rest);
   next_word(rest);

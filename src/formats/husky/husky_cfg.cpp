@@ -119,7 +119,9 @@ void HuskyFormat::read_file(const Settings& settings, KnownTags& known,
                             std::vector<std::string>& unread) const {
   if (!path_exists(settings.HPTCFG)) return;
   std::FILE* file = open_for_reading(settings.HPTCFG);
-  if (file != nullptr) read_husky_areas(file, known.table(), 0, unread);
+  if (file == nullptr) return;
+  known.table().sources().name(0, settings.HPTCFG);
+  read_husky_areas(file, known.table(), 0, unread);
 }
 
 bool HuskyFormat::read_configured(const Settings&, std::FILE* existing, AreaTable& table,

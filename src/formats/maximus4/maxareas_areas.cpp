@@ -19,21 +19,25 @@ void skip_blanks(std::string_view& text) {
 }
 
 // A basic string at the start of `text`, with the two escapes the reader
-// knows; false when it is not one.
-bool read_string(std::string_view& text, std::string& value) {
+// knows; false when it is not one. `raw` tells whether it held no escape,
+// so that its value is the bytes between its quotes.
+bool read_string(std::string_view& text, std::string& value, bool& raw) {
   if (text.empty() || text[0] != '"') return false;
   value.clear();
+  raw = true;
+  std::size_t run = 1;  // where the bytes not yet taken begin
   for (std::size_t at = 1; at < text.size(); ++at) {
     char c = text[at];
+    if (c != '"' && c != '\\') continue;
+    value.append(text.substr(run, at - run));
     if (c == '"') {
       text.remove_prefix(at + 1);
       return true;
     }
-    if (c == '\\') {
-      if (at + 1 == text.size() || (text[at + 1] != '"' && text[at + 1] != '\\')) return false;
-      c = text[++at];
-    }
-    value += c;
+    if (at + 1 == text.size() || (text[at + 1] != '"' && text[at + 1] != '\\')) return false;
+    value += text[++at];
+    raw = false;
+    run = at + 1;
   }
   return false;
 }
@@ -55,8 +59,8 @@ bool read_word(std::string_view& text, std::string_view word) {
 
 // One value: a string, an integer, true or false, or an array of those on
 // the line. A string value is left in `string`.
-bool read_value(std::string_view& text, std::string& string, bool& is_string) {
-  is_string = read_string(text, string);
+bool read_value(std::string_view& text, std::string& string, bool& is_string, bool& raw) {
+  is_string = read_string(text, string, raw);
   if (is_string || read_integer(text) || read_word(text, "true") || read_word(text, "false"))
     return true;
   if (text.empty() || text[0] != '[') return false;
@@ -65,7 +69,8 @@ bool read_value(std::string_view& text, std::string& string, bool& is_string) {
   std::string element;
   bool element_is_string = false;
   while (!text.empty() && text[0] != ']') {
-    if (!read_value(text, element, element_is_string)) return false;
+    bool element_raw = false;
+    if (!read_value(text, element, element_is_string, element_raw)) return false;
     skip_blanks(text);
     if (!text.empty() && text[0] == ',') {
       text.remove_prefix(1);
@@ -79,13 +84,26 @@ bool read_value(std::string_view& text, std::string& string, bool& is_string) {
   return true;
 }
 
+// The name as an area number: decimal digits, within 32 bits.
+std::optional<std::int32_t> area_number(std::string_view name) {
+  if (name.empty() || name.size() > 10) return std::nullopt;
+  std::int64_t number = 0;
+  for (char c : name) {
+    if (c < '0' || c > '9') return std::nullopt;
+    number = number * 10 + (c - '0');
+  }
+  if (number > 0x7FFFFFFF) return std::nullopt;
+  return static_cast<std::int32_t>(number);
+}
+
 class TomlReader {
  public:
-  explicit TomlReader(MaxAreasFile& contents) : contents_(contents) {}
+  TomlReader(MaxAreasFile& contents, const EachMaxArea& each) : contents_(contents), each_(each) {}
 
-  // Reads one line (without its line end); false, with the problem said,
+  // Reads one line (without its line end), which the file holds byte for
+  // byte at `at` unless that is kNowhere; false, with the problem said,
   // when the reader would reject the file for it.
-  bool read_line(std::string_view line, std::uint64_t number) {
+  bool read_line(std::string_view line, std::uint64_t at, std::uint64_t number) {
     if (line.size() + 1 > kMaxTomlLine)
       return reject(number, "it is longer than the 4,095 bytes the BBS reads of a line");
     std::string_view rest = trim_blanks(line);
@@ -100,17 +118,33 @@ class TomlReader {
       return reject(number, "it is neither a table header nor a key = value line");
     rest.remove_prefix(1);
     skip_blanks(rest);
-    std::string value;
+    // A string without escapes is the bytes between its quotes.
+    std::uint64_t value_at =
+        at == kNowhere ? kNowhere : at + static_cast<std::uint64_t>(rest.data() - line.data()) + 1;
     bool is_string = false;
-    if (!read_value(rest, value, is_string)) return reject(number, "its value cannot be read");
+    bool raw = false;
+    if (!read_value(rest, value_, is_string, raw)) return reject(number, "its value cannot be read");
     skip_blanks(rest);
     if (!rest.empty() && rest[0] != '#')
       return reject(number, "something follows its value");
-    if (is_string) keep(key, value);
+    if (is_string) keep(key, value_, raw && !value_.empty() ? value_at : kNowhere);
     return true;
   }
 
+  // At the end of the file, or where reading stopped.
+  void finish() { end_area(); }
+
  private:
+  struct Value {
+    std::string text;
+    std::uint64_t at = kNowhere;
+    FoundText found() const { return FoundText(text, at); }
+    void take(const std::string& value, std::uint64_t where) {
+      text = value;
+      at = where;
+    }
+  };
+
   bool read_header(std::string_view header, std::uint64_t number) {
     bool array = header.substr(0, 2) == "[[";
     std::size_t close = header.find(array ? "]]" : "]");
@@ -118,23 +152,35 @@ class TomlReader {
     std::string_view name = trim_blanks(header.substr(array ? 2 : 1, close - (array ? 2 : 1)));
     std::string_view after = trim_blanks(header.substr(close + (array ? 2 : 1)));
     if (!after.empty() && after[0] != '#') return reject(number, "something follows its header");
+    end_area();
     in_area_ = array && name == "area";
     in_division_ = array && name == "division";
-    if (in_area_) contents_.areas.emplace_back();
     if (in_division_) contents_.divisions.emplace_back();
     return true;
   }
 
-  void keep(std::string_view key, const std::string& value) {
+  void keep(std::string_view key, const std::string& value, std::uint64_t at) {
     if (in_area_) {
-      MaxAreasFile::Area& area = contents_.areas.back();
-      if (key == "name") area.name = value;
-      if (key == "description") area.description = value;
-      if (key == "tag") area.tag = value;
-      if (key == "path") area.path = value;
+      if (key == "name") name_.take(value, at);
+      if (key == "description") description_.take(value, at);
+      if (key == "tag") tag_.take(value, at);
+      if (key == "path") path_.take(value, at);
     } else if (in_division_ && key == "key") {
       contents_.divisions.back() = value;
     }
+  }
+
+  // The [[area]] table read so far is whole.
+  void end_area() {
+    if (!in_area_) return;
+    in_area_ = false;
+    if (std::optional<std::int32_t> number = area_number(name_.text)) {
+      contents_.numbers.push_back(*number);
+      if (!contents_.highest_number || *number > *contents_.highest_number)
+        contents_.highest_number = number;
+    }
+    each_({name_.found(), description_.found(), tag_.found(), path_.found()});
+    for (Value* value : {&name_, &description_, &tag_, &path_}) value->take({}, kNowhere);
   }
 
   bool reject(std::uint64_t number, const char* why) {
@@ -143,55 +189,52 @@ class TomlReader {
   }
 
   MaxAreasFile& contents_;
+  const EachMaxArea& each_;
   bool in_area_ = false;
   bool in_division_ = false;
+  std::string value_;
+  Value name_;
+  Value description_;
+  Value tag_;
+  Value path_;
 };
-
-// The name as an area number: decimal digits, within 32 bits.
-std::optional<std::int32_t> area_number(std::string_view name) {
-  if (name.empty() || name.size() > 10) return std::nullopt;
-  std::int64_t number = 0;
-  for (char c : name) {
-    if (c < '0' || c > '9') return std::nullopt;
-    number = number * 10 + (c - '0');
-  }
-  if (number > 0x7FFFFFFF) return std::nullopt;
-  return static_cast<std::int32_t>(number);
-}
 
 }  // namespace
 
-bool read_maxareas_file(std::FILE* file, MaxAreasFile& contents) {
+bool read_maxareas_tables(std::FILE* file, MaxAreasFile& contents, const EachMaxArea& each) {
   TextReader reader(file);
-  TomlReader toml(contents);
+  TomlReader toml(contents, each);
   std::string_view line;
   for (std::uint64_t number = 1; reader.next_line(line); ++number) {
     if (number == 1 && reader.skipped_byte_order_mark())
       contents.problem =
           "it begins with a UTF-8 byte order mark, which breaks its first line for the BBS";
-    if (!contents.problem.empty() || !toml.read_line(line, number)) break;
+    if (!contents.problem.empty() || !toml.read_line(line, reader.line_at(), number)) break;
   }
-  for (const MaxAreasFile::Area& area : contents.areas) {
-    std::optional<std::int32_t> number = area_number(area.name);
-    if (!number) continue;
-    contents.numbers.push_back(*number);
-    if (!contents.highest_number || *number > *contents.highest_number)
-      contents.highest_number = number;
-  }
+  toml.finish();
   return !reader.failed();
 }
 
+bool read_maxareas_file(std::FILE* file, MaxAreasFile& contents) {
+  return read_maxareas_tables(file, contents, [&contents](const MaxAreaTable& table) {
+    contents.areas.push_back({std::string(table.name.text), std::string(table.description.text),
+                              std::string(table.tag.text), std::string(table.path.text)});
+  });
+}
+
 bool read_maxareas_areas(std::FILE* file, AreaTable& table, int output_file,
-                         const HeldDescription* held) {
-  MaxAreasFile contents;
-  if (!read_maxareas_file(file, contents) || !contents.problem.empty()) return false;
-  for (const MaxAreasFile::Area& area : contents.areas) {
-    if (std::optional<std::int32_t> number = area_number(area.name)) table.add_number(*number);
-    if (area.tag.empty()) continue;
-    const AreaTable::Area& added = table.add_configured(output_file, area.tag, area.path);
-    if (held != nullptr) (*held)(added, area.description);
-  }
-  return true;
+                         const HeldDescription* held, MaxAreasFile& contents) {
+  // A file the reader rejects gives the table nothing.
+  AreaTable::Mark mark = table.mark();
+  bool read = read_maxareas_tables(file, contents, [&](const MaxAreaTable& area) {
+    if (std::optional<std::int32_t> number = area_number(area.name.text)) table.add_number(*number);
+    if (area.tag.text.empty()) return;
+    table.add_configured(output_file, area.tag, area.path);
+    if (held != nullptr) (*held)(table.last_index(), area.description.text);
+  });
+  if (read && contents.problem.empty()) return true;
+  table.take_back(mark, output_file);
+  return false;
 }
 
 void read_maxareas_known_tags(const std::string& path, bool tags, bool names, KnownTags& known,
@@ -199,9 +242,10 @@ void read_maxareas_known_tags(const std::string& path, bool tags, bool names, Kn
   if (!path_exists(path)) return;
   // A file that cannot be opened or read fails the stage when it opens it.
   std::FILE* file = open_for_reading(path);
-  if (file == nullptr || !read_maxareas_file(file, contents)) return;
-  for (const MaxAreasFile::Area& area : contents.areas) {
-    if (tags && !area.tag.empty()) known.table().add_configured(0, area.tag, area.path);
-    if (names && !area.name.empty()) known.table().add_configured(0, area.name, "");
-  }
+  if (file == nullptr) return;
+  known.table().sources().name(0, path);
+  read_maxareas_tables(file, contents, [&](const MaxAreaTable& area) {
+    if (tags && !area.tag.text.empty()) known.table().add_configured(0, area.tag, area.path);
+    if (names && !area.name.text.empty()) known.table().add_configured(0, area.name, "");
+  });
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <unordered_set>
 
 #include "checks/warning_text.h"
 #include "configured/known_tags.h"
@@ -45,14 +44,16 @@ bool append_escaped(std::string_view text, Out& out) {
 // In an update, an area that MsgArea.Ctl gets too, or has, takes the
 // number of its block there, unless the file has given that name away.
 bool block_number_of(const AreaPlan& plan, const AreaEntry& entry,
-                     const std::unordered_set<std::int32_t>& taken, std::int32_t& number) {
+                     const std::vector<std::int32_t>& taken, std::int32_t& number) {
   auto shared = plan.block_numbers.find(entry.line);
   if (shared != plan.block_numbers.end()) {
     number = shared->second;
     return true;
   }
   const AreaTable::Area* area = plan.table.find(entry.tag);
-  if (area == nullptr || !area->numbered || taken.count(area->number) != 0) return false;
+  if (area == nullptr || !area->numbered ||
+      std::binary_search(taken.begin(), taken.end(), area->number))
+    return false;
   number = area->number;
   return true;
 }
@@ -134,8 +135,11 @@ int MaximusFormat::run(const Settings& settings, Warnings& warnings, const Stage
   // the names are the stage's own to know.
   KnownTags known(plan != nullptr ? nullptr : mode.repeats);
   MaxAreasFile contents;
-  // A file that its stage may not write is not read either.
-  if (mode.ready[file])
+  // A file that its stage may not write is not read either; an update's
+  // plan has read it, and only the names are to be read again.
+  if (mode.ready[file] && plan != nullptr && !named)
+    contents = std::move(planned_);
+  else if (mode.ready[file])
     read_maxareas_known_tags(settings.MAXAREAS, plan == nullptr, named, known, contents);
   if (!contents.problem.empty()) {
     mode.outputs[file]->refuse("The BBS would reject the file, so it is left as it is: " +
@@ -149,7 +153,8 @@ int MaximusFormat::run(const Settings& settings, Warnings& warnings, const Stage
     number = static_cast<std::int32_t>(static_cast<std::uint32_t>(*contents.highest_number) + 1u);
   if (plan != nullptr) number = plan->first_number_after_blocks;
 
-  std::unordered_set<std::int32_t> taken(contents.numbers.begin(), contents.numbers.end());
+  std::vector<std::int32_t> taken = std::move(contents.numbers);
+  std::sort(taken.begin(), taken.end());
 
   PerList<MaxareasLayout> layouts(mode);
   check_layout(MaxareasLayout(settings));

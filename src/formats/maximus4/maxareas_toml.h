@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,19 +57,35 @@ struct MaxAreasFile {
     std::string tag;
     std::string path;
   };
-  std::vector<Area> areas;
+  std::vector<Area> areas;  // kept by read_maxareas_file only
   std::vector<std::string> divisions;
   std::vector<std::int32_t> numbers;  // the numeric area names
   std::optional<std::int32_t> highest_number;
   std::string problem;
 };
-// Takes over the open file and closes it; false after a read error.
+
+// One [[area]] table as read: each value with where the file holds its
+// bytes (nowhere when escapes make them differ). Valid during the call.
+struct MaxAreaTable {
+  FoundText name;
+  FoundText description;
+  FoundText tag;
+  FoundText path;
+};
+using EachMaxArea = std::function<void(const MaxAreaTable&)>;
+
+// Reads the file, giving each [[area]] table to `each` once it is whole,
+// and all else it holds to `contents`, whose areas stay empty. Takes over
+// the open file and closes it; false after a read error.
+bool read_maxareas_tables(std::FILE* file, MaxAreasFile& contents, const EachMaxArea& each);
+// The same, with every area kept in `contents.areas`: for a short file.
 bool read_maxareas_file(std::FILE* file, MaxAreasFile& contents);
 
 // The same, into the table of areas, with each description to `held` when
-// given: false also when the file would be rejected.
+// given: false also when the file would be rejected, and then the table
+// gets nothing of it.
 bool read_maxareas_areas(std::FILE* file, AreaTable& table, int output_file,
-                         const HeldDescription* held = nullptr);
+                         const HeldDescription* held, MaxAreasFile& contents);
 
 // Reads the tags of the areas file at `path`, when it exists and `tags`,
 // and its area names when `names` (the BBS finds areas by name), into
@@ -85,9 +102,11 @@ class MaximusFormat final : public Format {
   bool takes(const Settings& settings, std::string_view tag) const override {
     return maxareas_takes_tag(settings, tag);
   }
+  // What else the file holds stays known for the stage of an update.
   bool read_configured(const Settings&, std::FILE* existing, AreaTable& table, int file,
                        const HeldDescription* held) override {
-    return read_maxareas_areas(existing, table, file, held);
+    planned_ = MaxAreasFile{};
+    return read_maxareas_areas(existing, table, file, held, planned_);
   }
   // The BBS finds areas by name, and the first of a name wins.
   bool keeps_each_tag_once() const override { return true; }
@@ -119,6 +138,7 @@ class MaximusFormat final : public Format {
   }
 
  private:
+  MaxAreasFile planned_;  // what the update's plan read of the file
   std::unique_ptr<MaxareasLayout> layout_;  // for the descriptions written
   TextBuffer scratch_;
   TextBuffer text_;

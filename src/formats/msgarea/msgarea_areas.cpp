@@ -32,24 +32,36 @@ struct Block {
   std::optional<std::int32_t> number;
   std::string tag;
   std::string path;
+  std::uint64_t tag_at = kNowhere;  // where the file holds them
+  std::uint64_t path_at = kNowhere;
   std::string description;
 };
 
+// Keeps a text of the block and where the file holds it.
+void take(const TextReader& reader, std::string_view line, std::string_view part,
+          std::string& text, std::uint64_t& at) {
+  FoundText found = found_in(reader, line, part);
+  text = found.text;
+  at = found.at;
+}
+
 void end_block(Block& block, AreaTable& table, int output_file, const HeldDescription* held) {
   if (!block.tag.empty()) {
-    AreaTable::Area& area = table.add_configured(output_file, block.tag, block.path);
-    if (held != nullptr) (*held)(area, block.description);
+    AreaTable::Area& area = table.add_configured(output_file, FoundText(block.tag, block.tag_at),
+                                                 FoundText(block.path, block.path_at));
+    if (held != nullptr) (*held)(table.last_index(), block.description);
     if (block.number && !area.numbered) {
       area.numbered = true;
       area.number = *block.number;
     }
   } else if (!block.path.empty())
-    table.add_base_in_use(block.path);
+    table.add_base_in_use(FoundText(block.path, block.path_at), output_file);
   // Cleared, not made anew, so that the strings keep their room.
   block.open = false;
   block.number.reset();
   block.tag.clear();
   block.path.clear();
+  block.tag_at = block.path_at = kNowhere;
   block.description.clear();
 }
 
@@ -71,9 +83,9 @@ bool read_msgarea_areas(std::FILE* file, AreaTable& table, int output_file,
     } else if (!block.open) {
       continue;
     } else if (same_letters(keyword, "Tag")) {
-      block.tag = words.next();
+      take(reader, line, words.next(), block.tag, block.tag_at);
     } else if (same_letters(keyword, "Path")) {
-      block.path = words.next();
+      take(reader, line, words.next(), block.path, block.path_at);
     } else if (held != nullptr && same_letters(keyword, "Desc")) {
       block.description = msgarea_value(line);
     } else if (same_letters(keyword, "End") && same_letters(words.next(), "MsgArea")) {

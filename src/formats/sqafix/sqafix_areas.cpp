@@ -31,8 +31,9 @@ bool read_sqafix_areas(std::FILE* file, AreaTable& table, int output_file,
     if (!same_letters(keyword, "EchoArea")) continue;
     std::string_view tag = words.next();
     if (tag.empty()) continue;
-    const AreaTable::Area& area = table.add_configured(output_file, tag, "");
-    if (held != nullptr && quoted_after(line, tag, description)) (*held)(area, description);
+    table.add_configured(output_file, found_in(reader, line, tag), "");
+    if (held != nullptr && quoted_after(line, tag, description))
+      (*held)(table.last_index(), description);
   }
   return !reader.failed();
 }

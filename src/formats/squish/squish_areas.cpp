@@ -16,9 +16,9 @@ bool read_squish_areas(std::FILE* file, AreaTable& table, int output_file) {
     std::string_view tag = words.next();
     std::string_view path = words.next();
     if (echo_area && !tag.empty())
-      table.add_configured(output_file, tag, path);
+      table.add_configured(output_file, found_in(reader, line, tag), found_in(reader, line, path));
     else if (!echo_area && !path.empty())
-      table.add_base_in_use(path);
+      table.add_base_in_use(found_in(reader, line, path), output_file);
   }
   return !reader.failed();
 }
