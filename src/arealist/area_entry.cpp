@@ -30,6 +30,14 @@ std::string_view strtrim(std::string_view text, char ch) {
   return text;
 }
 
+std::string_view area_tag_of(std::string_view line) {
+  std::size_t start = 0;
+  while (start < line.size() && is_blank(line[start])) ++start;
+  // Space and tab are below 0x21, as few other bytes of a tag are.
+  std::size_t blank = find_byte(line.data(), start, line.size(), 0x21, is_blank);
+  return line.substr(start, blank - start);
+}
+
 bool split_area_line(std::string_view line, AreaEntry& entry) {
   line = trim_blanks(line);
   // Space and tab are below 0x21, as few other bytes of a tag are.

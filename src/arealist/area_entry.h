@@ -39,6 +39,9 @@ inline std::string_view trim_blanks(std::string_view text) {
 // No real tag begins with one of them.
 inline bool starts_comment(char c) { return c == ';' || c == '%' || c == '#'; }
 
+// The tag of a bone line: its first word, as split_area_line finds it.
+std::string_view area_tag_of(std::string_view line);
+
 // Splits one bone line (without its line end) into tag and description: the
 // tag ends at the first space or tab. A lone "-" between the tag and the
 // description is the list's layout ("TAG - Description") and not part of

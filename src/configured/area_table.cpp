@@ -42,12 +42,7 @@ void grow(std::vector<std::uint32_t>& slots, HashOf hash_of) {
   }
 }
 
-// The tag of a list line, as the list's reader splits it.
-std::string_view tag_of_line(std::string_view line) {
-  AreaEntry entry;
-  split_area_line(line, entry);
-  return entry.tag;
-}
+std::string_view tag_of_line(std::string_view line) { return area_tag_of(line); }
 
 }  // namespace
 
@@ -67,33 +62,43 @@ AreaTable::Spot AreaTable::keep(FoundText text, std::size_t source) {
   return spot(kCopy, std::min<std::uint64_t>(text.text.size(), kLongSize), at);
 }
 
-std::string_view AreaTable::text_of(Spot at, std::uint32_t hash, bool in_line) const {
+std::string_view AreaTable::text_of(Spot at, bool in_line) const {
   std::size_t source = source_of(at);
+  std::string_view text;
   if (source == kCopy) {
     const char* start = copies_.data() + offset_of(at);
-    std::size_t size = size_of(at) < kLongSize ? size_of(at) : std::strlen(start);
-    std::string_view text(start, size);
-    return in_line ? tag_of_line(text) : text;
+    text = std::string_view(start, size_of(at) < kLongSize ? size_of(at) : std::strlen(start));
+  } else if (!sources_.read(source, offset_of(at), size_of(at), text)) {
+    if (!broken_) broken_ = source;
+    return {};
   }
-  std::string_view text;
-  bool read = sources_.read(source, offset_of(at), size_of(at), text);
-  if (read && in_line) text = tag_of_line(text);
+  return in_line ? tag_of_line(text) : text;
+}
+
+std::string_view AreaTable::checked_text_of(Spot at, std::uint32_t hash, bool in_line) const {
+  std::string_view text = text_of(at, in_line);
   // Bytes that no longer hash as they did are not the text found there.
-  if (read && hash_of(text) == hash) return text;
-  if (!broken_) broken_ = source;
+  if (hash_of(text) == hash) return text;
+  if (!broken_) broken_ = source_of(at);
   return {};
 }
 
 bool AreaTable::same_tag(const Area& area, std::string_view tag, std::uint32_t hash) const {
   if (area.tag_hash != hash) return false;
-  std::string_view held = text_of(area.tag, area.tag_hash, area.tag_in_line);
-  return !held.empty() && same_letters(held, tag);
+  std::string_view held = text_of(area.tag, area.tag_in_line);
+  if (same_letters(held, tag)) return true;
+  // Texts of one hash that differ are rare: it is told whether the file
+  // still holds the text found there, or changed.
+  checked_text_of(area.tag, hash, area.tag_in_line);
+  return false;
 }
 
 bool AreaTable::same_base(std::uint32_t base, std::string_view text, std::uint32_t hash) const {
   if (base_hashes_[base] != hash) return false;
-  std::string_view held = text_of(bases_[base], hash, false);
-  return !held.empty() && same_letters(held, text);
+  std::string_view held = text_of(bases_[base], false);
+  if (same_letters(held, text)) return true;
+  checked_text_of(bases_[base], hash, false);
+  return false;
 }
 
 // The slot that holds the area of `tag`, or the empty one where it goes.
@@ -227,28 +232,19 @@ void AreaTable::add_number(std::int32_t number) {
 }
 
 std::string_view AreaTable::tag(const Area& area) const {
-  return text_of(area.tag, area.tag_hash, area.tag_in_line);
+  return checked_text_of(area.tag, area.tag_hash, area.tag_in_line);
 }
 
 std::string_view AreaTable::base(const Area& area) const {
   if (area.base == kNoBase) return {};
-  return text_of(bases_[area.base], base_hashes_[area.base], false);
+  return checked_text_of(bases_[area.base], base_hashes_[area.base], false);
 }
 
 std::string_view AreaTable::line(const Area& area) const {
   if (!area.tag_in_line) return {};
-  Spot at = area.tag;
-  std::size_t source = source_of(at);
-  if (source == kCopy) {
-    const char* start = copies_.data() + offset_of(at);
-    return std::string_view(start, size_of(at) < kLongSize ? size_of(at) : std::strlen(start));
-  }
-  std::string_view text;
-  if (sources_.read(source, offset_of(at), size_of(at), text) &&
-      hash_of(tag_of_line(text)) == area.tag_hash)
-    return text;
-  if (!broken_) broken_ = source;
-  return {};
+  // The line is good when its tag is.
+  if (checked_text_of(area.tag, area.tag_hash, true).empty()) return {};
+  return text_of(area.tag, false);
 }
 
 void AreaTable::take_back(const Mark& mark, int file) {

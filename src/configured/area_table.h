@@ -160,7 +160,10 @@ class AreaTable {
   Spot keep(FoundText text, std::size_t source);
   // The text at a spot; for a list line, with `in_line`, its tag. Empty,
   // with the source marked broken, when its bytes are no longer there.
-  std::string_view text_of(Spot spot, std::uint32_t hash, bool in_line) const;
+  std::string_view text_of(Spot spot, bool in_line) const;
+  // The same, and empty, the source marked broken, when it no longer has
+  // the hash it was found with.
+  std::string_view checked_text_of(Spot spot, std::uint32_t hash, bool in_line) const;
   bool same_tag(const Area& area, std::string_view tag, std::uint32_t hash) const;
   bool same_base(std::uint32_t base, std::string_view text, std::uint32_t hash) const;
   std::size_t tag_slot(std::string_view tag, std::uint32_t hash) const;

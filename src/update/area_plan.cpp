@@ -137,6 +137,8 @@ int plan_update(const Settings& settings, const BoneLists& lists,
   std::int32_t next_block_number = plan.first_number;
   // A new area gets a base of its own when a file names it.
   const std::vector<const Format*> naming_bases = formats_written(settings, formats, true);
+  // The last listed area has the highest first line.
+  if (listed > 0) plan.lines_to_write.assign(plan.table.at(listed - 1).first_line + 1, 0);
   for (std::size_t index = 0; index < listed; ++index) {
     AreaTable::Area& area = plan.table.at(index);
     if (!area.chosen) continue;
@@ -146,7 +148,6 @@ int plan_update(const Settings& settings, const BoneLists& lists,
     entry.line = area.first_line;
     entry.list = static_cast<std::uint32_t>(lists.list_of_line(area.first_line));
     const Settings& list = lists.settings_of(entry);
-    plan.lines_to_write.resize(entry.line + 1);
     for (std::size_t file = 0; file < formats.size(); ++file) {
       Format& format = *formats[file];
       AreaPlan::FileState& state = plan.files[file];

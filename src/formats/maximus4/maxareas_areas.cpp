@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -175,7 +176,7 @@ class TomlReader {
     if (!in_area_) return;
     in_area_ = false;
     if (std::optional<std::int32_t> number = area_number(name_.text)) {
-      contents_.numbers.push_back(*number);
+      contents_.numbers.add(*number);
       if (!contents_.highest_number || *number > *contents_.highest_number)
         contents_.highest_number = number;
     }
@@ -200,6 +201,27 @@ class TomlReader {
 };
 
 }  // namespace
+
+void AreaNumbers::add(std::int32_t number) {
+  if (number < 0 || number >= kMostDense) {
+    far_.push_back(number);
+    far_sorted_ = false;
+    return;
+  }
+  auto at = static_cast<std::size_t>(number);
+  if (at >= dense_.size()) dense_.resize(at + 1);
+  dense_[at] = true;
+}
+
+bool AreaNumbers::has(std::int32_t number) const {
+  if (number >= 0 && number < kMostDense)
+    return static_cast<std::size_t>(number) < dense_.size() && dense_[static_cast<std::size_t>(number)];
+  if (!far_sorted_) {
+    std::sort(far_.begin(), far_.end());
+    far_sorted_ = true;
+  }
+  return std::binary_search(far_.begin(), far_.end(), number);
+}
 
 bool read_maxareas_tables(std::FILE* file, MaxAreasFile& contents, const EachMaxArea& each) {
   TextReader reader(file);

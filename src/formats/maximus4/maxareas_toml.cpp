@@ -44,16 +44,14 @@ bool append_escaped(std::string_view text, Out& out) {
 // In an update, an area that MsgArea.Ctl gets too, or has, takes the
 // number of its block there, unless the file has given that name away.
 bool block_number_of(const AreaPlan& plan, const AreaEntry& entry,
-                     const std::vector<std::int32_t>& taken, std::int32_t& number) {
+                     const AreaNumbers& taken, std::int32_t& number) {
   auto shared = plan.block_numbers.find(entry.line);
   if (shared != plan.block_numbers.end()) {
     number = shared->second;
     return true;
   }
   const AreaTable::Area* area = plan.table.find(entry.tag);
-  if (area == nullptr || !area->numbered ||
-      std::binary_search(taken.begin(), taken.end(), area->number))
-    return false;
+  if (area == nullptr || !area->numbered || taken.has(area->number)) return false;
   number = area->number;
   return true;
 }
@@ -95,6 +93,28 @@ MaxareasLayout::MaxareasLayout(const Settings& settings) : settings(settings) {
   }
 }
 
+namespace {
+
+// The description of an area's table before it is escaped, in `scratch`,
+// and how much of it fits beside the area's other strings.
+std::size_t description_room(const MaxareasLayout& layout, const AreaEntry& entry,
+                             const ShortName& name, std::size_t name_size, std::string_view base,
+                             TextBuffer& scratch) {
+  scratch.clear();
+  desc_text(layout.settings, name.written_tag, entry, scratch);
+  std::size_t others = maximus_strings_size(layout.settings, name_size, name.written_tag.size(),
+                                            maximus_path_size(base));
+  return others < kMaximusAreaStrings ? kMaximusAreaStrings - others : 0;
+}
+
+std::size_t digits_of(std::int32_t number) {
+  char digits[16];
+  return static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr -
+                                  digits);
+}
+
+}  // namespace
+
 MaxareasChanges maxareas_entry(const MaxareasLayout& layout, const AreaEntry& entry,
                                const ShortName& name, std::string_view base,
                                std::int32_t& number, TextBuffer& scratch, TextBuffer& text) {
@@ -111,11 +131,7 @@ MaxareasChanges maxareas_entry(const MaxareasLayout& layout, const AreaEntry& en
     changes.control |= append_escaped(name.written_tag, text);
   }
   text += "\"\r\ndescription = \"";
-  scratch.clear();
-  desc_text(layout.settings, name.written_tag, entry, scratch);
-  std::size_t others = maximus_strings_size(layout.settings, name_size, name.written_tag.size(),
-                                            maximus_path_size(base));
-  std::size_t room = others < kMaximusAreaStrings ? kMaximusAreaStrings - others : 0;
+  std::size_t room = description_room(layout, entry, name, name_size, base, scratch);
   changes.control |= append_escaped(scratch.view(), text, room, changes.description_cut);
   text += layout.after_description;
   changes.control |= append_escaped(name.written_tag, text);
@@ -153,8 +169,7 @@ int MaximusFormat::run(const Settings& settings, Warnings& warnings, const Stage
     number = static_cast<std::int32_t>(static_cast<std::uint32_t>(*contents.highest_number) + 1u);
   if (plan != nullptr) number = plan->first_number_after_blocks;
 
-  std::vector<std::int32_t> taken = std::move(contents.numbers);
-  std::sort(taken.begin(), taken.end());
+  const AreaNumbers& taken = contents.numbers;
 
   PerList<MaxareasLayout> layouts(mode);
   check_layout(MaxareasLayout(settings));
@@ -189,16 +204,17 @@ std::string_view MaximusFormat::description_written(const Settings& settings,
     layout_ = std::make_unique<MaxareasLayout>(settings);
   ShortName name;
   derive_tag8(entry.tag, name);
-  std::int32_t number = settings.num1;
-  text_.clear();
-  maxareas_entry(*layout_, entry, name, base, number, scratch_, text_);
-  // The description line's value, its escapes read, as the reader stores it.
-  std::string_view table = text_.view();
-  std::size_t start = table.find("\r\ndescription = \"") + 17;
-  std::size_t end = table.find("\"\r\nacs = ", start);
+  std::size_t name_size = settings.mans == 0 ? digits_of(settings.num1) : name.written_tag.size();
+  std::size_t room = description_room(*layout_, entry, name, name_size, base, scratch_);
+  // What the reader stores of the escaped value: the bytes that fit, each
+  // control byte a space.
+  std::string_view text = scratch_.view().substr(0, room);
   description_.clear();
-  for (std::size_t at = start; at < end; ++at)
-    description_ += table[at] == '\\' ? table[++at] : table[at];
+  description_.reserve(text.size());
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    description_ += (byte < 0x20 && c != '\t') || byte == 0x7F ? ' ' : c;
+  }
   return description_;
 }
 

@@ -45,6 +45,20 @@ MaxareasChanges maxareas_entry(const MaxareasLayout& layout, const AreaEntry& en
                                const ShortName& name, std::string_view base,
                                std::int32_t& number, TextBuffer& scratch, TextBuffer& text);
 
+// The numeric names of the areas of a file: a bit for each, as a numbered
+// file names its areas 1, 2, 3 and on, and a list of the few far beyond.
+class AreaNumbers {
+ public:
+  void add(std::int32_t number);
+  bool has(std::int32_t number) const;
+
+ private:
+  static constexpr std::int32_t kMostDense = 1 << 24;
+  std::vector<bool> dense_;
+  mutable std::vector<std::int32_t> far_;  // sorted when asked
+  mutable bool far_sorted_ = true;
+};
+
 // A Maximus 4 areas.toml as its BBS and editor read it: the name,
 // description, tag and path of every [[area]] table, the key of every
 // [[division]], and the highest numeric area name. `problem` says why they
@@ -59,7 +73,7 @@ struct MaxAreasFile {
   };
   std::vector<Area> areas;  // kept by read_maxareas_file only
   std::vector<std::string> divisions;
-  std::vector<std::int32_t> numbers;  // the numeric area names
+  AreaNumbers numbers;  // the numeric area names
   std::optional<std::int32_t> highest_number;
   std::string problem;
 };
@@ -141,7 +155,6 @@ class MaximusFormat final : public Format {
   MaxAreasFile planned_;  // what the update's plan read of the file
   std::unique_ptr<MaxareasLayout> layout_;  // for the descriptions written
   TextBuffer scratch_;
-  TextBuffer text_;
   std::string description_;
   WarningCount left_out_;
   WarningCount configured_;
