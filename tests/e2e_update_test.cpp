@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
+#include "configured/area_table.h"
 #include "run_tool.h"
 
 namespace {
@@ -108,6 +110,57 @@ TEST(UpdateRun, ListAThenAPlusBGivesWhatOneRunOnAPlusBGives) {
         << first_run;
     EXPECT_TRUE(outputs(twice) == outputs(once)) << first_run;
   }
+}
+
+// Two texts of `prefix` and seven letters or digits, of one short hash of
+// the table of areas.
+std::pair<std::string, std::string> texts_of_one_hash(const std::string& prefix) {
+  std::unordered_map<std::uint32_t, std::string> seen;
+  for (std::uint64_t i = 0;; ++i) {
+    std::string text = prefix;
+    for (std::uint64_t rest = i * 0x9E3779B97F4A7C15u + 12345, k = 0; k < 7; ++k, rest /= 36)
+      text += "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"[rest % 36];
+    auto [found, added] = seen.try_emplace(AreaTable::hash_of(text), text);
+    if (!added && found->second != text) return {found->second, text};
+  }
+}
+
+TEST(UpdateRun, TagsBasesAndNamesOfOneShortHashAreToldApartByTheirBytes) {
+  // Tags of eight characters or fewer are their own short names.
+  auto [tag, other_tag] = texts_of_one_hash("T");
+  auto [name, other_name] = texts_of_one_hash("B");
+  auto [base, other_base] = texts_of_one_hash("c:\\msg\\Q");
+  const std::string new_area = other_base.substr(7);
+  ASSERT_LE(new_area.size(), 8u);
+  TempDir dir;
+  dir.write("t.cfg",
+            "BONE areas.na\r\nSQCFG squish.cfg\r\nMAXAREAS areas.toml\r\nSQPATH c:\\msg\\\r\n"
+            "SQSTR -$\r\nMANS NAME\r\nORIGIN . . BBS\r\n");
+  // The files hold one of each pair: an area of the tag, one named so in
+  // the Maximus file, and a base in use.
+  const std::string squish = squish_line(tag, "c:\\msg\\" + tag, "-$") +
+                             squish_line("OLD", base, "-$");
+  dir.write("squish.cfg", squish);
+  const std::string toml = "[[area]]\r\nname = \"" + name + "\"\r\ntag = \"OTHER\"\r\n";
+  dir.write("areas.toml", toml);
+  dir.write("areas.na", dos_lines({tag + " Here", other_tag + " New", other_name + " Named",
+                                   new_area + " Based", "OLD Old"}));
+  RunResult run = run_talverin(dir, {"--update", "t.cfg"});
+  EXPECT_EQ(run.out, written("squish.cfg") + written("areas.toml"));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(dir.read("squish.cfg"),
+            squish + squish_line(other_tag, "c:\\msg\\" + other_tag, "-$") +
+                squish_line(other_name, "c:\\msg\\" + other_name, "-$") +
+                squish_line(new_area, "c:\\msg\\" + new_area, "-$"));
+  // Each new area gets a table; none is taken for the one of its hash.
+  const std::string tables = dir.read("areas.toml").substr(toml.size());
+  for (const std::string& written_tag : {tag, other_tag, other_name, new_area, std::string("OLD")})
+    EXPECT_NE(tables.find("\r\ntag = \"" + written_tag + "\"\r\n"), std::string::npos)
+        << written_tag;
+  EXPECT_EQ(run.err, summary("squish.cfg", "3 new areas, 2 already there") +
+                         summary("areas.toml", "5 new areas, 0 already there") +
+                         summary("areas.toml", "1 area that the bone file no longer lists, "
+                                               "first \"OTHER\"; nothing is removed"));
 }
 
 TEST(UpdateRun, ClashingAreasGetBasesOfTheirOwnTheSameInBothFiles) {

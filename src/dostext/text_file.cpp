@@ -104,15 +104,28 @@ bool TextReader::read_line(std::string& line) {
   bool got_byte = false;    // a byte of this line was read, dropped CRs aside
   bool text_ended = false;  // a NUL ended the text; the rest is ignored
   bool after_cr = false;    // the byte before was a dropped CR
+  // Where the line begins, and whether the text is its bytes as they are:
+  // so far no CR was dropped before a byte of the text.
+  std::uint64_t start = kNowhere;
+  bool dropped_cr = false;
+  bool intact = true;
+  auto ends = [&](bool read) {
+    if (read && intact) line_at_ = start;
+    return read;
+  };
   for (;;) {
     if (pos_ == end_ && !fill()) {
       ended_ = true;
-      return got_byte;
+      return ends(got_byte);
     }
+    if (start == kNowhere) start = buffer_at_ + pos_;
     // Ordinary bytes up to the next special one are taken as one piece.
     std::size_t run_end = find_special(buffer_.get(), pos_, end_);
     if (run_end > pos_) {
-      if (!text_ended) line.append(&buffer_[pos_], run_end - pos_);
+      if (!text_ended) {
+        line.append(&buffer_[pos_], run_end - pos_);
+        intact &= !dropped_cr;
+      }
       pos_ = run_end;
       got_byte = true;
       after_cr = false;
@@ -121,19 +134,22 @@ bool TextReader::read_line(std::string& line) {
     char c = buffer_[pos_++];
     if (c == kCtrlZ) {
       ended_ = true;
-      return got_byte;
+      return ends(got_byte);
     }
     if (c == '\r' && !after_cr) {
       after_cr = true;
+      dropped_cr = true;
       continue;
     }
     after_cr = false;
     got_byte = true;
-    if (c == '\n') return true;
-    if (c == '\0')
+    if (c == '\n') return ends(true);
+    if (c == '\0') {
       text_ended = true;
-    else if (!text_ended)
+    } else if (!text_ended) {
       line += c;  // the second of two CRs
+      intact = false;
+    }
   }
 }
 

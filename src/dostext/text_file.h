@@ -44,9 +44,9 @@ class TextReader {
   // True when reading stopped at a read error rather than at the end.
   bool failed() const { return failed_; }
 
-  // Where in the file the line that next_line showed last begins, when the
-  // file holds its text byte for byte there (it was shown in place);
-  // kNowhere when reading took bytes out of it, or read_line read it.
+  // Where in the file the line read last begins, when the file holds its
+  // text byte for byte there; kNowhere when reading took a byte out of the
+  // middle of it.
   std::uint64_t line_at() const { return line_at_; }
 
   // The kind of text of the file: a UTF-16 or UTF-32 byte order mark, or a

@@ -56,6 +56,43 @@ TEST(TextReader, AppliesTheDosTextRules) {
   for (const ReadCase& c : cases) EXPECT_EQ(read_lines(c.bytes), c.lines);
 }
 
+// Where each line lies in the bytes, as the reader tells it (npos: it does
+// not), checked to hold the line's text there.
+std::vector<std::size_t> places_of_lines(const std::string& bytes) {
+  std::FILE* file = std::tmpfile();
+  std::fwrite(bytes.data(), 1, bytes.size(), file);
+  std::rewind(file);
+  TextReader reader(file);
+  std::vector<std::size_t> places;
+  std::string_view line;
+  while (reader.next_line(line)) {
+    if (reader.line_at() == kNowhere) {
+      places.push_back(std::string::npos);
+      continue;
+    }
+    auto at = static_cast<std::size_t>(reader.line_at());
+    EXPECT_EQ(bytes.substr(at, line.size()), line) << bytes;
+    places.push_back(at);
+  }
+  return places;
+}
+
+TEST(TextReader, TellsWhereTheFileHoldsALineByteForByte) {
+  constexpr std::size_t kNot = std::string::npos;
+  const std::pair<std::string, std::vector<std::size_t>> cases[] = {
+      {"A\r\nBC\r\nD", {0, 3, 7}},
+      {"\xEF\xBB\xBF" "A\nB\n", {3, 5}},  // after a byte order mark
+      {"A\rB\nC\n", {kNot, 4}},       // a CR dropped inside the line
+      {"A\r\r\nB", {kNot, 4}},        // the second of two CRs stays
+      {"A\0B\nC\r\x1A"s, {0, 4}},     // the text ends at NUL and at Ctrl-Z
+  };
+  for (const auto& [bytes, places] : cases) EXPECT_EQ(places_of_lines(bytes), places) << bytes;
+  // Lines across the pieces the reader reads.
+  std::string many;
+  for (int i = 0; i < 40000; ++i) many += "LINE" + std::to_string(i) + "\r\n";
+  for (std::size_t place : places_of_lines(many)) EXPECT_NE(place, kNot);
+}
+
 TEST(TextReader, ReadsLinesLongerThanItsBufferWhole) {
   std::string long_line(200000, 'x');
   EXPECT_EQ(read_lines(long_line + "\r\nB"),
