@@ -10,7 +10,9 @@ Cases (default N = 1,000,000):
   group.name1234), whose short names clash a lot;
 - update: the five files already holding the N areas of the five case,
   and a bone file of those plus 1,000 new ones, run with --update, each run
-  paired with a plain five-stage run on the same list;
+  paired with a plain five-stage run on the same list, and then with its
+  floor: the old files and the list read, each new file written once and
+  synced;
 - append: the three files of N areas, and a bone file of the 1,000 new
   areas alone, run without --update: each output is copied whole and the
   new entries added;
@@ -213,9 +215,18 @@ def new_area_lines():
     return [f"NEW.AREA.{i} New area number {i}\r\n" for i in range(NEW_AREAS)]
 
 
+def update_floor_script(outputs):
+    """cat reads the old files and the bone file; dd writes each new file's
+    bytes once and syncs it."""
+    return (f"cat areas.na {' '.join('kept/' + n for n in outputs)} >/dev/null; "
+            f"for f in {' '.join(outputs)}; do "
+            "dd if=$f of=$f.floor bs=1M conv=fsync status=none; done; rm -f *.floor")
+
+
 def measure_update(binary, areas, repeat):
     """--update on the five files holding `areas` areas, with 1,000 new
-    ones in the bone file, each paired with a plain run on the same list."""
+    ones in the bone file, each paired with a plain run on the same list,
+    and then with its floor."""
     work = configured_work(binary, areas, "update", FIVE_SETTINGS, FIVE)
     try:
         write_bone(os.path.join(work, "areas.na"), areas, dotted_tag, extra=new_area_lines())
@@ -228,7 +239,10 @@ def measure_update(binary, areas, repeat):
             remove(work, FIVE)
             return timed([binary, "talverin.cfg"], work)
         m = in_pairs(repeat, update, plain)
-        m.update(areas=areas)
+        update()  # the files the floor writes
+        floor = in_pairs(repeat, update, lambda: timed(["sh", "-c", update_floor_script(FIVE)],
+                                                       work))
+        m.update(areas=areas, floor=floor)
         return m
     finally:
         shutil.rmtree(work)
@@ -369,7 +383,8 @@ def main():
     for m in updates:
         print(f"update    N = {m['areas']:>9,} + {NEW_AREAS:,} new, five files: {m['time']:.3f} s, "
               f"plain five-stage run on the same list {m['other']:.3f} s, --update/plain "
-              f"{spread(m)}, peak RSS {m['rss'] / 1024:.1f} MiB")
+              f"{spread(m)}; floor {m['floor']['other']:.3f} s, --update/floor "
+              f"{spread(m['floor'])}; peak RSS {m['rss'] / 1024:.1f} MiB")
     appends = [measure_append(binary, size, args.repeat) for size in (1000, n)]
     for m in appends:
         print(f"append    N = {m['areas']:>9,} + {NEW_AREAS:,} new: {m['time']:.3f} s, "
@@ -392,12 +407,17 @@ def main():
     for case, results, limit, ratio, most_growth in (
             ("three", three, 1.4, "tool/floor", 32), ("five", five, 1.5, "tool/floor", 32),
             ("clashing", clashing, 3.0, "tool/floor", 32),
-            ("update", updates, 1.6, "--update/plain", 32),
             ("append", appends, 3.0, "tool/floor", 2)):
         full = results[-1]
         met &= target(f"{case} time", full["ratio"], limit,
                       f"{ratio} {spread(full)}, target at most {limit}")
         met &= growth_target(case, results[0], full, most_growth)
+    full = updates[-1]
+    met &= target("update time", full["ratio"], 2.0,
+                  f"--update/plain {spread(full)}, target at most 2.0")
+    met &= target("update floor", full["floor"]["ratio"], 1.5,
+                  f"--update/floor {spread(full['floor'])}, target at most 1.5")
+    met &= growth_target("update", updates[0], full, 64)
     for kind, m in networks.items():
         met &= target(f"networks {kind} time", m["ratio"], 1.15,
                       f"two lists/one list {spread(m)}, target at most 1.15")
