@@ -12,13 +12,6 @@ inline char to_upper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// True when both texts are the same but for the case of their letters.
-inline bool same_letters(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (to_upper(a[i]) != to_upper(b[i])) return false;
-  return true;
-}
 
 inline std::string upper_case(std::string_view text) {
   std::string upper(text);
@@ -36,6 +29,23 @@ inline std::uint64_t upper_case_word(std::uint64_t word) {
   std::uint64_t past_z = low + kOnes * (0x80 - 'z' - 1);
   std::uint64_t lower = from_a & ~past_z & ~word & kHighBits;
   return word ^ (lower >> 2);
+}
+
+// True when both texts are the same but for the case of their letters;
+// compared eight bytes at a time.
+inline bool same_letters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  std::size_t at = 0;
+  for (; at + 8 <= a.size(); at += 8) {
+    std::uint64_t word_a;
+    std::uint64_t word_b;
+    std::memcpy(&word_a, a.data() + at, 8);
+    std::memcpy(&word_b, b.data() + at, 8);
+    if (word_a != word_b && upper_case_word(word_a) != upper_case_word(word_b)) return false;
+  }
+  for (; at < a.size(); ++at)
+    if (to_upper(a[at]) != to_upper(b[at])) return false;
+  return true;
 }
 
 // A hash of the text in upper case, eight bytes at a time; never 0.

@@ -240,10 +240,10 @@ std::string_view AreaTable::base(const Area& area) const {
   return checked_text_of(bases_[area.base], base_hashes_[area.base], false);
 }
 
-std::string_view AreaTable::line(const Area& area) const {
+std::string_view AreaTable::line(const Area& area, bool confirmed) const {
   if (!area.tag_in_line) return {};
   // The line is good when its tag is.
-  if (checked_text_of(area.tag, area.tag_hash, true).empty()) return {};
+  if (!confirmed && checked_text_of(area.tag, area.tag_hash, true).empty()) return {};
   return text_of(area.tag, false);
 }
 

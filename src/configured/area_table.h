@@ -131,8 +131,10 @@ class AreaTable {
   // that fails.
   std::string_view tag(const Area& area) const;
   std::string_view base(const Area& area) const;
-  // The list line of an area whose tag lies in one; empty for none.
-  std::string_view line(const Area& area) const;
+  // The list line of an area whose tag lies in one; empty for none. Right
+  // after a look found the area by its tag, which read the line back
+  // already, `confirmed` spares checking it again.
+  std::string_view line(const Area& area, bool confirmed = false) const;
 
   // The index of the area that the last look found or added.
   std::size_t last_index() const { return last_found_; }

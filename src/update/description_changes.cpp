@@ -21,8 +21,9 @@ const HeldDescription* DescriptionCheck::held_of(const AreaTable& table, std::si
 
 void DescriptionCheck::compare(const AreaTable& table, File& file, const AreaTable::Area& area,
                                std::string_view held) {
+  // The reader has just found the area by its tag, which confirmed it.
   AreaEntry entry;
-  std::string_view line = table.line(area);
+  std::string_view line = table.line(area, true);
   if (line.empty() || !split_area_line(line, entry)) return;
   entry.line = area.first_line;
   entry.list = static_cast<std::uint32_t>(lists_.list_of_line(area.first_line));

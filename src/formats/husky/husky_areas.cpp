@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ascii/letter_case.h"
+#include "dostext/byte_scan.h"
 #include "dostext/text_file.h"
 #include "formats/husky/husky_cfg.h"
 #include "host/host_files.h"
@@ -23,8 +24,8 @@ std::string_view without_comment(std::string_view line) {
 
 std::string_view next_word(std::string_view& rest) {
   rest = trim_blanks(rest);
-  std::size_t end = 0;
-  while (end < rest.size() && !is_blank(rest[end])) ++end;
+  // Space and tab are below 0x21, as few other bytes of a word are.
+  std::size_t end = find_byte(rest.data(), 0, rest.size(), 0x21, is_blank);
   std::string_view word = rest.substr(0, end);
   rest.remove_prefix(end);
   return word;

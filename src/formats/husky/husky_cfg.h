@@ -27,9 +27,8 @@ inline bool husky_takes_tag(std::string_view tag) {
 // blank before it and a blank or the end after it; npos for none.
 inline std::size_t husky_comment_start(std::string_view line) {
   auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  for (std::size_t at = 1; at < line.size(); ++at)
-    if (line[at] == '#' && blank(line[at - 1]) && (at + 1 == line.size() || blank(line[at + 1])))
-      return at;
+  for (std::size_t at = line.find('#', 1); at != std::string_view::npos; at = line.find('#', at + 1))
+    if (blank(line[at - 1]) && (at + 1 == line.size() || blank(line[at + 1]))) return at;
   return std::string_view::npos;
 }
 
