@@ -10,7 +10,7 @@ const HeldDescription* DescriptionCheck::held_of(const AreaTable& table, std::si
   file.format = format;
   file.held = [this, &file, &table](std::size_t index, std::string_view description) {
     // The first entry of a tag is the one its reader takes.
-    if (index >= file.compared.size()) file.compared.resize(index + 1, false);
+    if (index >= file.compared.size()) file.compared.resize(std::max(index + 1, table.size()));
     if (file.compared[index]) return;
     file.compared[index] = true;
     const AreaTable::Area& area = table.at(index);

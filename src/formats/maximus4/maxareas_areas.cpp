@@ -26,6 +26,14 @@ bool read_string(std::string_view& text, std::string& value, bool& raw) {
   if (text.empty() || text[0] != '"') return false;
   value.clear();
   raw = true;
+  // Most strings hold no escape: their value is all up to the next quote.
+  std::size_t quote = text.find('"', 1);
+  if (quote != std::string_view::npos &&
+      text.substr(1, quote - 1).find('\\') == std::string_view::npos) {
+    value.assign(text.substr(1, quote - 1));
+    text.remove_prefix(quote + 1);
+    return true;
+  }
   std::size_t run = 1;  // where the bytes not yet taken begin
   for (std::size_t at = 1; at < text.size(); ++at) {
     char c = text[at];

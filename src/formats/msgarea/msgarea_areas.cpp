@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -97,8 +98,7 @@ bool read_msgarea_areas(std::FILE* file, AreaTable& table, int output_file,
 }
 
 std::string_view msgarea_value_text(std::string_view value) {
-  std::size_t end = 0;
-  while (end < value.size() && value[end] != ';' && value[end] != '%') ++end;
+  std::size_t end = std::min(value.find(';'), value.find('%'));
   return trim_blanks(value.substr(0, end));
 }
 
