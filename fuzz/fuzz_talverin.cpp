@@ -348,11 +348,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> unread;
     check(read_husky_areas(open_text(bone_text), table, 3, unread), "Husky file read");
   }
-  for (const AreaTable::Area& area : table.areas()) {
-    std::string_view tag = table.tag(area);
+  for (std::size_t index = 0; index < table.size(); ++index) {
+    const AreaTable::Area& area = table.at(index);
+    std::string tag(table.tag(area));
     check(!tag.empty(), "no empty tag");
     check(table.find(upper_case(tag)) == &area, "tag found without case");
-    std::string_view base = table.base(area);
+    std::string base(table.base(area));
     if (!base.empty()) check(table.base_in_use(base), "base in use");
   }
   return 0;

@@ -29,6 +29,12 @@ bool TextSources::name(std::size_t at, const std::string& path) {
   return file != nullptr;
 }
 
+void TextSources::forget(std::size_t at) {
+  if (!named(at)) return;
+  std::fclose(sources_[at].file);
+  sources_[at] = Source{};
+}
+
 bool TextSources::read(std::size_t at, std::uint64_t offset, std::size_t size,
                        std::string_view& bytes) {
   if (!named(at)) return false;

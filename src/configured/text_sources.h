@@ -30,6 +30,8 @@ class TextSources {
   // False when it cannot be opened or gives each byte once (a pipe, a
   // device): its texts are then kept as copies.
   bool name(std::size_t source, const std::string& path);
+  // Closes the file of a source that is no longer read.
+  void forget(std::size_t source);
   bool named(std::size_t source) const {
     return source < sources_.size() && sources_[source].file != nullptr;
   }

@@ -201,7 +201,10 @@ int plan_update(const Settings& settings, const BoneLists& lists,
         state.dropped_examples.emplace_back(plan.table.tag(area));
     }
   }
-  return kNoProblem;
+  // The stages look up only the lists' lines; the files they replace are
+  // not held open.
+  for (std::size_t file = 0; file < formats.size(); ++file) plan.table.sources().forget(file);
+  return check_sources(lists, plan);
 }
 
 int plan_append(const Settings& settings, const BoneLists& lists,
