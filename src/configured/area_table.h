@@ -44,7 +44,8 @@ inline FoundText found_in(const TextReader& reader, std::string_view line, std::
 }
 
 // Values kept in pieces of a fixed size, so that growing never needs the
-// old and the new room at once.
+// old and the new room at once; the first piece grows as a small table
+// needs.
 template <typename Value>
 class Pieces {
  public:
@@ -52,19 +53,23 @@ class Pieces {
   Value& operator[](std::size_t at) { return pieces_[at >> kBits][at & kMask]; }
   const Value& operator[](std::size_t at) const { return pieces_[at >> kBits][at & kMask]; }
   void push_back(const Value& value) {
-    if ((size_ & kMask) == 0 && (size_ >> kBits) == pieces_.size())
-      pieces_.push_back(std::make_unique<Value[]>(kMask + 1));
-    (*this)[size_++] = value;
+    if (pieces_.empty() || pieces_.back().size() > kMask) {
+      pieces_.emplace_back();
+      if (pieces_.size() > 1) pieces_.back().reserve(kMask + 1);
+    }
+    pieces_.back().push_back(value);
+    ++size_;
   }
   void resize_down(std::size_t size) {
     size_ = size;
     pieces_.resize((size + kMask) >> kBits);
+    if (!pieces_.empty()) pieces_.back().resize(size - ((pieces_.size() - 1) << kBits));
   }
 
  private:
   static constexpr unsigned kBits = 14;
   static constexpr std::size_t kMask = (std::size_t{1} << kBits) - 1;
-  std::vector<std::unique_ptr<Value[]>> pieces_;
+  std::vector<std::vector<Value>> pieces_;
   std::size_t size_ = 0;
 };
 

@@ -53,7 +53,7 @@ class AreaNumbers {
   bool has(std::int32_t number) const;
 
  private:
-  static constexpr std::int32_t kMostDense = 1 << 24;
+  static constexpr std::int32_t kMostDense = 1 << 21;
   std::vector<bool> dense_;
   mutable std::vector<std::int32_t> far_;  // sorted when asked
   mutable bool far_sorted_ = true;
