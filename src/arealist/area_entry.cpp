@@ -64,6 +64,10 @@ bool BoneReader::read_area_entry(AreaEntry& entry) {
   std::string_view line;
   while (reader_.next_line(line)) {
     ++line_number_;
+    if (wanted_ != nullptr) {
+      std::uint64_t number = lines_before_ + line_number_;
+      if (number >= wanted_->size() || ((*wanted_)[number] & wanted_bit_) == 0) continue;
+    }
     if (!split_area_line(line, entry)) continue;
     if (entry.tag.size() == 4 && is_file_echo_line(entry)) {
       if (++file_echo_lines_.count == 1) {

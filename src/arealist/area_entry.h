@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "arealist/area_choice.h"
 #include "dostext/text_file.h"
@@ -83,6 +84,17 @@ class BoneReader {
   // Reads the next chosen area's entry. False when no area is left.
   bool read_area_entry(AreaEntry& entry);
 
+  // From now on only the lines whose byte in `wanted` (by the run's line
+  // number, this list's first line being `lines_before` + 1) has `bit` are
+  // read as entries; the others count, unsplit. `wanted` must outlive the
+  // reader. File echo lines are then not counted.
+  void only_lines(const std::vector<std::uint8_t>* wanted, std::uint8_t bit,
+                  std::uint64_t lines_before) {
+    wanted_ = wanted;
+    wanted_bit_ = bit;
+    lines_before_ = lines_before;
+  }
+
   // True when reading stopped at a read error rather than at the end.
   bool failed() const { return reader_.failed(); }
 
@@ -101,4 +113,7 @@ class BoneReader {
   const AreaChoice* choice_;
   FileEchoLines file_echo_lines_;
   std::uint64_t line_number_ = 0;
+  const std::vector<std::uint8_t>* wanted_ = nullptr;
+  std::uint8_t wanted_bit_ = 0;
+  std::uint64_t lines_before_ = 0;
 };

@@ -46,6 +46,7 @@ int ListsReader::open_list(std::size_t at) {
   std::FILE* file = open_for_reading(lists_[at].path);
   if (file == nullptr) return kCannotOpenInput;
   bone_ = std::make_unique<BoneReader>(file, choice_);
+  if (wanted_ != nullptr) bone_->only_lines(wanted_, wanted_bit_, lists_[at].lines_before);
   return text_problem(bone_->encoding());
 }
 
@@ -75,7 +76,7 @@ bool ListsReader::read_area_entry(AreaEntry& entry) {
       return false;
     }
     if (last) {
-      if (filled_at_end_ != nullptr && !filled_at_end_->filled) {
+      if (filled_at_end_ != nullptr && !filled_at_end_->filled && wanted_ == nullptr) {
         *filled_at_end_ = file_echo_lines_;
         filled_at_end_->filled = true;
       }

@@ -74,6 +74,15 @@ class ListsReader {
   // Whether the open file is one of the lists.
   bool reads(std::FILE* file) const;
 
+  // Reads as entries only the lines whose byte in `wanted`, by line number,
+  // has `bit`, as the stages of an update whose plan decided the lines
+  // each file gets; such a reading tells no file echo lines.
+  void only_lines(const std::vector<std::uint8_t>* wanted, std::uint8_t bit) {
+    wanted_ = wanted;
+    wanted_bit_ = bit;
+    if (bone_ != nullptr) bone_->only_lines(wanted, bit, lists_[at_].lines_before);
+  }
+
  private:
   int open_list(std::size_t at);
 
@@ -84,4 +93,6 @@ class ListsReader {
   std::size_t at_ = 0;
   std::unique_ptr<BoneReader> bone_;
   int problem_ = 0;
+  const std::vector<std::uint8_t>* wanted_ = nullptr;
+  std::uint8_t wanted_bit_ = 0;
 };

@@ -15,7 +15,11 @@ int StageFiles::open() {
   if (int problem = bone_->open(); problem != kNoProblem) return failed_list(problem);
   const AreaPlan* plan = run_.mode.plan;
   if (plan != nullptr && plan->files[run_.file].read_failed) return kCannotOpenOutput;
-  if (plan != nullptr && plan->update) plan_ = plan;
+  if (plan != nullptr && plan->update) {
+    plan_ = plan;
+    // The plan decided the lines the file gets: the others need no look.
+    bone_->only_lines(&plan->lines_to_write, static_cast<std::uint8_t>(1u << run_.file));
+  }
   if (!run_.mode.ready[run_.file] || !output_.open_old()) return kCannotOpenOutput;
   // Adding to the list being read would make it grow without end.
   std::FILE* old = output_.old_file();
