@@ -25,9 +25,11 @@ Cases (default N = 1,000,000):
 
 The floor of a case is the same job done by cat and dd: the bone file read
 three times, the output bytes written to each file and synced to the disk
-once, as the tool syncs each output. Runs come in pairs, the tool's run and
-its floor (or the plain run, for the update) one after the other, so that
-both see the machine alike; the figure is the median of the pairs' ratios,
+once, as the tool syncs each output. The durable-write limit of the plain
+cases is the bone file read once, the outputs' bytes written with plain
+buffered writes, then each file and the directory synced. Runs come in
+pairs, the tool's run and its floor (or the plain run, for the update) one
+after the other, so that both see the machine alike; the figure is the median of the pairs' ratios,
 printed with their spread. Peak resident memory comes from GNU time. Every
 target is printed beside the figure measured, with whether it is met.
 
@@ -155,6 +157,15 @@ def floor_script(outputs):
             "dd if=$f of=$f.floor bs=1M conv=fsync status=none; done; rm -f *.floor")
 
 
+def limit_script(outputs):
+    """The durable-write limit: cat reads the bone file once and writes
+    each output's bytes with plain buffered writes, then sync makes each
+    file and the directory durable."""
+    return ("cat areas.na >/dev/null; "
+            f"for f in {' '.join(outputs)}; do cat $f > $f.limit; done; "
+            f"sync {' '.join(n + '.limit' for n in outputs)} .; rm -f *.limit")
+
+
 def in_pairs(repeat, first, second):
     """Runs `first` and `second` one after the other `repeat` times. Returns
     the median of first's times over second's, the lowest and highest such
@@ -181,6 +192,8 @@ def measure(binary, areas, repeat, make_tag, settings, outputs):
                 return timed([binary, "talverin.cfg"], work, out)
         tool()  # warms the page cache and makes the files the floor copies
         m = in_pairs(repeat, tool, lambda: timed(["sh", "-c", floor_script(outputs)], work))
+        m["limit"] = in_pairs(repeat, tool,
+                              lambda: timed(["sh", "-c", limit_script(outputs)], work))
         m.update(areas=areas,
                  read=3 * os.path.getsize(os.path.join(work, "areas.na")),
                  written=sum(os.path.getsize(os.path.join(work, n)) for n in outputs))
@@ -336,7 +349,8 @@ def spread(m):
 
 def report(case, m):
     print(f"{case:9} N = {m['areas']:>9,}: {m['time']:.3f} s, floor {m['other']:.3f} s, "
-          f"tool/floor {spread(m)}, read {m['read'] / MIB:.1f} MiB, "
+          f"tool/floor {spread(m)}, durable-write limit {m['limit']['other']:.3f} s, "
+          f"tool/limit {spread(m['limit'])}, read {m['read'] / MIB:.1f} MiB, "
           f"wrote {m['written'] / MIB:.1f} MiB, peak RSS {m['rss'] / 1024:.1f} MiB, "
           f"{m['warnings']} warning lines")
 
@@ -412,6 +426,10 @@ def main():
         met &= target(f"{case} time", full["ratio"], limit,
                       f"{ratio} {spread(full)}, target at most {limit}")
         met &= growth_target(case, results[0], full, most_growth)
+    for case, results in (("three", three), ("five", five)):
+        limit = results[-1]["limit"]
+        met &= target(f"{case} durable-write limit", limit["ratio"], 1.25,
+                      f"tool/limit {spread(limit)}, target at most 1.25")
     full = updates[-1]
     met &= target("update time", full["ratio"], 2.0,
                   f"--update/plain {spread(full)}, target at most 2.0")
