@@ -29,8 +29,8 @@ once, as the tool syncs each output. The durable-write limit of the plain
 cases is the bone file read once, the outputs' bytes written with plain
 buffered writes, then each file and the directory synced. Runs come in
 pairs, the tool's run and its floor (or the plain run, for the update) one
-after the other, so that both see the machine alike; the figure is the median of the pairs' ratios,
-printed with their spread. Peak resident memory comes from GNU time. Every
+after the other, so that both see the machine alike; the figure is the
+median of the pairs' ratios, printed with their spread. Peak resident memory comes from GNU time. Every
 target is printed beside the figure measured, with whether it is met.
 
 Usage: bench/bench.py [--binary PATH] [--fuzzer PATH] [--areas N] [--repeat K]
