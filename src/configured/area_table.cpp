@@ -4,7 +4,6 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "arealist/area_entry.h"
 #include "ascii/letter_case.h"
 
 namespace {
@@ -27,6 +26,13 @@ std::size_t source_of(AreaTable::Spot spot) { return spot >> (kOffsetBits + kSiz
 std::uint64_t size_of(AreaTable::Spot spot) { return (spot >> kOffsetBits) & kLongSize; }
 std::uint64_t offset_of(AreaTable::Spot spot) { return spot & kOffsetMask; }
 
+// Puts index `index` into the first empty slot from `slot` on.
+void place(std::vector<std::uint32_t>& slots, std::size_t slot, std::uint32_t index) {
+  std::size_t mask = slots.size() - 1;
+  while (slots[slot] != 0) slot = (slot + 1) & mask;
+  slots[slot] = index + 1;
+}
+
 // Doubles the slots of an open-addressed table, and puts every taken slot
 // where the hash of what it holds leads.
 template <typename HashOf>
@@ -34,15 +40,9 @@ void grow(std::vector<std::uint32_t>& slots, HashOf hash_of) {
   std::vector<std::uint32_t> old = std::move(slots);
   slots.assign(old.empty() ? kFirstSlots : old.size() * 2, 0);
   std::size_t mask = slots.size() - 1;
-  for (std::uint32_t held : old) {
-    if (held == 0) continue;
-    std::size_t slot = hash_of(held - 1) & mask;
-    while (slots[slot] != 0) slot = (slot + 1) & mask;
-    slots[slot] = held;
-  }
+  for (std::uint32_t held : old)
+    if (held != 0) place(slots, hash_of(held - 1) & mask, held - 1);
 }
-
-std::string_view tag_of_line(std::string_view line) { return area_tag_of(line); }
 
 }  // namespace
 
@@ -72,7 +72,7 @@ std::string_view AreaTable::text_of(Spot at, bool in_line) const {
     if (!broken_) broken_ = source;
     return {};
   }
-  return in_line ? tag_of_line(text) : text;
+  return in_line ? area_tag_of(text) : text;
 }
 
 std::string_view AreaTable::checked_text_of(Spot at, std::uint32_t hash, bool in_line) const {
@@ -118,7 +118,7 @@ std::size_t AreaTable::add_area(FoundText tag, std::uint32_t hash, std::size_t s
                                 bool in_line) {
   // At most half the slots are taken, so that probes stay short.
   if (2 * (areas_.size() + 1) > tag_slots_.size()) grow_tags();
-  std::string_view found_tag = in_line ? tag_of_line(tag.text) : tag.text;
+  std::string_view found_tag = in_line ? area_tag_of(tag.text) : tag.text;
   std::size_t slot = tag_slot(found_tag, hash);
   if (tag_slots_[slot] == 0) {
     if (areas_.size() >= 0xFFFFFFFEu) throw std::length_error("too many areas");
@@ -134,26 +134,29 @@ std::size_t AreaTable::add_area(FoundText tag, std::uint32_t hash, std::size_t s
 
 // The files and the bone file mostly list their areas in the same order,
 // so the area after the one found last is tried first: it saves a look
-// into the slots, which lie all over memory.
+// into the slots, which lie all over memory. Its index, or kNotFound.
+std::size_t AreaTable::next_in_order(std::string_view tag, std::uint32_t hash) const {
+  std::size_t next = last_found_ + 1;
+  if (next < areas_.size() && same_tag(areas_[next], tag, hash)) return last_found_ = next;
+  return kNotFound;
+}
+
 AreaTable::Area& AreaTable::area(std::string_view tag) {
   std::uint32_t hash = hash_of(tag);
-  std::size_t next = last_found_ + 1;
-  if (next < areas_.size() && same_tag(areas_[next], tag, hash)) return areas_[last_found_ = next];
-  return areas_[add_area(tag, hash, kCopy, false)];
+  std::size_t index = next_in_order(tag, hash);
+  return areas_[index != kNotFound ? index : add_area(tag, hash, kCopy, false)];
 }
 
 AreaTable::Area& AreaTable::area_of_line(std::string_view tag, FoundText line,
                                          std::size_t source) {
   std::uint32_t hash = hash_of(tag);
-  std::size_t next = last_found_ + 1;
-  if (next < areas_.size() && same_tag(areas_[next], tag, hash)) return areas_[last_found_ = next];
-  return areas_[add_area(line, hash, source, true)];
+  std::size_t index = next_in_order(tag, hash);
+  return areas_[index != kNotFound ? index : add_area(line, hash, source, true)];
 }
 
 const AreaTable::Area* AreaTable::find(std::string_view tag) const {
   std::uint32_t hash = hash_of(tag);
-  std::size_t next = last_found_ + 1;
-  if (next < areas_.size() && same_tag(areas_[next], tag, hash)) return &areas_[last_found_ = next];
+  if (std::size_t index = next_in_order(tag, hash); index != kNotFound) return &areas_[index];
   if (tag_slots_.empty()) return nullptr;
   std::uint32_t held = tag_slots_[tag_slot(tag, hash)];
   if (held == 0) return nullptr;
@@ -164,11 +167,8 @@ const AreaTable::Area* AreaTable::find(std::string_view tag) const {
 AreaTable::Area& AreaTable::add_configured(int file, FoundText tag, FoundText base) {
   auto source = static_cast<std::size_t>(file);
   std::uint32_t hash = hash_of(tag.text);
-  std::size_t next = last_found_ + 1;
-  std::size_t index = next < areas_.size() && same_tag(areas_[next], tag.text, hash)
-                          ? (last_found_ = next)
-                          : add_area(tag, hash, source, false);
-  Area& found = areas_[index];
+  std::size_t index = next_in_order(tag.text, hash);
+  Area& found = areas_[index != kNotFound ? index : add_area(tag, hash, source, false)];
   found.files |= static_cast<std::uint8_t>(1u << file);
   if (base.text.empty()) return found;
   std::uint32_t base_hash = hash_of(base.text);
@@ -194,10 +194,7 @@ void AreaTable::grow_bases() {
 }
 
 void AreaTable::place_base(std::uint32_t index) {
-  std::size_t mask = base_slots_.size() - 1;
-  std::size_t slot = base_hashes_[index] & mask;
-  while (base_slots_[slot] != 0) slot = (slot + 1) & mask;
-  base_slots_[slot] = index + 1;
+  place(base_slots_, base_hashes_[index] & (base_slots_.size() - 1), index);
 }
 
 // Adds a base in use. A text already in use is added again rather than
@@ -247,6 +244,15 @@ std::string_view AreaTable::line(const Area& area, bool confirmed) const {
   return text_of(area.tag, false);
 }
 
+bool AreaTable::listed_entry(const Area& area, const BoneLists& lists, bool confirmed,
+                             std::string& line, AreaEntry& entry) const {
+  line = this->line(area, confirmed);
+  if (line.empty() || !split_area_line(line, entry)) return false;
+  entry.line = area.first_line;
+  entry.list = static_cast<std::uint32_t>(lists.list_of_line(area.first_line));
+  return true;
+}
+
 void AreaTable::take_back(const Mark& mark, int file) {
   auto bit = static_cast<std::uint8_t>(1u << file);
   areas_.resize_down(mark.areas);
@@ -257,13 +263,11 @@ void AreaTable::take_back(const Mark& mark, int file) {
     area.files &= static_cast<std::uint8_t>(~bit);
     if (area.base != kNoBase && area.base >= mark.bases) area.base = kNoBase;
   }
+  // The slots are laid anew for what is left.
   std::fill(tag_slots_.begin(), tag_slots_.end(), 0);
   std::size_t mask = tag_slots_.size() - 1;
-  for (std::size_t index = 0; index < areas_.size(); ++index) {
-    std::size_t slot = areas_[index].tag_hash & mask;
-    while (tag_slots_[slot] != 0) slot = (slot + 1) & mask;
-    tag_slots_[slot] = static_cast<std::uint32_t>(index + 1);
-  }
+  for (std::size_t index = 0; index < areas_.size(); ++index)
+    place(tag_slots_, areas_[index].tag_hash & mask, static_cast<std::uint32_t>(index));
   std::fill(base_slots_.begin(), base_slots_.end(), 0);
   for (std::uint32_t index = 0; index < bases_.size(); ++index) place_base(index);
   highest_number_ = mark.highest_number;

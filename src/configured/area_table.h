@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "arealist/area_entry.h"
+#include "arealist/bone_lists.h"
 #include "configured/text_sources.h"
 #include "dostext/text_file.h"
 
@@ -140,6 +142,10 @@ class AreaTable {
   // after a look found the area by its tag, which read the line back
   // already, `confirmed` spares checking it again.
   std::string_view line(const Area& area, bool confirmed = false) const;
+  // The entry of a listed area's first line, read back from its list into
+  // `line`, which the entry's texts show; false when there is none.
+  bool listed_entry(const Area& area, const BoneLists& lists, bool confirmed, std::string& line,
+                    AreaEntry& entry) const;
 
   // The index of the area that the last look found or added.
   std::size_t last_index() const { return last_found_; }
@@ -174,6 +180,7 @@ class AreaTable {
   bool same_tag(const Area& area, std::string_view tag, std::uint32_t hash) const;
   bool same_base(std::uint32_t base, std::string_view text, std::uint32_t hash) const;
   std::size_t tag_slot(std::string_view tag, std::uint32_t hash) const;
+  std::size_t next_in_order(std::string_view tag, std::uint32_t hash) const;
   std::size_t add_area(FoundText tag, std::uint32_t hash, std::size_t source, bool in_line);
   std::uint32_t add_base(FoundText base, std::uint32_t hash, std::size_t source);
   void grow_tags();

@@ -20,6 +20,8 @@ bool TextSources::name(std::size_t at, const std::string& path) {
   Source& source = sources_[at];
   if (source.file != nullptr) std::fclose(source.file);
   source = Source{};
+  // A named pipe is not opened, which would wait for a writer; what was
+  // opened is checked again, as the name may lead elsewhere by then.
   std::FILE* file = names_regular_file(path) ? open_for_reading(path) : nullptr;
   if (file != nullptr && !is_regular_file(file)) {
     std::fclose(file);

@@ -16,11 +16,16 @@ namespace {
 
 using namespace std::string_literals;
 
-std::vector<std::string> read_lines(const std::string& bytes) {
+// An open file that holds `bytes`, read from its start.
+std::FILE* file_of(const std::string& bytes) {
   std::FILE* file = std::tmpfile();
   std::fwrite(bytes.data(), 1, bytes.size(), file);
   std::rewind(file);
-  TextReader reader(file);
+  return file;
+}
+
+std::vector<std::string> read_lines(const std::string& bytes) {
+  TextReader reader(file_of(bytes));
   std::vector<std::string> lines;
   std::string line;
   while (reader.read_line(line)) lines.push_back(line);
@@ -59,10 +64,7 @@ TEST(TextReader, AppliesTheDosTextRules) {
 // Where each line lies in the bytes, as the reader tells it (npos: it does
 // not), checked to hold the line's text there.
 std::vector<std::size_t> places_of_lines(const std::string& bytes) {
-  std::FILE* file = std::tmpfile();
-  std::fwrite(bytes.data(), 1, bytes.size(), file);
-  std::rewind(file);
-  TextReader reader(file);
+  TextReader reader(file_of(bytes));
   std::vector<std::size_t> places;
   std::string_view line;
   while (reader.next_line(line)) {
@@ -105,10 +107,7 @@ TEST(TextReader, ReadsLinesLongerThanItsBufferWhole) {
 
 // The same lines through next_line, which shows them in place where it can.
 std::vector<std::string> next_lines(const std::string& bytes) {
-  std::FILE* file = std::tmpfile();
-  std::fwrite(bytes.data(), 1, bytes.size(), file);
-  std::rewind(file);
-  TextReader reader(file);
+  TextReader reader(file_of(bytes));
   std::vector<std::string> lines;
   std::string_view line;
   while (reader.next_line(line)) lines.emplace_back(line);

@@ -142,11 +142,9 @@ int plan_update(const Settings& settings, const BoneLists& lists,
   for (std::size_t index = 0; index < listed; ++index) {
     AreaTable::Area& area = plan.table.at(index);
     if (!area.chosen) continue;
-    // The entry of its first line, read back from the list.
-    line = plan.table.line(area);
-    split_area_line(line, entry);
-    entry.line = area.first_line;
-    entry.list = static_cast<std::uint32_t>(lists.list_of_line(area.first_line));
+    // The entry of its first line, read back from the list; a list that
+    // changed is told by the check of the sources below.
+    if (!plan.table.listed_entry(area, lists, false, line, entry)) continue;
     const Settings& list = lists.settings_of(entry);
     for (std::size_t file = 0; file < formats.size(); ++file) {
       Format& format = *formats[file];
@@ -188,7 +186,6 @@ int plan_update(const Settings& settings, const BoneLists& lists,
     warnings.check_new_base_name(entry, base_name);
     plan.table.set_base(area, list.SQPATH + base_name);
   }
-  if (int problem = check_sources(lists, plan); problem != kNoProblem) return problem;
   plan.first_number_after_blocks = next_block_number;
 
   for (std::size_t index = 0; index < plan.table.size(); ++index) {

@@ -23,10 +23,7 @@ void DescriptionCheck::compare(const AreaTable& table, File& file, const AreaTab
                                std::string_view held) {
   // The reader has just found the area by its tag, which confirmed it.
   AreaEntry entry;
-  std::string_view line = table.line(area, true);
-  if (line.empty() || !split_area_line(line, entry)) return;
-  entry.line = area.first_line;
-  entry.list = static_cast<std::uint32_t>(lists_.list_of_line(area.first_line));
+  if (!table.listed_entry(area, lists_, true, line_, entry)) return;
   std::string_view written = formats_[file.format]->description_written(
       lists_.settings_of(entry), entry, table.base(area));
   if (written == held) return;

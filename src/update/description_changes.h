@@ -61,6 +61,7 @@ class DescriptionCheck {
   const BoneLists& lists_;
   const std::vector<Format*>& formats_;
   bool all_;
+  std::string line_;  // of the area compared
   // Each file keeps its place, as its reader holds on to its callback.
   std::vector<std::unique_ptr<File>> files_;
 };
