@@ -39,11 +39,9 @@ std::string_view area_tag_of(std::string_view line) {
 }
 
 bool split_area_line(std::string_view line, AreaEntry& entry) {
-  line = trim_blanks(line);
-  // Space and tab are below 0x21, as few other bytes of a tag are.
-  std::size_t blank = find_byte(line.data(), 0, line.size(), 0x21, is_blank);
-  entry.tag = line.substr(0, blank);
-  std::string_view description = trim_blanks(line.substr(blank));
+  entry.tag = area_tag_of(line);
+  std::size_t tag_end = static_cast<std::size_t>(entry.tag.data() - line.data()) + entry.tag.size();
+  std::string_view description = trim_blanks(line.substr(tag_end));
   if (!description.empty() && description[0] == '-' &&
       (description.size() == 1 || is_blank(description[1])))
     description = trim_blanks(description.substr(1));
