@@ -11,6 +11,12 @@
 
 namespace {
 
+// A control byte other than tab, which would break the line or the screen.
+bool breaks_value(char c) {
+  auto byte = static_cast<unsigned char>(c);
+  return (byte < 0x20 && c != '\t') || byte == 0x7F;
+}
+
 // The reader takes basic strings with \" and \\ as their only escapes, and
 // passes every other byte on; a control byte other than tab would break
 // the line or the screen, and becomes a space. At most `room` bytes of the
@@ -24,8 +30,7 @@ bool append_escaped(std::string_view text, Out& out, std::size_t room, bool& cut
   if (cut) text = text.substr(0, room);
   for (char c : text) {
     if (c == '"' || c == '\\') out += '\\';
-    auto byte = static_cast<unsigned char>(c);
-    if ((byte < 0x20 && c != '\t') || byte == 0x7F) {
+    if (breaks_value(c)) {
       out += ' ';
       control = true;
     } else {
@@ -211,10 +216,7 @@ std::string_view MaximusFormat::description_written(const Settings& settings,
   std::string_view text = scratch_.view().substr(0, room);
   description_.clear();
   description_.reserve(text.size());
-  for (char c : text) {
-    auto byte = static_cast<unsigned char>(c);
-    description_ += (byte < 0x20 && c != '\t') || byte == 0x7F ? ' ' : c;
-  }
+  for (char c : text) description_ += breaks_value(c) ? ' ' : c;
   return description_;
 }
 
