@@ -74,7 +74,7 @@ Files clean_run(const Files& before, const std::string& bone,
   return outputs(dir);
 }
 
-// A named pipe that serves as the bone file: every stage that opens it
+// A named pipe that serves as the bone file: every reading that opens it
 // reads what is fed in until the far end closes, and a run can be held in
 // the middle of the list by feeding no more. A run first reads the list as
 // far as its first area, to tell a file echo list.
@@ -156,8 +156,9 @@ class Fifo {
   int fd_ = -1;
 };
 
-// The readings of the bone file in a run, in order.
-enum class Reading { kPlan, kSquish, kSqafix, kMsgarea };
+// The readings of the bone file in a run, in order: an update's plan, and
+// the one reading that all stages take their entries from side by side.
+enum class Reading { kPlan, kStages };
 
 struct KillCase {
   const char* name;
@@ -169,15 +170,11 @@ TEST(KilledRun, LeavesEveryFileAsItWasOrCompleteAndTheNextRunMendsIt) {
   if (under_runner()) GTEST_SKIP() << "a pipe of this host means nothing to the runner";
   // A plain first run into files not yet made, and a weekly update on files
   // that hold the first 1,000 areas; each killed while it reads the list,
-  // half way, after entries have gone into the new file.
+  // half way, once the new files are made.
   const KillCase cases[] = {
-      {"plain, Squish stage", false, Reading::kSquish},
-      {"plain, SqaFix stage", false, Reading::kSqafix},
-      {"plain, MsgArea.Ctl stage", false, Reading::kMsgarea},
+      {"plain, stages", false, Reading::kStages},
       {"update, plan", true, Reading::kPlan},
-      {"update, Squish stage", true, Reading::kSquish},
-      {"update, SqaFix stage", true, Reading::kSqafix},
-      {"update, MsgArea.Ctl stage", true, Reading::kMsgarea},
+      {"update, stages", true, Reading::kStages},
   };
   const std::string bone = areas(0, 4000);
   for (const KillCase& c : cases) {
@@ -193,8 +190,7 @@ TEST(KilledRun, LeavesEveryFileAsItWasOrCompleteAndTheNextRunMendsIt) {
     Files at_kill;
     options.while_running = [&](int pid) {
       fifo.serve_first_area(pid, bone);
-      for (int reading = c.update ? 0 : 1; reading < static_cast<int>(c.killed_in); ++reading)
-        fifo.serve(pid, bone);
+      if (c.update && c.killed_in == Reading::kStages) fifo.serve(pid, bone);
       fifo.open_for(pid);
       fifo.feed(bone.substr(0, bone.size() / 2));
       fifo.wait_until_drained(pid);
@@ -233,9 +229,9 @@ TEST(KilledRun, LeavesEveryFileAsItWasOrCompleteAndTheNextRunMendsIt) {
 
 TEST(KilledRun, InTheLastOfThreeListsLeavesEveryFileAsItWasOrComplete) {
   if (under_runner()) GTEST_SKIP() << "a pipe of this host means nothing to the runner";
-  // Three networks into the same files; the weekly update is killed in the
-  // SqaFix stage, half way through the last list, after the other two
-  // lists' entries have gone into the new file.
+  // Three networks into the same files; the weekly update is killed while
+  // the stages read, half way through the last list, after the other two
+  // lists' entries were read.
   auto settings = [](int net) {
     return kSettings + "BONE net" + std::to_string(net) + ".na\r\nGROUP " +
            std::string(1, static_cast<char>('A' + net)) + "\r\n";
@@ -266,7 +262,6 @@ TEST(KilledRun, InTheLastOfThreeListsLeavesEveryFileAsItWasOrComplete) {
   options.while_running = [&](int pid) {
     fifo.serve_first_area(pid, last);
     fifo.serve(pid, last);  // the plan
-    fifo.serve(pid, last);  // the Squish stage
     fifo.open_for(pid);
     fifo.feed(last.substr(0, last.size() / 2));
     fifo.wait_until_drained(pid);
@@ -278,8 +273,8 @@ TEST(KilledRun, InTheLastOfThreeListsLeavesEveryFileAsItWasOrComplete) {
     std::string now = dir.read(name);
     EXPECT_TRUE(now == before.at(name) || now == complete.at(name)) << name;
   }
-  EXPECT_EQ(dir.read("squish.cfg"), complete.at("squish.cfg"));
-  EXPECT_EQ(dir.read("sqafix.cfg"), before.at("sqafix.cfg"));
+  // No stage puts its file in place before the reading has ended.
+  for (const std::string& name : kOutputs) EXPECT_EQ(dir.read(name), before.at(name)) << name;
 
   // The next run, with no cleanup, gives what one clean run gives.
   fs::remove(dir.path() / "net2.na");
@@ -288,17 +283,23 @@ TEST(KilledRun, InTheLastOfThreeListsLeavesEveryFileAsItWasOrComplete) {
   EXPECT_TRUE(outputs(dir) == complete);
 }
 
-// How often a traced run makes each of these calls.
+// How often a traced run makes each of these calls, on the thread that
+// makes it most often: the tracer counts the calls of each thread on its
+// own, and kills the run where the first thread makes its n-th.
 std::map<std::string, int> count_calls(const std::string& trace) {
-  std::map<std::string, int> counts;
+  std::map<std::pair<std::string, std::string>, int> by_thread;
   std::istringstream in(trace);
   for (std::string line; std::getline(in, line);) {
-    // "PID  name(args) = result"
+    // "PID  name(args) = result"; a call that another thread's line cut in
+    // two goes on in a line "PID  <... name resumed>", which is no call.
     std::size_t name = line.find_first_not_of("0123456789 ");
     std::size_t paren = line.find('(', name);
-    if (name == std::string::npos || paren == std::string::npos) continue;
-    ++counts[line.substr(name, paren - name)];
+    if (name == std::string::npos || paren == std::string::npos || line[name] == '<') continue;
+    ++by_thread[{line.substr(0, name), line.substr(name, paren - name)}];
   }
+  std::map<std::string, int> counts;
+  for (const auto& [thread_call, count] : by_thread)
+    counts[thread_call.second] = std::max(counts[thread_call.second], count);
   return counts;
 }
 
@@ -389,7 +390,7 @@ TEST(OverlappingRuns, TheSecondIsRefusedAndNoAreaIsDoubled) {
     dry = run_talverin(dir, {"--dry-run", "--update", "t.cfg"});
     fifo.feed(bone.substr(bone.size() / 2));
     fifo.end();
-    for (int stage = 0; stage < 3; ++stage) fifo.serve(pid, bone);
+    fifo.serve(pid, bone);  // the stages' one reading
   };
   RunResult first = run_talverin(dir, {"--update", "first.cfg"}, options);
   EXPECT_EQ(second.out, cannot_open("Squish config file", "squish.cfg") + kBusy +

@@ -33,36 +33,51 @@ struct LinePair {
 
 // Only areas that some file gets can repeat or share a message base; only
 // those whose base some file names can have a name DOS cannot use.
-void Warnings::add_record(const AreaEntry& entry, const ShortName& name) {
+void Warnings::add_record(Records& records, const AreaEntry& entry, const ShortName& name) {
   if (!reach_.written(entry.tag)) return;
   if (entry.line > kLastRecordedLine) {
-    lines_past_records_ = true;
+    records.past_last_line = true;
     return;
   }
-  areas_.push_back({pack(name.tag8), static_cast<std::uint32_t>(upper_case_hash(entry.tag) >> 32),
+  records.areas.push_back({pack(name.tag8), static_cast<std::uint32_t>(upper_case_hash(entry.tag) >> 32),
                     static_cast<std::uint32_t>(entry.line)});
 }
 
-void Warnings::count_short_name(const AreaEntry& entry, std::string_view name) {
+void Warnings::count_short_name(WarningCount& found, const AreaEntry& entry,
+                                std::string_view name) {
   if (!reach_.base_named(entry.tag)) return;
-  if (!is_dos_file_name(name) && bad_short_names_.add())
-    bad_short_names_.first = shown(name) + " of " + shown(entry.tag) + at_line(entry.line);
+  if (!is_dos_file_name(name) && found.add())
+    found.first = shown(name) + " of " + shown(entry.tag) + at_line(entry.line);
 }
 
 void Warnings::check_area_left_out(int stage, const AreaEntry& entry) {
-  derive_tag8(entry.tag, other_name_);
-  record_area(stage, entry, other_name_);
-  check_short_name(stage, entry, other_name_.tag8);
+  ShortName& name = other_name(stage);
+  derive_tag8(entry.tag, name);
+  record_area(stage, entry, name);
+  check_short_name(stage, entry, name.tag8);
 }
 
 void Warnings::record_area_without_base(int stage, const AreaEntry& entry) {
   // Only when no stage before has recorded the areas.
-  if (records_by_ != kNone && records_by_ != stage) return;
-  derive_tag8(entry.tag, other_name_);
-  record_area(stage, entry, other_name_);
+  Records* records = records_.of(stage);
+  if (records == nullptr) return;
+  ShortName& name = other_name(stage);
+  derive_tag8(entry.tag, name);
+  add_record(*records, entry, name);
 }
 
-void Warnings::plan_decides_bases() { records_by_ = names_by_ = kPlan; }
+// The plan takes the records and the short names before any stage can.
+void Warnings::plan_decides_bases() {
+  records_.of(kPlan);
+  bad_short_names_.of(kPlan);
+}
+
+void Warnings::forget_stages_after(int stage) {
+  records_.forget_stages_after(stage);
+  eight_bit_tags_.forget_stages_after(stage);
+  left_out_of_tosser_files_.forget_stages_after(stage);
+  bad_short_names_.forget_stages_after(stage);
+}
 
 void Warnings::check_repeat(const AreaEntry& entry, std::uint64_t first_line,
                             std::string_view first_tag) {
@@ -82,15 +97,14 @@ void Warnings::check_new_base_name(const AreaEntry& entry, std::string_view name
   check_short_name(kPlan, entry, name);
 }
 
-void Warnings::count_tag_bytes(const AreaEntry& entry) {
+void Warnings::count_tag_bytes(WarningCount& found, const AreaEntry& entry) {
   bool printable = std::all_of(entry.tag.begin(), entry.tag.end(),
                                [](char c) { return c >= 0x21 && c <= 0x7E; });
-  eight_bit_tags_.add_area(entry, !printable);
+  found.add_area(entry, !printable);
 }
 
 void Warnings::leave_out_of_tosser_files(int stage, const AreaEntry& entry) {
-  if (tosser_left_out_by_ == kNone) tosser_left_out_by_ = stage;
-  left_out_of_tosser_files_.add_area(entry, tosser_left_out_by_ == stage);
+  if (WarningCount* found = left_out_of_tosser_files_.of(stage)) found->add_area(entry);
 }
 
 // Puts the areas of one message base next to each other, each group ordered
@@ -139,7 +153,7 @@ void Warnings::report_repeats_and_clashes(std::FILE* out) {
   // Grouped by message base, and within a group by tag. A tag seen before
   // repeats an area; each other tag of a group clashes with the group's
   // earliest.
-  std::vector<AreaRecord>& areas = areas_;
+  std::vector<AreaRecord>& areas = records_.found().areas;
   group_by_name(areas.data(), areas.data() + areas.size(), 56);
   // The clashes shown, the first in bone file order, and how many there are.
   std::vector<LinePair> clashes;
@@ -197,7 +211,7 @@ void Warnings::report_repeats_and_clashes(std::FILE* out) {
   }
   // Areas are recorded for the repeats whenever a stage read them; message
   // bases clash only where a stage wrote them.
-  if (names_by_ == kNone) {
+  if (!bad_short_names_.made()) {
     clashes.clear();
     clash_count = 0;
   }
@@ -242,7 +256,7 @@ void Warnings::report_repeats_and_clashes(std::FILE* out) {
                            shown(lists_[lists_.list_of_line(clashes[i].first)].settings->SQPATH +
                                  std::string(name.tag8)));
   }
-  if (lines_past_records_)
+  if (records_.found().past_last_line)
     print_warning(out, "tags that repeat and message bases that areas share are looked for up to "
                        "line " + std::to_string(kLastRecordedLine) + " of the bone file only");
   if (clash_count > 0)
@@ -280,17 +294,17 @@ void Warnings::report_areas(std::FILE* out) {
                            shown(file_echo_lines_.first_tag) +
                            at_line(file_echo_lines_.first_line));
   report_repeats_and_clashes(out);
-  eight_bit_tags_.print(out,
+  eight_bit_tags_.found().print(out,
                         "tags with bytes outside printable ASCII, which the other systems that "
                         "match areas by tag may read in another code page");
-  left_out_of_tosser_files_.print(out,
+  left_out_of_tosser_files_.found().print(out,
                                   "areas left out of the Squish and SqaFix files because their "
                                   "tag has 64 characters or more, more than Squish reads of a "
                                   "word");
 }
 
 void Warnings::report_short_names(std::FILE* out) const {
-  bad_short_names_.print(out,
+  bad_short_names_.found().print(out,
                          "short names that DOS cannot use as a file name (a device name, or a "
                          "character DOS forbids)");
 }

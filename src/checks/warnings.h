@@ -5,6 +5,8 @@
 // that is written and not the exit status.
 #pragma once
 
+#include <atomic>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -34,7 +36,9 @@ class Warnings {
   // Stages are known by the index of their output file. The areas of the
   // bone file are recorded by the first stage that reads them, and their
   // short names checked by the first that names their bases; each call
-  // below from another stage is passed over.
+  // below from another stage is passed over. Stages may call side by side,
+  // each from a thread of its own: what the run reports is what the first
+  // stage alone found, as when they run one after another.
 
   // An area a stage writes, with the short name of its tag: its tag bytes,
   // its record and its short name.
@@ -50,8 +54,7 @@ class Warnings {
   void record_area_without_base(int stage, const AreaEntry& entry);
   // Counts a tag with a byte outside printable ASCII.
   void check_tag_bytes(int stage, const AreaEntry& entry) {
-    if (tags_by_ == kNone) tags_by_ = stage;
-    if (tags_by_ == stage) count_tag_bytes(entry);
+    if (WarningCount* found = eight_bit_tags_.of(stage)) count_tag_bytes(*found, entry);
   }
   // Counts an area left out of the Squish and SqaFix files, once.
   void leave_out_of_tosser_files(int stage, const AreaEntry& entry);
@@ -63,8 +66,14 @@ class Warnings {
   void plan_decides_bases();
   void check_repeat(const AreaEntry& entry, std::uint64_t first_line, std::string_view first_tag);
   void check_new_base_name(const AreaEntry& entry, std::string_view name);
-  // The stage number the plan uses for what it checks itself.
+  // The stage number the plan uses for what it checks itself, and the
+  // most stages a run has.
   static constexpr int kPlan = -2;
+  static constexpr int kMostStages = 8;
+
+  // When the stages ran side by side and a list failed that of `stage`:
+  // what the stages after it found is passed over, as if they had not run.
+  void forget_stages_after(int stage);
 
   // For the readings of the bone file: the file echo lines of the list,
   // filled in by the first reading that reaches its end.
@@ -77,7 +86,42 @@ class Warnings {
   void report_short_names(std::FILE* out) const;
 
  private:
-  static constexpr int kNone = -1;
+  // What one kind of check finds, kept by the first stage that makes the
+  // check. Each stage keeps what it finds until an earlier stage is known
+  // to make the check too; once the stages have ended, the earliest
+  // stage's is the run's.
+  template <typename Found>
+  class FirstStageFinds {
+   public:
+    // Where the stage puts what it finds; nullptr when an earlier stage
+    // makes the check.
+    Found* of(int stage) {
+      int earliest = earliest_.load(std::memory_order_relaxed);
+      while (stage < earliest &&
+             !earliest_.compare_exchange_weak(earliest, stage, std::memory_order_relaxed)) {
+      }
+      std::size_t slot = slot_of(stage);
+      if (stage <= earliest) return &found_[slot];
+      if (!dropped_[slot]) found_[slot] = Found{};
+      dropped_[slot] = true;
+      return nullptr;
+    }
+    // Once the stages have ended: whether a stage made the check, and what
+    // the earliest found (nothing, kept for the plan, when none did).
+    bool made() const { return earliest_.load() != kNoStage; }
+    Found& found() { return found_[slot_of(made() ? earliest_.load() : kPlan)]; }
+    const Found& found() const { return found_[slot_of(made() ? earliest_.load() : kPlan)]; }
+    void forget_stages_after(int stage) {
+      if (earliest_.load() > stage) earliest_ = kNoStage;
+    }
+
+   private:
+    static constexpr int kNoStage = INT_MAX;
+    static std::size_t slot_of(int stage) { return static_cast<std::size_t>(stage - kPlan); }
+    std::atomic<int> earliest_{kNoStage};
+    Found found_[kMostStages - kPlan];
+    bool dropped_[kMostStages - kPlan] = {};
+  };
 
   // One area of the bone file: its short name in upper case, packed into a
   // number, its tag in upper case as a hash, and its line, in 16 bytes, so
@@ -88,6 +132,10 @@ class Warnings {
     std::uint32_t line;
   };
   static constexpr std::uint64_t kLastRecordedLine = 0xFFFFFFFFu;
+  struct Records {
+    std::vector<AreaRecord> areas;
+    bool past_last_line = false;  // areas after kLastRecordedLine
+  };
 
   // The first of the bone file's lines with a tag that a later line
   // repeats, and the first such later line.
@@ -102,29 +150,24 @@ class Warnings {
   // The calls of the stages that do not record or check are passed over
   // here, without a call.
   void record_area(int stage, const AreaEntry& entry, const ShortName& name) {
-    if (records_by_ == kNone) records_by_ = stage;
-    if (records_by_ == stage) add_record(entry, name);
+    if (Records* records = records_.of(stage)) add_record(*records, entry, name);
   }
   void check_short_name(int stage, const AreaEntry& entry, std::string_view name) {
-    if (names_by_ == kNone) names_by_ = stage;
-    if (names_by_ == stage) count_short_name(entry, name);
+    if (WarningCount* found = bad_short_names_.of(stage)) count_short_name(*found, entry, name);
   }
-  void add_record(const AreaEntry& entry, const ShortName& name);
+  // A short name for an area that the stage derives none for.
+  ShortName& other_name(int stage) { return other_names_[static_cast<std::size_t>(stage - kPlan)]; }
+  void add_record(Records& records, const AreaEntry& entry, const ShortName& name);
   void report_list_repeats(std::FILE* out) const;
-  void count_short_name(const AreaEntry& entry, std::string_view name);
-  void count_tag_bytes(const AreaEntry& entry);
+  void count_short_name(WarningCount& found, const AreaEntry& entry, std::string_view name);
+  static void count_tag_bytes(WarningCount& found, const AreaEntry& entry);
   static void group_by_name(AreaRecord* begin, AreaRecord* end, int shift);
   void report_repeats_and_clashes(std::FILE* out);
 
   const BoneLists& lists_;
   AreaReach reach_;
-  int records_by_ = kNone;
-  int names_by_ = kNone;
-  int tosser_left_out_by_ = kNone;
-  int tags_by_ = kNone;
-  std::vector<AreaRecord> areas_;
-  bool lines_past_records_ = false;  // areas after kLastRecordedLine
-  ShortName other_name_;  // of an area that a stage derives no short name for
+  FirstStageFinds<Records> records_;
+  ShortName other_names_[kMostStages - kPlan];
   Repeats repeats_;
   // For --update: the areas of a list that an earlier list has, by their
   // lines and that list's line, the first few with their tag.
@@ -136,7 +179,7 @@ class Warnings {
   std::vector<ListRepeat> list_repeats_;
   std::uint64_t list_repeat_count_ = 0;
   FileEchoLines file_echo_lines_;
-  WarningCount eight_bit_tags_;
-  WarningCount left_out_of_tosser_files_;
-  WarningCount bad_short_names_;
+  FirstStageFinds<WarningCount> eight_bit_tags_;
+  FirstStageFinds<WarningCount> left_out_of_tosser_files_;
+  FirstStageFinds<WarningCount> bad_short_names_;
 };

@@ -1,6 +1,7 @@
 #include "control/program.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "arealist/area_choice.h"
@@ -14,9 +15,11 @@
 #include "formats/squish/squish_cfg.h"
 #include "host/file_replacement.h"
 #include "host/host_files.h"
+#include "host/side_by_side.h"
 #include "settings/problem.h"
 #include "settings/settings.h"
 #include "stages/format.h"
+#include "stages/shared_reading.h"
 #include "update/area_plan.h"
 #include "update/description_changes.h"
 
@@ -34,6 +37,7 @@ const MakeFormat kFormats[] = {
     make<MaximusFormat>,
 };
 static_assert(std::size(kFormats) <= kMaxOutputFiles);
+static_assert(kMaxOutputFiles <= Warnings::kMostStages);
 
 void print(std::FILE* console, const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), console);
@@ -303,6 +307,57 @@ bool refuse_file_echo_list(const BoneLists& lists, std::FILE* console) {
   return false;
 }
 
+
+// Runs the stages of `stages` side by side, each on a thread of its own,
+// on one reading of the lists that this thread reads for all of them; each
+// stage's problem state goes to `problems`. A stage that would put its
+// new file in place leaves that to the run, which does it here, one file
+// after another in the stages' order, as when the stages run in turn; it
+// says so in `commit_later`. `before_run`, by file, gets each format as it
+// was before its stage ran.
+void run_stages_side_by_side(const Settings& settings, const std::vector<int>& stages,
+                             const std::vector<Format*>& formats, Warnings& warnings,
+                             StageMode& mode, int* problems, bool* commit_later,
+                             std::vector<std::unique_ptr<Format>>& before_run) {
+  SharedReading reading(*mode.lists, mode.choice, mode.file_echo_lines,
+                        static_cast<int>(formats.size()));
+  std::uint8_t stage_bits = 0;
+  for (int file : stages) stage_bits = static_cast<std::uint8_t>(stage_bits | 1u << file);
+  if (mode.plan != nullptr && mode.plan->update)
+    reading.only_lines(&mode.plan->lines_to_write, stage_bits);
+  // The files that run no stage read nothing.
+  for (std::size_t file = 0; file < formats.size(); ++file)
+    if ((stage_bits >> file & 1u) == 0) reading.leave(static_cast<int>(file));
+  reading.open();
+  mode.reading = &reading;
+  mode.commit_later = commit_later;
+  std::vector<std::function<void()>> tasks;
+  for (int file : stages) {
+    Format* format = formats[static_cast<std::size_t>(file)];
+    before_run[static_cast<std::size_t>(file)] = format->copy();
+    tasks.push_back([&, format, file] {
+      problems[file] = format->run(settings, warnings, mode, file);
+      // A stage may end before it reads; the reading waits for it no longer.
+      reading.leave(file);
+    });
+  }
+  run_side_by_side(tasks, [&reading] { reading.read_all(); });
+  mode.reading = nullptr;
+  mode.commit_later = nullptr;
+  if (reading.open_problem() != kNoProblem || reading.problem() != kNoProblem)
+    *mode.failed_list = reading.failed_path();
+}
+
+// The stages after `file` count as not run: their formats are again as
+// they were before, and what they found for the run's warnings is passed
+// over.
+void forget_stages_after(int file, std::vector<Format*>& formats, Warnings& warnings,
+                         std::vector<std::unique_ptr<Format>>& before_run) {
+  for (std::size_t later = static_cast<std::size_t>(file) + 1; later < formats.size(); ++later)
+    if (before_run[later] != nullptr) formats[later] = before_run[later].get();
+  warnings.forget_stages_after(file);
+}
+
 }  // namespace
 
 int run_program(const std::vector<std::string>& configs, const ProgramOptions& options,
@@ -412,17 +467,31 @@ int run_program(const std::vector<std::string>& configs, const ProgramOptions& o
   }
   if (options.dry_run) mode.dry_run = console;
 
+  // Outside a dry run, whose console shows each file's entries in turn,
+  // the stages run side by side on one reading of the lists where the host
+  // can; the messages still come in the order of the stages.
+  std::vector<int> stages;
+  for (std::size_t file = 0; file < formats.size(); ++file)
+    if (!formats[file]->output(settings).empty()) stages.push_back(static_cast<int>(file));
+  bool side_by_side = !options.dry_run && stages.size() > 1 && runs_side_by_side();
+  int problems[kMaxOutputFiles] = {};
+  bool commit_later[kMaxOutputFiles] = {};
+  std::vector<std::unique_ptr<Format>> before_run(formats.size());
+  if (side_by_side)
+    run_stages_side_by_side(settings, stages, formats, warnings, mode, problems, commit_later,
+                            before_run);
+
   int status = 0;
-  for (std::size_t file = 0; file < formats.size(); ++file) {
-    Format& format = *formats[file];
+  for (int file : stages) {
+    Format& format = *formats[static_cast<std::size_t>(file)];
     const std::string& output = format.output(settings);
-    if (output.empty()) continue;
-    int problem = format.run(settings, warnings, mode, static_cast<int>(file));
+    int problem = side_by_side ? problems[file] : format.run(settings, warnings, mode, file);
+    if (commit_later[file] && !outputs[file]->commit()) problem = kCannotWriteOutput;
     if (problem == kNoProblem) {
       if (!options.dry_run) print(console, "\n " + output + " successfully written.\n");
       if (options.update) {
         print_update_summary(warnings_out, output, plan.files[file], lists);
-        if (file < description_changes.size())
+        if (static_cast<std::size_t>(file) < description_changes.size())
           print_description_changes(warnings_out, output, description_changes[file],
                                     options.dry_run);
       }
@@ -436,8 +505,12 @@ int run_program(const std::vector<std::string>& configs, const ProgramOptions& o
       const std::string& reason = outputs[file]->reason();
       if (!reason.empty()) print(console, "\n" + reason);
     }
-    // Without its bone file no later stage can run.
-    if (report_bone_problem(console, problem, failed_list)) break;
+    // Without its bone file no later stage can run: what the later ones
+    // did side by side is passed over.
+    if (report_bone_problem(console, problem, failed_list)) {
+      if (side_by_side) forget_stages_after(file, formats, warnings, before_run);
+      break;
+    }
   }
   report_warnings(warnings_out, warnings, formats);
   name_lines_of(nullptr);

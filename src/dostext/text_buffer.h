@@ -6,9 +6,30 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 class TextBuffer {
  public:
+  TextBuffer() = default;
+  TextBuffer(const TextBuffer& other) { append(other.view()); }
+  TextBuffer& operator=(const TextBuffer& other) {
+    if (this != &other) {
+      clear();
+      append(other.view());
+    }
+    return *this;
+  }
+  TextBuffer(TextBuffer&& other) noexcept
+      : room_(std::move(other.room_)),
+        capacity_(std::exchange(other.capacity_, 0)),
+        size_(std::exchange(other.size_, 0)) {}
+  TextBuffer& operator=(TextBuffer&& other) noexcept {
+    room_ = std::move(other.room_);
+    capacity_ = std::exchange(other.capacity_, 0);
+    size_ = std::exchange(other.size_, 0);
+    return *this;
+  }
+
   void append(std::string_view text) {
     if (text.size() > capacity_ - size_) grow(text.size());
     if (!text.empty()) std::memcpy(room_.get() + size_, text.data(), text.size());

@@ -30,6 +30,8 @@ enum class ReportPart { kBeforeShortNames, kAfterShortNames, kLast };
 class Format {
  public:
   virtual ~Format() = default;
+  // The format as it is now, with what it has counted so far.
+  virtual std::unique_ptr<Format> copy() const = 0;
 
   // The settings keyword of its file, and the path it names; empty: the
   // stage is not run.

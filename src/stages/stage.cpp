@@ -6,24 +6,32 @@
 
 StageFiles::~StageFiles() {
   writer_.reset();
-  if (run_.mode.dry_run == nullptr) output_.abandon();
+  if (run_.mode.reading != nullptr) run_.mode.reading->leave(run_.file);
+  bool left_to_run = run_.mode.commit_later != nullptr && run_.mode.commit_later[run_.file];
+  if (run_.mode.dry_run == nullptr && !left_to_run) output_.abandon();
 }
 
 int StageFiles::open() {
-  bone_ = std::make_unique<ListsReader>(*run_.mode.lists, run_.mode.choice,
-                                        run_.mode.file_echo_lines);
-  if (int problem = bone_->open(); problem != kNoProblem) return failed_list(problem);
+  SharedReading* reading = run_.mode.reading;
+  if (reading == nullptr) {
+    bone_ = std::make_unique<ListsReader>(*run_.mode.lists, run_.mode.choice,
+                                          run_.mode.file_echo_lines);
+    if (int problem = bone_->open(); problem != kNoProblem) return failed_list(problem);
+  } else if (int problem = reading->open_problem(); problem != kNoProblem) {
+    return problem;
+  }
   const AreaPlan* plan = run_.mode.plan;
   if (plan != nullptr && plan->files[run_.file].read_failed) return kCannotOpenOutput;
   if (plan != nullptr && plan->update) {
     plan_ = plan;
     // The plan decided the lines the file gets: the others need no look.
-    bone_->only_lines(&plan->lines_to_write, static_cast<std::uint8_t>(1u << run_.file));
+    if (bone_ != nullptr)
+      bone_->only_lines(&plan->lines_to_write, static_cast<std::uint8_t>(1u << run_.file));
   }
   if (!run_.mode.ready[run_.file] || !output_.open_old()) return kCannotOpenOutput;
   // Adding to the list being read would make it grow without end.
   std::FILE* old = output_.old_file();
-  if (old != nullptr && bone_->reads(old)) return refuse_bone_file();
+  if (old != nullptr && reads_list(old)) return refuse_bone_file();
 
   if (run_.mode.dry_run != nullptr) {
     std::string header = "\n " + run_.output_path + ": " +
@@ -40,15 +48,21 @@ int StageFiles::open() {
   FileReplacement::Start start = output_.start_new();
   if (start == FileReplacement::Start::kCannotMake) return kCannotOpenOutput;
   // A device has no old file to tell it from the bone file by.
-  if (bone_->reads(output_.new_file())) return refuse_bone_file();
+  if (reads_list(output_.new_file())) return refuse_bone_file();
   if (start == FileReplacement::Start::kCannotCopy) return kCannotWriteOutput;
   writer_ = std::make_unique<TextWriter>(output_.new_file(), old);
   return kNoProblem;
 }
 
 int StageFiles::failed_list(int problem) {
-  if (run_.mode.failed_list != nullptr) *run_.mode.failed_list = bone_->failed_path();
+  // A shared reading names its failed list once the stages have ended.
+  if (run_.mode.failed_list != nullptr && bone_ != nullptr)
+    *run_.mode.failed_list = bone_->failed_path();
   return problem;
+}
+
+bool StageFiles::reads_list(std::FILE* file) {
+  return bone_ != nullptr ? bone_->reads(file) : run_.mode.reading->reads(file);
 }
 
 int StageFiles::refuse_bone_file() {
@@ -58,7 +72,8 @@ int StageFiles::refuse_bone_file() {
 
 bool StageFiles::next_entry(AreaEntry& entry, std::optional<std::string_view>& base) {
   if (writer_ == nullptr) return false;
-  while (bone_->read_area_entry(entry)) {
+  SharedReading* reading = run_.mode.reading;
+  while (reading != nullptr ? reading->next(run_.file, entry) : bone_->read_area_entry(entry)) {
     if (plan_ == nullptr) return true;
     const AreaTable::Area* area = plan_->area_to_write(run_.file, entry);
     if (area == nullptr) continue;
@@ -71,7 +86,9 @@ bool StageFiles::next_entry(AreaEntry& entry, std::optional<std::string_view>& b
 int StageFiles::finish() {
   // A list changed since the run found its repeats may hold one unseen.
   bool changed = writer_ != nullptr && run_.known != nullptr && !run_.known->same_list();
-  int read_problem = bone_->problem() != kNoProblem ? failed_list(bone_->problem())
+  int list_problem =
+      bone_ != nullptr ? bone_->problem() : run_.mode.reading->problem_of(run_.file);
+  int read_problem = list_problem != kNoProblem ? failed_list(list_problem)
                      : changed                      ? failed_list(kCannotReadInput)
                                                     : kNoProblem;
   bool written = writer_ == nullptr || writer_->finish();
@@ -82,6 +99,10 @@ int StageFiles::finish() {
   if (problem != kNoProblem || !adds) {
     output_.abandon();
     return problem;
+  }
+  if (run_.mode.commit_later != nullptr) {
+    run_.mode.commit_later[run_.file] = true;
+    return kNoProblem;
   }
   return output_.commit() ? kNoProblem : kCannotWriteOutput;
 }

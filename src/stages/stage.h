@@ -17,6 +17,7 @@
 #include "dostext/text_file.h"
 #include "host/file_replacement.h"
 #include "stages/plan.h"
+#include "stages/shared_reading.h"
 
 // How the stages of a run work, besides their files.
 struct StageMode {
@@ -25,6 +26,12 @@ struct StageMode {
   const BoneLists* lists = nullptr;
   // The path of the list that failed a stage, for its message.
   std::string* failed_list = nullptr;
+  // When the stages run side by side: the one reading of the lists that
+  // they all take their entries from; nullptr: each stage reads them.
+  SharedReading* reading = nullptr;
+  // Then too, by file: whether its stage left the new file to be put in
+  // place by the run, which does so for each file in the stages' order.
+  bool* commit_later = nullptr;
   // For --update and dry runs: what each file gets; nullptr: every area.
   const AreaPlan* plan = nullptr;
   // The areas of the bone file the run is limited to; nullptr: all.
@@ -88,7 +95,8 @@ class StageFiles {
   StageFiles(const StageFiles&) = delete;
   StageFiles& operator=(const StageFiles&) = delete;
 
-  // Opens the bone file, then the old output and its replacement. An output
+  // Opens the bone file (or joins the run's one reading of it), then the
+  // old output and its replacement. An output
   // that could not be locked, that is the bone file itself, or that the
   // plan could not read, counts as one that cannot be opened. Returns the
   // problem state.
@@ -112,11 +120,13 @@ class StageFiles {
   int refuse_bone_file();
   // A list failed with `problem`: names it for the message.
   int failed_list(int problem);
+  // Whether the open file is one of the lists.
+  bool reads_list(std::FILE* file);
 
   const StageRun& run_;
   FileReplacement& output_;
   const AreaPlan* plan_ = nullptr;  // when it decides the entries
-  std::unique_ptr<ListsReader> bone_;
+  std::unique_ptr<ListsReader> bone_;  // none when the reading is shared
   std::unique_ptr<TextWriter> writer_;  // none when nothing is to be written
 };
 

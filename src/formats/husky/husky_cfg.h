@@ -71,6 +71,7 @@ bool read_husky_description(std::string_view line, std::string& description);
 
 class HuskyFormat final : public Format {
  public:
+  std::unique_ptr<Format> copy() const override { return std::make_unique<HuskyFormat>(*this); }
   const char* keyword() const override { return "HPTCFG"; }
   const std::string& output(const Settings& settings) const override { return settings.HPTCFG; }
   const char* file_kind() const override { return "Husky config file"; }

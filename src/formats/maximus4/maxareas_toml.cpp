@@ -205,8 +205,7 @@ int MaximusFormat::run(const Settings& settings, Warnings& warnings, const Stage
 
 std::string_view MaximusFormat::description_written(const Settings& settings,
                                                     const AreaEntry& entry, std::string_view base) {
-  if (layout_ == nullptr || &layout_->settings != &settings)
-    layout_ = std::make_unique<MaxareasLayout>(settings);
+  if (!layout_ || &layout_->settings != &settings) layout_.emplace(settings);
   ShortName name;
   derive_tag8(entry.tag, name);
   std::size_t name_size = settings.mans == 0 ? digits_of(settings.num1) : name.written_tag.size();

@@ -109,6 +109,7 @@ void read_maxareas_known_tags(const std::string& path, bool tags, bool names, Kn
 
 class MaximusFormat final : public Format {
  public:
+  std::unique_ptr<Format> copy() const override { return std::make_unique<MaximusFormat>(*this); }
   const char* keyword() const override { return "MAXAREAS"; }
   const std::string& output(const Settings& settings) const override { return settings.MAXAREAS; }
   const char* file_kind() const override { return "Maximus areas file"; }
@@ -153,7 +154,7 @@ class MaximusFormat final : public Format {
 
  private:
   MaxAreasFile planned_;  // what the update's plan read of the file
-  std::unique_ptr<MaxareasLayout> layout_;  // for the descriptions written
+  std::optional<MaxareasLayout> layout_;  // for the descriptions written
   TextBuffer scratch_;
   std::string description_;
   WarningCount left_out_;

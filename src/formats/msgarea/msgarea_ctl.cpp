@@ -129,9 +129,10 @@ int MsgareaFormat::run(const Settings& settings, Warnings& warnings, const Stage
 
 std::string_view MsgareaFormat::description_written(const Settings& settings,
                                                     const AreaEntry& entry, std::string_view) {
-  derive_tag8(entry.tag, name_);
+  ShortName name;
+  derive_tag8(entry.tag, name);
   scratch_.clear();
-  append_desc_value(settings, name_, entry, scratch_);
+  append_desc_value(settings, name, entry, scratch_);
   return msgarea_value_text(scratch_.view());
 }
 

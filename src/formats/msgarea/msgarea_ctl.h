@@ -82,6 +82,7 @@ std::string_view msgarea_value_text(std::string_view value);
 
 class MsgareaFormat final : public Format {
  public:
+  std::unique_ptr<Format> copy() const override { return std::make_unique<MsgareaFormat>(*this); }
   const char* keyword() const override { return "MSGCTL"; }
   const std::string& output(const Settings& settings) const override { return settings.MSGCTL; }
   const char* file_kind() const override { return "MsgArea.Ctl file"; }
@@ -122,7 +123,6 @@ class MsgareaFormat final : public Format {
                   std::string_view area_name);
 
   bool named_ = false;
-  ShortName name_;  // for the descriptions written
   TextBuffer scratch_;
   WarningCount left_out_;
   WarningCount desc_cuts_;

@@ -40,6 +40,7 @@ bool read_sqafix_areas(std::FILE* file, AreaTable& table, int output_file,
 
 class SqafixFormat final : public Format {
  public:
+  std::unique_ptr<Format> copy() const override { return std::make_unique<SqafixFormat>(*this); }
   const char* keyword() const override { return "SQACFG"; }
   const std::string& output(const Settings& settings) const override { return settings.SQACFG; }
   const char* file_kind() const override { return "SqaFix config file"; }

@@ -26,6 +26,7 @@ bool read_squish_areas(std::FILE* file, AreaTable& table, int output_file);
 
 class SquishFormat final : public Format {
  public:
+  std::unique_ptr<Format> copy() const override { return std::make_unique<SquishFormat>(*this); }
   const char* keyword() const override { return "SQCFG"; }
   const std::string& output(const Settings& settings) const override { return settings.SQCFG; }
   const char* file_kind() const override { return "Squish config file"; }

@@ -1,0 +1,51 @@
+// Work that runs side by side: where the host has threads here, each stage
+// of a run makes and writes its file on a thread of its own while one
+// thread reads the list for all of them. Hosts without threads here
+// (Windows, built with win32 threads) run the stages one after another.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// Whether run_side_by_side runs its tasks at once.
+bool runs_side_by_side();
+
+// Runs each of `tasks` on a thread of its own and `here` on the calling
+// thread, and returns when all of them have ended.
+void run_side_by_side(const std::vector<std::function<void()>>& tasks,
+                      const std::function<void()>& here);
+
+// A lock that the threads of a run share, and a way to wait, with it held,
+// until another thread has changed what it guards.
+class SharedLock {
+ public:
+  SharedLock();
+  ~SharedLock();
+  SharedLock(const SharedLock&) = delete;
+  SharedLock& operator=(const SharedLock&) = delete;
+
+  void lock();
+  void unlock();
+  // With the lock held: lets go of it until another thread calls
+  // wake_all(), then holds it again. It may also return without a call, so
+  // the caller looks again at what it waits for.
+  void wait();
+  void wake_all();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// Holds a shared lock for as long as it lives.
+class Held {
+ public:
+  explicit Held(SharedLock& lock) : lock_(lock) { lock_.lock(); }
+  ~Held() { lock_.unlock(); }
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+
+ private:
+  SharedLock& lock_;
+};

@@ -1,0 +1,165 @@
+#include "stages/shared_reading.h"
+
+#include "settings/problem.h"
+
+namespace {
+
+// A batch is full at this many entries or bytes of text, whichever comes
+// first; a longer line makes a batch of its own.
+constexpr std::size_t kBatchEntries = 1024;
+constexpr std::size_t kBatchText = 256 * 1024;
+
+// Where `part` starts in `text`, when it lies in it.
+bool offset_in(std::string_view text, std::string_view part, std::size_t& at) {
+  if (part.empty()) {
+    at = 0;
+    return true;
+  }
+  const char* start = text.data();
+  if (part.data() < start || part.data() + part.size() > start + text.size()) return false;
+  at = static_cast<std::size_t>(part.data() - start);
+  return true;
+}
+
+}  // namespace
+
+SharedReading::SharedReading(const BoneLists& lists, const AreaChoice* choice,
+                             FileEchoLines* file_echo_lines, int files)
+    : reader_(lists, choice, file_echo_lines),
+      stages_(static_cast<std::size_t>(files)),
+      reading_stages_(files) {}
+
+void SharedReading::only_lines(const std::vector<std::uint8_t>* wanted, std::uint8_t bits) {
+  reader_.only_lines(wanted, bits);
+}
+
+int SharedReading::open() {
+  Held held(reader_lock_);
+  open_problem_ = reader_.open();
+  return open_problem_;
+}
+
+bool SharedReading::fill(Batch& batch) {
+  bool more = true;
+  batch.entries.clear();
+  batch.places.clear();
+  batch.text.clear();
+  Held held(reader_lock_);
+  AreaEntry entry;
+  while (batch.entries.size() < kBatchEntries && batch.text.size() < kBatchText) {
+    more = reader_.read_area_entry(entry);
+    if (!more) break;
+    // The tag and description lie in the line; should one not, it is kept
+    // after it.
+    Batch::Place place{0, 0, batch.text.size()};
+    batch.text += entry.text;
+    std::size_t at = 0;
+    if (offset_in(entry.text, entry.tag, at)) {
+      place.tag_at = place.text_at + at;
+    } else {
+      place.tag_at = batch.text.size();
+      batch.text += entry.tag;
+    }
+    if (offset_in(entry.text, entry.description, at)) {
+      place.description_at = place.text_at + at;
+    } else {
+      place.description_at = batch.text.size();
+      batch.text += entry.description;
+    }
+    batch.places.push_back(place);
+    batch.entries.push_back(entry);
+  }
+  std::string_view text = batch.text;
+  for (std::size_t at = 0; at < batch.entries.size(); ++at) {
+    AreaEntry& kept = batch.entries[at];
+    const Batch::Place& place = batch.places[at];
+    kept.text = text.substr(place.text_at, kept.text.size());
+    kept.tag = text.substr(place.tag_at, kept.tag.size());
+    kept.description = text.substr(place.description_at, kept.description.size());
+  }
+  return more;
+}
+
+void SharedReading::read_all() {
+  if (open_problem_ != kNoProblem) return;
+  for (std::uint64_t number = 0;; ++number) {
+    Batch& batch = batches_[number % kBatches];
+    {
+      Held held(lock_);
+      while (batch.readers_left > 0 && reading_stages_ > 0) lock_.wait();
+      if (reading_stages_ == 0) {
+        done_ = true;
+        return;
+      }
+    }
+    bool more = fill(batch);
+    Held held(lock_);
+    if (!batch.entries.empty()) {
+      batch.readers_left = reading_stages_;
+      published_ = number + 1;
+    }
+    if (!more) {
+      problem_ = reader_.problem();
+      done_ = true;
+    }
+    lock_.wake_all();
+    if (!more) return;
+  }
+}
+
+// With lock_ held.
+void SharedReading::pass(Stage& stage) {
+  if (!stage.holds) return;
+  stage.holds = false;
+  Batch& batch = batches_[stage.batch % kBatches];
+  if (--batch.readers_left == 0) lock_.wake_all();
+  ++stage.batch;
+  stage.next = 0;
+}
+
+bool SharedReading::next(int file, AreaEntry& entry) {
+  Stage& stage = stages_[static_cast<std::size_t>(file)];
+  if (stage.left || stage.at_end) return false;
+  if (stage.holds) {
+    const Batch& batch = batches_[stage.batch % kBatches];
+    if (stage.next < batch.entries.size()) {
+      entry = batch.entries[stage.next++];
+      return true;
+    }
+  }
+  Held held(lock_);
+  pass(stage);
+  while (stage.batch >= published_ && !done_) lock_.wait();
+  if (stage.batch >= published_) {
+    stage.at_end = true;
+    return false;
+  }
+  stage.holds = true;
+  // A batch holds at least one entry.
+  entry = batches_[stage.batch % kBatches].entries[stage.next++];
+  return true;
+}
+
+void SharedReading::leave(int file) {
+  Held held(lock_);
+  Stage& stage = stages_[static_cast<std::size_t>(file)];
+  if (stage.left) return;
+  stage.left = true;
+  if (stage.at_end) return;
+  pass(stage);
+  // The batches filled since it last took one wait for it no longer.
+  for (std::uint64_t number = stage.batch; number < published_; ++number)
+    --batches_[number % kBatches].readers_left;
+  --reading_stages_;
+  lock_.wake_all();
+}
+
+int SharedReading::problem_of(int file) {
+  Held held(lock_);
+  return stages_[static_cast<std::size_t>(file)].at_end ? problem_ : open_problem_;
+}
+
+bool SharedReading::reads(std::FILE* file) {
+  Held held(reader_lock_);
+  return reader_.reads(file);
+}

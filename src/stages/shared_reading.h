@@ -1,0 +1,91 @@
+// One reading of the run's lists for every stage: the entries are read and
+// split once, into batches that each stage goes through at its own pace on
+// its own thread, and a batch is read into again once every stage has
+// passed it. So the stages see one list, even one that changes during the
+// run, and the memory held stays a few batches.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "arealist/area_entry.h"
+#include "arealist/bone_lists.h"
+#include "host/side_by_side.h"
+
+class SharedReading {
+ public:
+  // For the stages of output files `0` to `files - 1`; the others of
+  // ListsReader as it takes them. Each of the files must either read to the
+  // end or leave().
+  SharedReading(const BoneLists& lists, const AreaChoice* choice,
+                FileEchoLines* file_echo_lines, int files);
+
+  // As ListsReader::only_lines; before open().
+  void only_lines(const std::vector<std::uint8_t>* wanted, std::uint8_t bits);
+
+  // Opens the first list, before any stage reads. Returns the problem
+  // state, which every stage then meets at its start.
+  int open();
+  int open_problem() const { return open_problem_; }
+
+  // Reads the lists to their end, or to a failure, on the calling thread,
+  // while the stages take the entries. Stops early when every stage left.
+  void read_all();
+
+  // For the stage of `file`: its next entry, valid until its next call.
+  // False when no entry is left or a list failed.
+  bool next(int file, AreaEntry& entry);
+  // The stage of `file` reads no further; it may be called again.
+  void leave(int file);
+  // The problem state that the stage of `file` met: the reading's when it
+  // read to the end, else what opening the list gave.
+  int problem_of(int file);
+
+  // Once read_all() has returned: the problem state of the whole reading,
+  // and the path of the list that failed.
+  int problem() const { return problem_; }
+  const std::string& failed_path() const { return reader_.failed_path(); }
+
+  // Whether the open file is one of the lists.
+  bool reads(std::FILE* file);
+
+ private:
+  // The entries of one batch, their texts kept in `text` and the views of
+  // `entries` made when the batch is full.
+  struct Batch {
+    std::vector<AreaEntry> entries;
+    std::string text;
+    struct Place {
+      std::size_t tag_at, description_at, text_at;
+    };
+    std::vector<Place> places;
+    int readers_left = 0;  // the stages that have yet to pass it
+  };
+  // Where one stage stands.
+  struct Stage {
+    std::uint64_t batch = 0;  // the number of the batch in hand
+    std::size_t next = 0;     // its next entry
+    bool holds = false;       // whether it holds that batch
+    bool left = false;
+    bool at_end = false;
+  };
+  static constexpr std::size_t kBatches = 8;
+
+  // Reads entries into the batch until it is full; false when the lists
+  // have no more.
+  bool fill(Batch& batch);
+  void pass(Stage& stage);
+
+  ListsReader reader_;
+  SharedLock reader_lock_;  // guards reader_ against reads() while it reads
+  SharedLock lock_;         // guards what follows
+  Batch batches_[kBatches];
+  std::vector<Stage> stages_;
+  int reading_stages_;
+  std::uint64_t published_ = 0;  // batches filled
+  bool done_ = false;
+  int open_problem_ = 0;
+  int problem_ = 0;
+};
