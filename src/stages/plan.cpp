@@ -5,8 +5,18 @@ const AreaTable::Area* AreaPlan::area_to_write(int file, const AreaEntry& entry)
   if (entry.line >= lines_to_write.size() || (lines_to_write[entry.line] & bit) == 0)
     return nullptr;
   // The bone file may have changed since the plan read it.
-  const AreaTable::Area* area = table.find(entry.tag);
+  const AreaTable::Area* area = find(entry.tag);
   if (area == nullptr || area->first_line != entry.line || (area->files & bit) != 0)
     return nullptr;
   return area;
+}
+
+std::string_view AreaPlan::base_of(const AreaTable::Area& area) const {
+  Held held(lookups_);
+  return table.base(area);
+}
+
+const AreaTable::Area* AreaPlan::find(std::string_view tag) const {
+  Held held(lookups_);
+  return table.find(tag);
 }

@@ -12,6 +12,7 @@
 
 #include "arealist/area_entry.h"
 #include "configured/area_table.h"
+#include "host/side_by_side.h"
 
 struct AreaPlan {
   // What one output file holds and gains.
@@ -44,4 +45,12 @@ struct AreaPlan {
   // the base to give it; nullptr when the file has it already or an
   // earlier bone line named it.
   const AreaTable::Area* area_to_write(int file, const AreaEntry& entry) const;
+  // The base that an area to write gets, and the area of a tag, if any.
+  // The stages ask side by side: the table reads its texts back one at a
+  // time.
+  std::string_view base_of(const AreaTable::Area& area) const;
+  const AreaTable::Area* find(std::string_view tag) const;
+
+ private:
+  mutable SharedLock lookups_;
 };

@@ -77,7 +77,7 @@ bool StageFiles::next_entry(AreaEntry& entry, std::optional<std::string_view>& b
     if (plan_ == nullptr) return true;
     const AreaTable::Area* area = plan_->area_to_write(run_.file, entry);
     if (area == nullptr) continue;
-    base = plan_->table.base(*area);
+    base = plan_->base_of(*area);
     return true;
   }
   return false;

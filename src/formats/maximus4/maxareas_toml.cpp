@@ -55,7 +55,7 @@ bool block_number_of(const AreaPlan& plan, const AreaEntry& entry,
     number = shared->second;
     return true;
   }
-  const AreaTable::Area* area = plan.table.find(entry.tag);
+  const AreaTable::Area* area = plan.find(entry.tag);
   if (area == nullptr || !area->numbered || taken.has(area->number)) return false;
   number = area->number;
   return true;
