@@ -96,21 +96,24 @@ class Warnings {
     // Where the stage puts what it finds; nullptr when an earlier stage
     // makes the check.
     Found* of(int stage) {
+      Slot& own = slots_[slot_of(stage)];
+      // Once it knows, a stage looks at its own slot only, which no other
+      // thread writes.
+      if (own.dropped) return nullptr;
       int earliest = earliest_.load(std::memory_order_relaxed);
       while (stage < earliest &&
              !earliest_.compare_exchange_weak(earliest, stage, std::memory_order_relaxed)) {
       }
-      std::size_t slot = slot_of(stage);
-      if (stage <= earliest) return &found_[slot];
-      if (!dropped_[slot]) found_[slot] = Found{};
-      dropped_[slot] = true;
+      if (stage <= earliest) return &own.found;
+      own.found = Found{};
+      own.dropped = true;
       return nullptr;
     }
     // Once the stages have ended: whether a stage made the check, and what
     // the earliest found (nothing, kept for the plan, when none did).
     bool made() const { return earliest_.load() != kNoStage; }
-    Found& found() { return found_[slot_of(made() ? earliest_.load() : kPlan)]; }
-    const Found& found() const { return found_[slot_of(made() ? earliest_.load() : kPlan)]; }
+    Found& found() { return slots_[slot_of(made() ? earliest_.load() : kPlan)].found; }
+    const Found& found() const { return slots_[slot_of(made() ? earliest_.load() : kPlan)].found; }
     void forget_stages_after(int stage) {
       if (earliest_.load() > stage) earliest_ = kNoStage;
     }
@@ -118,9 +121,14 @@ class Warnings {
    private:
     static constexpr int kNoStage = INT_MAX;
     static std::size_t slot_of(int stage) { return static_cast<std::size_t>(stage - kPlan); }
-    std::atomic<int> earliest_{kNoStage};
-    Found found_[kMostStages - kPlan];
-    bool dropped_[kMostStages - kPlan] = {};
+    // A cache line of its own each, so that a stage's counting does not
+    // slow the others' looks.
+    struct alignas(64) Slot {
+      Found found;
+      bool dropped = false;
+    };
+    alignas(64) std::atomic<int> earliest_{kNoStage};
+    Slot slots_[kMostStages - kPlan];
   };
 
   // One area of the bone file: its short name in upper case, packed into a
@@ -156,7 +164,9 @@ class Warnings {
     if (WarningCount* found = bad_short_names_.of(stage)) count_short_name(*found, entry, name);
   }
   // A short name for an area that the stage derives none for.
-  ShortName& other_name(int stage) { return other_names_[static_cast<std::size_t>(stage - kPlan)]; }
+  ShortName& other_name(int stage) {
+    return other_names_[static_cast<std::size_t>(stage - kPlan)].name;
+  }
   void add_record(Records& records, const AreaEntry& entry, const ShortName& name);
   void report_list_repeats(std::FILE* out) const;
   void count_short_name(WarningCount& found, const AreaEntry& entry, std::string_view name);
@@ -167,7 +177,10 @@ class Warnings {
   const BoneLists& lists_;
   AreaReach reach_;
   FirstStageFinds<Records> records_;
-  ShortName other_names_[kMostStages - kPlan];
+  struct alignas(64) OtherName {
+    ShortName name;
+  };
+  OtherName other_names_[kMostStages - kPlan];
   Repeats repeats_;
   // For --update: the areas of a list that an earlier list has, by their
   // lines and that list's line, the first few with their tag.

@@ -28,15 +28,23 @@ bool append_escaped(std::string_view text, Out& out, std::size_t room, bool& cut
   bool control = false;
   cut = text.size() > room;
   if (cut) text = text.substr(0, room);
-  for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    if (breaks_value(c)) {
+  // The bytes written as they are go in runs.
+  std::size_t run = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    char c = text[at];
+    bool quoted = c == '"' || c == '\\';
+    if (!quoted && !breaks_value(c)) continue;
+    out += text.substr(run, at - run);
+    run = at + 1;
+    if (quoted) {
+      out += '\\';
+      out += c;
+    } else {
       out += ' ';
       control = true;
-    } else {
-      out += c;
     }
   }
+  out += text.substr(run);
   return control;
 }
 
