@@ -19,6 +19,11 @@ struct AreaEntry {
   std::uint32_t list = 0;        // of a run's several lists, the one it is of
   std::string_view text = {};    // the whole line
   std::uint64_t text_at = kNowhere;  // where its list holds the line byte for byte
+  // When a reading shared by the stages derived it once for all: the short
+  // name of its tag, as derive_tag8 gives it.
+  bool named = false;
+  std::string_view written_tag = {};
+  std::string_view tag8 = {};
 };
 
 // Removes every `ch` at the end of `text`, then every `ch` at its start.

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "arealist/area_entry.h"
+
 // The two names derive_tag8 gives a tag. They show either the tag itself,
 // which must then outlive them, or text the ShortName holds; so a ShortName
 // is not copied, and is valid until it is derived again.
@@ -23,3 +25,14 @@ struct ShortName {
 // characters loses its vowels after the first character (and the tag is
 // written in upper case), and is then cut to its first and last four.
 void derive_tag8(std::string_view tag, ShortName& name);
+
+// The short name of an entry's tag: the one the reading derived, when it
+// did, else derived now.
+inline void short_name_of(const AreaEntry& entry, ShortName& name) {
+  if (!entry.named) {
+    derive_tag8(entry.tag, name);
+    return;
+  }
+  name.written_tag = entry.written_tag;
+  name.tag8 = entry.tag8;
+}

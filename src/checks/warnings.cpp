@@ -52,7 +52,7 @@ void Warnings::count_short_name(WarningCount& found, const AreaEntry& entry,
 
 void Warnings::check_area_left_out(int stage, const AreaEntry& entry) {
   ShortName& name = other_name(stage);
-  derive_tag8(entry.tag, name);
+  short_name_of(entry, name);
   record_area(stage, entry, name);
   check_short_name(stage, entry, name.tag8);
 }
@@ -62,7 +62,7 @@ void Warnings::record_area_without_base(int stage, const AreaEntry& entry) {
   Records* records = records_.of(stage);
   if (records == nullptr) return;
   ShortName& name = other_name(stage);
-  derive_tag8(entry.tag, name);
+  short_name_of(entry, name);
   add_record(*records, entry, name);
 }
 

@@ -20,6 +20,18 @@ inline std::uint64_t bytes_below(const char* bytes, unsigned bound) {
   return (word - kOnes * bound) & ~word & kHighBits;
 }
 
+// The high bit of each of the eight bytes at `bytes` that is `c`: the
+// bytes that are below 1 once `c` is taken out of them by xor. The lowest
+// flag is always right, as above.
+inline std::uint64_t bytes_equal(const char* bytes, unsigned char c) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  word ^= kOnes * c;
+  return (word - kOnes) & ~word & kHighBits;
+}
+
 // The position of the first byte of [from, size) below `bound` for which
 // `wanted` holds, or `size`.
 template <typename Wanted>

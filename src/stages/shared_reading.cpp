@@ -51,7 +51,7 @@ bool SharedReading::fill(Batch& batch) {
     if (!more) break;
     // The tag and description lie in the line; should one not, it is kept
     // after it.
-    Batch::Place place{0, 0, batch.text.size()};
+    Batch::Place place{0, 0, batch.text.size(), 0, 0};
     batch.text += entry.text;
     std::size_t at = 0;
     if (offset_in(entry.text, entry.tag, at)) {
@@ -66,6 +66,18 @@ bool SharedReading::fill(Batch& batch) {
       place.description_at = batch.text.size();
       batch.text += entry.description;
     }
+    derive_tag8(entry.tag, name_);
+    if (name_.written_tag.data() == entry.tag.data()) {
+      place.written_tag_at = place.tag_at;
+    } else {
+      place.written_tag_at = batch.text.size();
+      batch.text += name_.written_tag;
+    }
+    place.tag8_at = batch.text.size();
+    batch.text += name_.tag8;
+    entry.named = true;
+    entry.written_tag = name_.written_tag;
+    entry.tag8 = name_.tag8;
     batch.places.push_back(place);
     batch.entries.push_back(entry);
   }
@@ -76,6 +88,8 @@ bool SharedReading::fill(Batch& batch) {
     kept.text = text.substr(place.text_at, kept.text.size());
     kept.tag = text.substr(place.tag_at, kept.tag.size());
     kept.description = text.substr(place.description_at, kept.description.size());
+    kept.written_tag = text.substr(place.written_tag_at, kept.written_tag.size());
+    kept.tag8 = text.substr(place.tag8_at, kept.tag8.size());
   }
   return more;
 }

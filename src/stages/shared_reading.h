@@ -1,5 +1,5 @@
 // One reading of the run's lists for every stage: the entries are read and
-// split once, into batches that each stage goes through at its own pace on
+// split, and the short names of their tags derived, once, into batches that each stage goes through at its own pace on
 // its own thread, and a batch is read into again once every stage has
 // passed it. So the stages see one list, even one that changes during the
 // run, and the memory held stays a few batches.
@@ -12,6 +12,7 @@
 
 #include "arealist/area_entry.h"
 #include "arealist/bone_lists.h"
+#include "arealist/tag8.h"
 #include "host/side_by_side.h"
 
 class SharedReading {
@@ -58,13 +59,14 @@ class SharedReading {
     std::vector<AreaEntry> entries;
     std::string text;
     struct Place {
-      std::size_t tag_at, description_at, text_at;
+      std::size_t tag_at, description_at, text_at, written_tag_at, tag8_at;
     };
     std::vector<Place> places;
     int readers_left = 0;  // the stages that have yet to pass it
   };
-  // Where one stage stands.
-  struct Stage {
+  // Where one stage stands, on a cache line of its own: each stage moves
+  // on at every entry, and would otherwise slow the others down.
+  struct alignas(64) Stage {
     std::uint64_t batch = 0;  // the number of the batch in hand
     std::size_t next = 0;     // its next entry
     bool holds = false;       // whether it holds that batch
@@ -79,6 +81,7 @@ class SharedReading {
   void pass(Stage& stage);
 
   ListsReader reader_;
+  ShortName name_;  // of the entry being read
   SharedLock reader_lock_;  // guards reader_ against reads() while it reads
   SharedLock lock_;         // guards what follows
   Batch batches_[kBatches];

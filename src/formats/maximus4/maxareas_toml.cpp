@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "checks/warning_text.h"
+#include "dostext/byte_scan.h"
 #include "configured/known_tags.h"
 #include "settings/problem.h"
 #include "stages/area_text.h"
@@ -15,6 +16,13 @@ namespace {
 bool breaks_value(char c) {
   auto byte = static_cast<unsigned char>(c);
   return (byte < 0x20 && c != '\t') || byte == 0x7F;
+}
+
+// Whether one of the eight bytes at `bytes` may be written otherwise than
+// as it is (a tab, which is written so, is told byte by byte).
+bool may_change(const char* bytes) {
+  return (bytes_below(bytes, 0x20) | bytes_equal(bytes, '"') | bytes_equal(bytes, '\\') |
+          bytes_equal(bytes, 0x7F)) != 0;
 }
 
 // The reader takes basic strings with \" and \\ as their only escapes, and
@@ -31,6 +39,9 @@ bool append_escaped(std::string_view text, Out& out, std::size_t room, bool& cut
   // The bytes written as they are go in runs.
   std::size_t run = 0;
   for (std::size_t at = 0; at < text.size(); ++at) {
+    // Plain text goes eight bytes at a time.
+    while (at + 8 <= text.size() && !may_change(text.data() + at)) at += 8;
+    if (at == text.size()) break;
     char c = text[at];
     bool quoted = c == '"' || c == '\\';
     if (!quoted && !breaks_value(c)) continue;
@@ -201,7 +212,7 @@ int MaximusFormat::run(const Settings& settings, Warnings& warnings, const Stage
         // A later list numbers on, from its own first number at the earliest.
         if (entry.list != list && plan == nullptr) number = std::max(number, layout.settings.num1);
         list = entry.list;
-        derive_tag8(entry.tag, name);
+        short_name_of(entry, name);
         std::string_view path = base_path(base, layout.settings.SQPATH, name.tag8, default_base);
         std::int32_t block_number = 0;
         bool of_block = plan != nullptr && block_number_of(*plan, entry, taken, block_number);

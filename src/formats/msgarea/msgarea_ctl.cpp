@@ -117,7 +117,7 @@ int MsgareaFormat::run(const Settings& settings, Warnings& warnings, const Stage
           if (entry.list != list) number = std::max(number, layout.settings.num1);
           list = entry.list;
         }
-        derive_tag8(entry.tag, name);
+        short_name_of(entry, name);
         msgarea_entry(layout, entry, name,
                       base_path(base, layout.settings.SQPATH, name.tag8, default_base), number,
                       text, lines);

@@ -29,7 +29,7 @@ int SquishFormat::run(const Settings& settings, Warnings& warnings, const StageM
                    [&](const AreaEntry& entry, std::optional<std::string_view> base,
                        TextBuffer& text) {
                      const Settings& list = settings_of(mode, entry);
-                     derive_tag8(entry.tag, name);
+                     short_name_of(entry, name);
                      std::string_view path = base_path(base, list.SQPATH, name.tag8, default_base);
                      check_area(warnings, file, entry, name, path);
                      squish_entry(list, name.written_tag, path, text);
