@@ -11,7 +11,7 @@ constexpr std::size_t kReadChunk = 1 << 18;
 // The first piece read of a file: enough for a settings file or a short
 // list, so that reading one costs no large buffer.
 constexpr std::size_t kFirstChunk = 1 << 12;
-constexpr std::size_t kWriteChunk = 1 << 20;
+constexpr std::size_t kWriteChunk = 1 << 18;
 // The first pieces of a file are written at once: a thread that writes the
 // rest while the next piece is made pays off only for long files.
 constexpr std::uint64_t kWrittenAtOnce = 4 * kWriteChunk;
