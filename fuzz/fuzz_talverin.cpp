@@ -8,9 +8,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <unistd.h>
 
 #include "arealist/area_entry.h"
 #include "arealist/bone_lists.h"
@@ -23,7 +26,9 @@
 #include "formats/msgarea/msgarea_ctl.h"
 #include "formats/sqafix/sqafix_cfg.h"
 #include "formats/squish/squish_cfg.h"
+#include "settings/problem.h"
 #include "settings/settings.h"
+#include "stages/shared_reading.h"
 
 namespace {
 
@@ -40,6 +45,26 @@ std::FILE* open_text(std::string& text) {
   std::FILE* file = fmemopen(text.data(), text.size(), "rb");
   check(file != nullptr, "fmemopen");
   return file;
+}
+
+// The bone text as a file of this process, which the shared reading of
+// the stages opens by its name; in memory where the host has such a
+// directory, since it is written for every input.
+const std::string& bone_file(const std::string& text) {
+  // Removed when the process ends.
+  struct Kept {
+    std::string path;
+    ~Kept() { std::remove(path.c_str()); }
+  };
+  static const Kept kept{
+      std::string(std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp") +
+      "/talverin-fuzz-" + std::to_string(getpid()) + ".na"};
+  const std::string& path = kept.path;
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  check(file != nullptr, "bone file made");
+  check(std::fwrite(text.data(), 1, text.size(), file) == text.size(), "bone file written");
+  check(std::fclose(file) == 0, "bone file closed");
+  return path;
 }
 
 // The text holds `count` lines, each ending in CR LF, and no other LF.
@@ -234,7 +259,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MsgareaLayout layout(settings);
   msgarea.check_shared_lines(layout);
   maximus.check_layout(maxareas_layout);
+  // The entries come as the stages get them side by side, from the one
+  // reading of the list; a direct reading of the same text, entry by entry,
+  // tells that none is lost, changed or added. The reading has room for the
+  // whole list (a batch is full at 1,024 entries or 256 KiB of text, and
+  // an entry takes a byte of the list and at most twice as many more) and
+  // is read first, on this thread, so that an input always takes one path
+  // through it.
+  Settings listed = settings;
+  listed.BONE = bone_file(bone_text);
+  BoneLists shared_lists;
+  shared_lists.add(listed);
+  SharedReading reading(shared_lists, nullptr, nullptr, 1, bone_text.size() / 256 + 2);
+  bool shared = reading.open() == kNoProblem;
   BoneReader bone(open_text(bone_text));
+  ShortName derived;
+  auto next_entry = [&](AreaEntry& entry) {
+    AreaEntry direct;
+    bool more = bone.read_area_entry(direct);
+    if (!shared) {
+      entry = direct;
+      return more;
+    }
+    bool got = reading.next(0, entry);
+    check(got == more, "the shared reading gives every entry");
+    if (!got) return false;
+    check(entry.tag == direct.tag && entry.description == direct.description &&
+              entry.line == direct.line && entry.text == direct.text,
+          "the shared reading gives the entry as it is");
+    derive_tag8(entry.tag, derived);
+    check(entry.named && entry.written_tag == derived.written_tag && entry.tag8 == derived.tag8,
+          "the shared reading derives the short name");
+    return true;
+  };
   AreaEntry entry;
   std::int32_t number = settings.num1;
   // Made once for every entry, as the stages make them, so that an input
@@ -244,89 +301,94 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TextBuffer scratch;
   std::string text;
   std::string base;
-  while (bone.read_area_entry(entry)) {
-    check(entry.tag.find(' ') == std::string::npos, "no space in a tag");
-    check(entry.description.empty() || (entry.description.front() != ' ' &&
-                                        entry.description.back() != ' '),
-          "no outer spaces in a description");
+  auto write_entries = [&] {
+    while (next_entry(entry)) {
+      check(entry.tag.find(' ') == std::string::npos, "no space in a tag");
+      check(entry.description.empty() || (entry.description.front() != ' ' &&
+                                          entry.description.back() != ' '),
+            "no outer spaces in a description");
 
-    derive_tag8(entry.tag, name);
-    check(name.tag8.size() <= 8, "tag8 holds at most 8 characters");
-    check(name.written_tag.size() == entry.tag.size(), "written tag keeps its length");
+      short_name_of(entry, name);
+      check(name.tag8.size() <= 8, "tag8 holds at most 8 characters");
+      check(name.written_tag.size() == entry.tag.size(), "written tag keeps its length");
 
-    base = settings.SQPATH;
-    base += name.tag8;
-    if (tosser_takes(entry.tag)) {
-      buffer.clear();
-      squish_entry(settings, name.written_tag, base, buffer);
-      squish.check_area(warnings, 0, entry, name, base);
-      text = buffer.view();
-      check_lines(text, 1);
-      check(starts_with(text, 0, "EchoArea " + std::string(name.written_tag) + " "),
-            "Squish tag");
-      if (name.written_tag.size() < 23)
-        check(starts_with(text, 32, base), "Squish path in column 33");
+      base = settings.SQPATH;
+      base += name.tag8;
+      if (tosser_takes(entry.tag)) {
+        buffer.clear();
+        squish_entry(settings, name.written_tag, base, buffer);
+        squish.check_area(warnings, 0, entry, name, base);
+        text = buffer.view();
+        check_lines(text, 1);
+        check(starts_with(text, 0, "EchoArea " + std::string(name.written_tag) + " "),
+              "Squish tag");
+        if (name.written_tag.size() < 23)
+          check(starts_with(text, 32, base), "Squish path in column 33");
 
-      buffer.clear();
-      SqafixFit fit = sqafix_entry(settings, entry, buffer);
-      sqafix.check_area(warnings, 1, entry, fit);
-      text = buffer.view();
-      check_lines(text, 1);
-      check(starts_with(text, 0, "EchoArea " + std::string(entry.tag) + " "), "SqaFix tag");
-      check(fit.too_long || text.size() - 2 <= kMaxSqafixLine, "SqaFix line fits");
-    } else {
-      squish.leave_out_area(warnings, 0, entry);
-      sqafix.leave_out_area(warnings, 1, entry);
+        buffer.clear();
+        SqafixFit fit = sqafix_entry(settings, entry, buffer);
+        sqafix.check_area(warnings, 1, entry, fit);
+        text = buffer.view();
+        check_lines(text, 1);
+        check(starts_with(text, 0, "EchoArea " + std::string(entry.tag) + " "), "SqaFix tag");
+        check(fit.too_long || text.size() - 2 <= kMaxSqafixLine, "SqaFix line fits");
+      } else {
+        squish.leave_out_area(warnings, 0, entry);
+        sqafix.leave_out_area(warnings, 1, entry);
+      }
+
+      if (control_file_takes(settings, entry.tag)) {
+        buffer.clear();
+        std::int32_t before = number;
+        MsgareaLines lines;
+        msgarea_entry(layout, entry, name, base, number, buffer, lines);
+        msgarea.check_area(warnings, 2, entry, name, lines);
+        check(lines.path.size() == 17 + base.size(), "the Path line is shown whole");
+        check(lines.desc.size() <= kMaxControlLine && lines.tag.size() <= kMaxControlLine,
+              "Desc and Tag lines fit");
+        text = buffer.view();
+        check_lines(text, 9);
+        check(text.find("\r\n         Path    " + base + "\r\n") != std::string::npos,
+              "MsgArea path names the Squish base");
+        if (settings.mans == 0)
+          check(static_cast<std::uint32_t>(number) - static_cast<std::uint32_t>(before) == 1u,
+                "number moves on by one");
+        else
+          check(number == before, "named areas keep the number");
+      } else {
+        msgarea.leave_out_area(entry);
+      }
+
+      if (maxareas_takes_tag(settings, entry.tag)) {
+        buffer.clear();
+        scratch.clear();
+        std::int32_t table_number = 7;
+        MaxareasChanges changes =
+            maxareas_entry(maxareas_layout, entry, name, base, table_number, scratch, buffer);
+        maximus.check_area(warnings, 4, entry, name, base, changes);
+        text = buffer.view();
+        check_lines(text, 9 + (settings.MAXDIV.empty() ? 0 : 1));
+        if (!maxareas_layout.long_line && toml_escaped_size(base) <= kMaxTomlValue)
+          check_maxareas_table(settings, text, settings.mans == 0 ? "7" : name.written_tag,
+                               name.written_tag, base, scratch.view(), changes.description_cut);
+      } else {
+        maximus.leave_out_area(entry);
+      }
+
+      if (husky_takes_tag(entry.tag)) {
+        buffer.clear();
+        husky.check_area(warnings, 3, entry, name, husky_entry(settings, entry, base, buffer));
+        text = buffer.view();
+        check_lines(text, 1);
+        if (husky_settings_clean) check_husky_line(text, entry.tag, base, entry.description);
+      } else {
+        husky.leave_out_area(entry);
+      }
     }
-
-    if (control_file_takes(settings, entry.tag)) {
-      buffer.clear();
-      std::int32_t before = number;
-      MsgareaLines lines;
-      msgarea_entry(layout, entry, name, base, number, buffer, lines);
-      msgarea.check_area(warnings, 2, entry, name, lines);
-      check(lines.path.size() == 17 + base.size(), "the Path line is shown whole");
-      check(lines.desc.size() <= kMaxControlLine && lines.tag.size() <= kMaxControlLine,
-            "Desc and Tag lines fit");
-      text = buffer.view();
-      check_lines(text, 9);
-      check(text.find("\r\n         Path    " + base + "\r\n") != std::string::npos,
-            "MsgArea path names the Squish base");
-      if (settings.mans == 0)
-        check(static_cast<std::uint32_t>(number) - static_cast<std::uint32_t>(before) == 1u,
-              "number moves on by one");
-      else
-        check(number == before, "named areas keep the number");
-    } else {
-      msgarea.leave_out_area(entry);
-    }
-
-    if (maxareas_takes_tag(settings, entry.tag)) {
-      buffer.clear();
-      scratch.clear();
-      std::int32_t table_number = 7;
-      MaxareasChanges changes =
-          maxareas_entry(maxareas_layout, entry, name, base, table_number, scratch, buffer);
-      maximus.check_area(warnings, 4, entry, name, base, changes);
-      text = buffer.view();
-      check_lines(text, 9 + (settings.MAXDIV.empty() ? 0 : 1));
-      if (!maxareas_layout.long_line && toml_escaped_size(base) <= kMaxTomlValue)
-        check_maxareas_table(settings, text, settings.mans == 0 ? "7" : name.written_tag,
-                             name.written_tag, base, scratch.view(), changes.description_cut);
-    } else {
-      maximus.leave_out_area(entry);
-    }
-
-    if (husky_takes_tag(entry.tag)) {
-      buffer.clear();
-      husky.check_area(warnings, 3, entry, name, husky_entry(settings, entry, base, buffer));
-      text = buffer.view();
-      check_lines(text, 1);
-      if (husky_settings_clean) check_husky_line(text, entry.tag, base, entry.description);
-    } else {
-      husky.leave_out_area(entry);
-    }
-  }
+    reading.leave(0);
+  };
+  if (shared) reading.read_all();
+  write_entries();
   if (std::FILE* sink = std::fopen("/dev/null", "w")) {
     warnings.report_areas(sink);
     for (const Format* format : formats)

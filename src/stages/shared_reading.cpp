@@ -24,8 +24,9 @@ bool offset_in(std::string_view text, std::string_view part, std::size_t& at) {
 }  // namespace
 
 SharedReading::SharedReading(const BoneLists& lists, const AreaChoice* choice,
-                             FileEchoLines* file_echo_lines, int files)
+                             FileEchoLines* file_echo_lines, int files, std::size_t batches)
     : reader_(lists, choice, file_echo_lines),
+      batches_(batches),
       stages_(static_cast<std::size_t>(files)),
       reading_stages_(files) {}
 
@@ -97,7 +98,7 @@ bool SharedReading::fill(Batch& batch) {
 void SharedReading::read_all() {
   if (open_problem_ != kNoProblem) return;
   for (std::uint64_t number = 0;; ++number) {
-    Batch& batch = batches_[number % kBatches];
+    Batch& batch = batches_[number % batches_.size()];
     {
       Held held(lock_);
       while (batch.readers_left > 0 && reading_stages_ > 0) lock_.wait();
@@ -125,7 +126,7 @@ void SharedReading::read_all() {
 void SharedReading::pass(Stage& stage) {
   if (!stage.holds) return;
   stage.holds = false;
-  Batch& batch = batches_[stage.batch % kBatches];
+  Batch& batch = batches_[stage.batch % batches_.size()];
   if (--batch.readers_left == 0) lock_.wake_all();
   ++stage.batch;
   stage.next = 0;
@@ -135,7 +136,7 @@ bool SharedReading::next(int file, AreaEntry& entry) {
   Stage& stage = stages_[static_cast<std::size_t>(file)];
   if (stage.left || stage.at_end) return false;
   if (stage.holds) {
-    const Batch& batch = batches_[stage.batch % kBatches];
+    const Batch& batch = batches_[stage.batch % batches_.size()];
     if (stage.next < batch.entries.size()) {
       entry = batch.entries[stage.next++];
       return true;
@@ -150,7 +151,7 @@ bool SharedReading::next(int file, AreaEntry& entry) {
   }
   stage.holds = true;
   // A batch holds at least one entry.
-  entry = batches_[stage.batch % kBatches].entries[stage.next++];
+  entry = batches_[stage.batch % batches_.size()].entries[stage.next++];
   return true;
 }
 
@@ -163,7 +164,7 @@ void SharedReading::leave(int file) {
   pass(stage);
   // The batches filled since it last took one wait for it no longer.
   for (std::uint64_t number = stage.batch; number < published_; ++number)
-    --batches_[number % kBatches].readers_left;
+    --batches_[number % batches_.size()].readers_left;
   --reading_stages_;
   lock_.wake_all();
 }

@@ -19,9 +19,11 @@ class SharedReading {
  public:
   // For the stages of output files `0` to `files - 1`; the others of
   // ListsReader as it takes them. Each of the files must either read to the
-  // end or leave().
+  // end or leave(). The reading holds at most `batches` batches at once; one
+  // with room for the whole list can be read before any stage reads, on
+  // one thread.
   SharedReading(const BoneLists& lists, const AreaChoice* choice,
-                FileEchoLines* file_echo_lines, int files);
+                FileEchoLines* file_echo_lines, int files, std::size_t batches = 8);
 
   // As ListsReader::only_lines; before open().
   void only_lines(const std::vector<std::uint8_t>* wanted, std::uint8_t bits);
@@ -73,7 +75,6 @@ class SharedReading {
     bool left = false;
     bool at_end = false;
   };
-  static constexpr std::size_t kBatches = 8;
 
   // Reads entries into the batch until it is full; false when the lists
   // have no more.
@@ -84,7 +85,7 @@ class SharedReading {
   ShortName name_;  // of the entry being read
   SharedLock reader_lock_;  // guards reader_ against reads() while it reads
   SharedLock lock_;         // guards what follows
-  Batch batches_[kBatches];
+  std::vector<Batch> batches_;
   std::vector<Stage> stages_;
   int reading_stages_;
   std::uint64_t published_ = 0;  // batches filled
