@@ -183,6 +183,50 @@ TEST(FailureRun, AWriteThatFailsPastTheFirstMegabytesLeavesTheFileAsItWas) {
   EXPECT_GT(dir.read("msgarea.ctl").size(), std::size_t{8} << 20);
 }
 
+TEST(FailureRun, AStageThatFailsWhileTheOthersWriteLeavesOnlyItsFileAsItWas) {
+  // Five files written side by side, of which MsgArea.Ctl, the largest,
+  // passes the limit some megabytes in, while the other four go on: it is
+  // left as it was, they are written whole, and the messages keep the
+  // order of the stages.
+  const std::string settings =
+      "BONE areas.na\r\nSQCFG squish.cfg\r\nSQACFG sqafix.cfg\r\nMSGCTL msgarea.ctl\r\n"
+      "HPTCFG areas.hpt\r\nMAXAREAS areas.toml\r\nSQPATH msg/\r\nGROUP A\r\nORIGIN . . BBS\r\n";
+  const Names outputs = {"squish.cfg", "sqafix.cfg", "msgarea.ctl", "areas.hpt", "areas.toml"};
+  const std::string msgarea = "% MsgArea.Ctl\r\n";
+  TempDir clean;
+  clean.write("t.cfg", settings);
+  clean.write("areas.na", many_areas(40000));
+  clean.write("msgarea.ctl", msgarea);
+  RunResult clean_run = run_talverin(clean, {"t.cfg"});
+  ASSERT_EQ(clean_run.status, 0);
+  std::uintmax_t others = 0;
+  for (const std::string& name : outputs)
+    if (name != "msgarea.ctl") others = std::max<std::uintmax_t>(others, clean.read(name).size());
+  std::uintmax_t largest = clean.read("msgarea.ctl").size();
+  ASSERT_GT(largest, others + (1 << 20));
+
+  TempDir dir;
+  dir.write("t.cfg", settings);
+  dir.write("areas.na", many_areas(40000));
+  dir.write("msgarea.ctl", msgarea);
+  RunOptions options;
+  options.file_size_limit = others + (largest - others) / 2;
+  RunResult run = run_talverin(dir, {"t.cfg"}, options);
+  EXPECT_EQ(run.out, written("squish.cfg") + written("sqafix.cfg") +
+                         "\nERROR!\nCould not write MsgArea.Ctl file\n\"msgarea.ctl\"!" +
+                         written("areas.hpt") + written("areas.toml"));
+  EXPECT_EQ(run.status, 1);
+  // The warnings are those of the clean run: every stage saw every area.
+  EXPECT_EQ(run.err, clean_run.err);
+  for (const std::string& name : outputs) {
+    if (name == "msgarea.ctl") continue;
+    EXPECT_TRUE(same_bytes(dir.read(name), clean.read(name))) << name;
+  }
+  EXPECT_TRUE(same_bytes(dir.read("msgarea.ctl"), msgarea));
+  EXPECT_EQ(dir.list(), (Names{"areas.hpt", "areas.na", "areas.toml", "msgarea.ctl",
+                               "sqafix.cfg", "squish.cfg", "t.cfg"}));
+}
+
 TEST(FailureRun, AReadErrorInTheMiddleOfTheBoneLeavesTheFileAsItWas) {
   if (under_runner()) GTEST_SKIP() << "a terminal of this host means nothing to the runner";
   TempDir dir;
@@ -218,6 +262,40 @@ TEST(FailureRun, AReadErrorInTheMiddleOfTheBoneLeavesTheFileAsItWas) {
   EXPECT_TRUE(same_bytes(dir.read("squish.cfg"), squish));
   // The run ended before the SqaFix stage, and left nothing behind.
   EXPECT_EQ(dir.list(), (Names{"squish.cfg", "t.cfg"}));
+}
+
+TEST(FailureRun, AReadErrorEndsTheRunAsIfNoLaterStageHadRun) {
+  if (under_runner()) GTEST_SKIP() << "a terminal of this host means nothing to the runner";
+  // The MsgArea.Ctl stage reads along with the Squish stage, but the read
+  // error ends the run at the Squish stage: the warning about the areas
+  // that the MsgArea.Ctl stage would count is not given.
+  const std::string settings =
+      "SQCFG squish.cfg\r\nMSGCTL msgarea.ctl\r\nDESC 1\r\nORIGIN . . BBS\r\n";
+  std::string bone_text;
+  for (int i = 0; i < 5000; ++i)
+    bone_text += "AREA" + std::to_string(i) + " Area; number " + std::to_string(i) + "\r\n";
+  const std::string comments = "Desc or Origin values with \";\" or \"%\"";
+  TempDir whole;
+  whole.write("t.cfg", "BONE areas.na\r\n" + settings);
+  whole.write("areas.na", bone_text);
+  RunResult read_whole = run_talverin(whole, {"t.cfg"});
+  ASSERT_EQ(read_whole.status, 0);
+  ASSERT_NE(read_whole.err.find(comments), std::string::npos);
+
+  TempDir dir;
+  Terminal bone;
+  dir.write("t.cfg", "BONE " + bone.path() + "\r\n" + settings);
+  RunOptions options;
+  options.while_running = [&](int pid) {
+    bone.feed(bone_text);
+    bone.wait_until_drained(pid);
+    bone.hang_up();
+  };
+  RunResult run = run_talverin(dir, {"t.cfg"}, options);
+  EXPECT_EQ(run.out, "\nERROR!\nCould not read bone file\n\"" + bone.path() + "\"!");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err.find(comments), std::string::npos) << run.err;
+  EXPECT_EQ(dir.list(), (Names{"t.cfg"}));
 }
 
 TEST(FailureRun, TheBoneFileIsNeverAppendedTo) {
