@@ -307,7 +307,6 @@ bool refuse_file_echo_list(const BoneLists& lists, std::FILE* console) {
   return false;
 }
 
-
 // Runs the stages of `stages` side by side, each on a thread of its own,
 // on one reading of the lists that this thread reads for all of them; each
 // stage's problem state goes to `problems`. A stage that would put its

@@ -20,7 +20,7 @@ bool breaks_value(char c) {
 
 // Whether one of the eight bytes at `bytes` may be written otherwise than
 // as it is (a tab, which is written so, is told byte by byte).
-bool may_change(const char* bytes) {
+inline bool may_change(const char* bytes) {
   return (bytes_below(bytes, 0x20) | bytes_equal(bytes, '"') | bytes_equal(bytes, '\\') |
           bytes_equal(bytes, 0x7F)) != 0;
 }
