@@ -155,6 +155,8 @@ AreaTable::Area& AreaTable::area_of_line(std::string_view tag, FoundText line,
 }
 
 const AreaTable::Area* AreaTable::find(std::string_view tag) const {
+  // A file that configures nothing yet is asked for every area written.
+  if (size() == 0) return nullptr;
   std::uint32_t hash = hash_of(tag);
   if (std::size_t index = next_in_order(tag, hash); index != kNotFound) return &areas_[index];
   if (tag_slots_.empty()) return nullptr;
