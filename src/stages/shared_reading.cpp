@@ -1,5 +1,6 @@
 #include "stages/shared_reading.h"
 
+#include "arealist/tag8.h"
 #include "settings/problem.h"
 
 namespace {
@@ -47,6 +48,7 @@ bool SharedReading::fill(Batch& batch) {
   batch.text.clear();
   Held held(reader_lock_);
   AreaEntry entry;
+  ShortName name;
   while (batch.entries.size() < kBatchEntries && batch.text.size() < kBatchText) {
     more = reader_.read_area_entry(entry);
     if (!more) break;
@@ -67,18 +69,18 @@ bool SharedReading::fill(Batch& batch) {
       place.description_at = batch.text.size();
       batch.text += entry.description;
     }
-    derive_tag8(entry.tag, name_);
-    if (name_.written_tag.data() == entry.tag.data()) {
+    derive_tag8(entry.tag, name);
+    if (name.written_tag.data() == entry.tag.data()) {
       place.written_tag_at = place.tag_at;
     } else {
       place.written_tag_at = batch.text.size();
-      batch.text += name_.written_tag;
+      batch.text += name.written_tag;
     }
     place.tag8_at = batch.text.size();
-    batch.text += name_.tag8;
+    batch.text += name.tag8;
     entry.named = true;
-    entry.written_tag = name_.written_tag;
-    entry.tag8 = name_.tag8;
+    entry.written_tag = name.written_tag;
+    entry.tag8 = name.tag8;
     batch.places.push_back(place);
     batch.entries.push_back(entry);
   }

@@ -12,7 +12,6 @@
 
 #include "arealist/area_entry.h"
 #include "arealist/bone_lists.h"
-#include "arealist/tag8.h"
 #include "host/side_by_side.h"
 
 class SharedReading {
@@ -56,8 +55,10 @@ class SharedReading {
 
  private:
   // The entries of one batch, their texts kept in `text` and the views of
-  // `entries` made when the batch is full.
-  struct Batch {
+  // `entries` made when the batch is full; on cache lines of its own, since
+  // the batch being filled changes at every entry while the stages read the
+  // others.
+  struct alignas(64) Batch {
     std::vector<AreaEntry> entries;
     std::string text;
     struct Place {
@@ -82,11 +83,12 @@ class SharedReading {
   void pass(Stage& stage);
 
   ListsReader reader_;
-  ShortName name_;  // of the entry being read
   SharedLock reader_lock_;  // guards reader_ against reads() while it reads
-  SharedLock lock_;         // guards what follows
-  std::vector<Batch> batches_;
+  // Looked at by every stage at every entry, and set when the reading is
+  // made: on a cache line apart from what the reader changes as it reads.
+  alignas(64) std::vector<Batch> batches_;
   std::vector<Stage> stages_;
+  alignas(64) SharedLock lock_;  // guards what follows
   int reading_stages_;
   std::uint64_t published_ = 0;  // batches filled
   bool done_ = false;
