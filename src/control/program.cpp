@@ -467,12 +467,12 @@ int run_program(const std::vector<std::string>& configs, const ProgramOptions& o
   if (options.dry_run) mode.dry_run = console;
 
   // Outside a dry run, whose console shows each file's entries in turn,
-  // the stages run side by side on one reading of the lists where the host
-  // can; the messages still come in the order of the stages.
+  // the stages run side by side on one reading of the lists; the messages
+  // still come in the order of the stages.
   std::vector<int> stages;
   for (std::size_t file = 0; file < formats.size(); ++file)
     if (!formats[file]->output(settings).empty()) stages.push_back(static_cast<int>(file));
-  bool side_by_side = !options.dry_run && stages.size() > 1 && runs_side_by_side();
+  bool side_by_side = !options.dry_run && stages.size() > 1;
   int problems[kMaxOutputFiles] = {};
   bool commit_later[kMaxOutputFiles] = {};
   std::vector<std::unique_ptr<Format>> before_run(formats.size());

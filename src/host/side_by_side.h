@@ -1,15 +1,12 @@
-// Work that runs side by side: where the host has threads here, each stage
-// of a run makes and writes its file on a thread of its own while one
-// thread reads the list for all of them. Hosts without threads here
-// (Windows, built with win32 threads) run the stages one after another.
+// Work that runs side by side: each stage of a run makes and writes its
+// file on a thread of its own while one thread reads the list for all of
+// them. Each host starts its threads in its own way (the Windows build has
+// no std::thread).
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <vector>
-
-// Whether run_side_by_side runs its tasks at once.
-bool runs_side_by_side();
 
 // Runs each of `tasks` on a thread of its own and `here` on the calling
 // thread, and returns when all of them have ended.

@@ -4,8 +4,6 @@
 #include <mutex>
 #include <thread>
 
-bool runs_side_by_side() { return true; }
-
 void run_side_by_side(const std::vector<std::function<void()>>& tasks,
                       const std::function<void()>& here) {
   std::vector<std::thread> threads;
