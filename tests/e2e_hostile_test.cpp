@@ -239,13 +239,14 @@ TEST(FailureRun, AReadErrorInTheMiddleOfTheBoneLeavesTheFileAsItWas) {
   std::string squish_at_error;
   options.while_running = [&](int pid) {
     // Enough areas for several writes of entries before the error.
-    bone.feed(many_areas(20000));
+    bone.feed(many_areas(40000));
     bone.wait_until_drained(pid);
     // The stages write what was read on threads of their own: the error
     // comes once more than a megabyte of entries is in the new file.
     auto size_made = [&] {
       std::error_code not_yet;
-      std::uintmax_t size = std::filesystem::file_size(dir.path() / "squish.cfg.talverin-new", not_yet);
+      std::uintmax_t size =
+          std::filesystem::file_size(dir.path() / "squish.cfg.talverin-new", not_yet);
       return not_yet ? 0 : size;
     };
     while ((size_at_error = size_made()) <= squish.size() + (1 << 20) && still_running(pid))
