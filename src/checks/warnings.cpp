@@ -39,8 +39,9 @@ void Warnings::add_record(Records& records, const AreaEntry& entry, const ShortN
     records.past_last_line = true;
     return;
   }
-  records.areas.push_back({pack(name.tag8), static_cast<std::uint32_t>(upper_case_hash(entry.tag) >> 32),
-                    static_cast<std::uint32_t>(entry.line)});
+  records.areas.push_back({pack(name.tag8),
+                           static_cast<std::uint32_t>(upper_case_hash(entry.tag) >> 32),
+                           static_cast<std::uint32_t>(entry.line)});
 }
 
 void Warnings::count_short_name(WarningCount& found, const AreaEntry& entry,
@@ -294,17 +295,19 @@ void Warnings::report_areas(std::FILE* out) {
                            shown(file_echo_lines_.first_tag) +
                            at_line(file_echo_lines_.first_line));
   report_repeats_and_clashes(out);
-  eight_bit_tags_.found().print(out,
-                        "tags with bytes outside printable ASCII, which the other systems that "
-                        "match areas by tag may read in another code page");
-  left_out_of_tosser_files_.found().print(out,
-                                  "areas left out of the Squish and SqaFix files because their "
-                                  "tag has 64 characters or more, more than Squish reads of a "
-                                  "word");
+  eight_bit_tags_.found().print(
+      out,
+      "tags with bytes outside printable ASCII, which the other systems that match areas by tag "
+      "may read in another code page");
+  left_out_of_tosser_files_.found().print(
+      out,
+      "areas left out of the Squish and SqaFix files because their tag has 64 characters or "
+      "more, more than Squish reads of a word");
 }
 
 void Warnings::report_short_names(std::FILE* out) const {
-  bad_short_names_.found().print(out,
-                         "short names that DOS cannot use as a file name (a device name, or a "
-                         "character DOS forbids)");
+  bad_short_names_.found().print(
+      out,
+      "short names that DOS cannot use as a file name (a device name, or a character DOS "
+      "forbids)");
 }

@@ -1,8 +1,9 @@
 // One reading of the run's lists for every stage: the entries are read and
-// split, and the short names of their tags derived, once, into batches that each stage goes through at its own pace on
-// its own thread, and a batch is read into again once every stage has
-// passed it. So the stages see one list, even one that changes during the
-// run, and the memory held stays a few batches.
+// split, and the short names of their tags derived, once, into batches
+// that each stage goes through at its own pace on its own thread, and a
+// batch is read into again once every stage has passed it. So the stages
+// see one list, even one that changes during the run, and the memory held
+// stays a few batches.
 #pragma once
 
 #include <cstdint>

@@ -65,6 +65,15 @@ bool StageFiles::reads_list(std::FILE* file) {
   return bone_ != nullptr ? bone_->reads(file) : run_.mode.reading->reads(file);
 }
 
+bool StageFiles::read_entry(AreaEntry& entry) {
+  return bone_ != nullptr ? bone_->read_area_entry(entry)
+                          : run_.mode.reading->next(run_.file, entry);
+}
+
+int StageFiles::list_problem() {
+  return bone_ != nullptr ? bone_->problem() : run_.mode.reading->problem_of(run_.file);
+}
+
 int StageFiles::refuse_bone_file() {
   output_.refuse("It is the bone file, which is read and never written.");
   return kCannotOpenOutput;
@@ -72,8 +81,7 @@ int StageFiles::refuse_bone_file() {
 
 bool StageFiles::next_entry(AreaEntry& entry, std::optional<std::string_view>& base) {
   if (writer_ == nullptr) return false;
-  SharedReading* reading = run_.mode.reading;
-  while (reading != nullptr ? reading->next(run_.file, entry) : bone_->read_area_entry(entry)) {
+  while (read_entry(entry)) {
     if (plan_ == nullptr) return true;
     const AreaTable::Area* area = plan_->area_to_write(run_.file, entry);
     if (area == nullptr) continue;
@@ -86,11 +94,10 @@ bool StageFiles::next_entry(AreaEntry& entry, std::optional<std::string_view>& b
 int StageFiles::finish() {
   // A list changed since the run found its repeats may hold one unseen.
   bool changed = writer_ != nullptr && run_.known != nullptr && !run_.known->same_list();
-  int list_problem =
-      bone_ != nullptr ? bone_->problem() : run_.mode.reading->problem_of(run_.file);
-  int read_problem = list_problem != kNoProblem ? failed_list(list_problem)
-                     : changed                      ? failed_list(kCannotReadInput)
-                                                    : kNoProblem;
+  int list_failed = list_problem();
+  int read_problem = list_failed != kNoProblem ? failed_list(list_failed)
+                     : changed                 ? failed_list(kCannotReadInput)
+                                               : kNoProblem;
   bool written = writer_ == nullptr || writer_->finish();
   int problem = read_problem != kNoProblem ? read_problem : written ? kNoProblem : kCannotWriteOutput;
   if (run_.mode.dry_run != nullptr) return read_problem;

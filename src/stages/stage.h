@@ -96,10 +96,9 @@ class StageFiles {
   StageFiles& operator=(const StageFiles&) = delete;
 
   // Opens the bone file (or joins the run's one reading of it), then the
-  // old output and its replacement. An output
-  // that could not be locked, that is the bone file itself, or that the
-  // plan could not read, counts as one that cannot be opened. Returns the
-  // problem state.
+  // old output and its replacement. An output that could not be locked,
+  // that is the bone file itself, or that the plan could not read, counts
+  // as one that cannot be opened. Returns the problem state.
   int open();
 
   // The next entry that the plan gives the file, with the message base the
@@ -120,8 +119,11 @@ class StageFiles {
   int refuse_bone_file();
   // A list failed with `problem`: names it for the message.
   int failed_list(int problem);
-  // Whether the open file is one of the lists.
+  // The list as this stage reads it, on its own or shared: whether the
+  // open file is one of the lists, the next entry, and the problem met.
   bool reads_list(std::FILE* file);
+  bool read_entry(AreaEntry& entry);
+  int list_problem();
 
   const StageRun& run_;
   FileReplacement& output_;
