@@ -107,6 +107,36 @@ TEST(UsageRun, AMistypedOptionIsPointedToHelp) {
   EXPECT_EQ(missing.err, "");
 }
 
+// A console that cannot be written loses the text that says how the run
+// went: the run fails and says so on standard error, whatever it was.
+TEST(UsageRun, AConsoleThatCannotBeWrittenFailsTheRunWithALineOnTheOtherStream) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  const std::string told = "talverin: could not write to standard output\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    bool writes_squish;
+  };
+  const Case cases[] = {
+      {"help", {"--help"}, false},
+      {"plain run", {"t.cfg"}, true},
+      {"dry run", {"--dry-run", "t.cfg"}, false},
+      {"missing settings", {"missing.cfg"}, false},
+      {"option without its value", {"--area"}, false},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.write("t.cfg", "BONE a.na\r\nSQCFG sq.cfg\r\nSQPATH c:\\msg\\\r\n");
+    dir.write("a.na", "FIDONEWS The news\r\n");
+    RunOptions to_full_device;
+    to_full_device.standard_output = "/dev/full";
+    RunResult run = run_talverin(dir, c.args, to_full_device);
+    EXPECT_EQ(run.status, 1) << c.name;
+    EXPECT_EQ(run.err, told) << c.name;
+    EXPECT_EQ(dir.exists("sq.cfg"), c.writes_squish) << c.name;
+  }
+}
+
 struct WarningCase {
   const char* name;
   std::string settings;  // BONE areas.na comes first

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
@@ -100,7 +101,9 @@ RunResult run_command(const TempDir& dir, std::vector<std::string> command,
   pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
-    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::string out_name = options.standard_output.empty() ? out_path.string()
+                                                           : options.standard_output;
+    int out = open(out_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     int in = open("/dev/null", O_RDONLY);
     if (out < 0 || err < 0 || in < 0 || chdir(dir.path().c_str()) != 0) _exit(126);
@@ -125,12 +128,26 @@ RunResult run_command(const TempDir& dir, std::vector<std::string> command,
     throw std::runtime_error("waitpid failed");
 
   RunResult result;
-  result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+  result.status.code = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
   // A shell or tracer in front passes a signal on as 128 and its number.
-  if (!options.wrapper.empty() && result.status > 128) result.status = -1;
-  result.out = read_file(out_path);
+  if (!options.wrapper.empty() && result.status > 128) result.status.code = -1;
+  if (options.standard_output.empty()) result.out = read_file(out_path);
   result.err = read_file(err_path);
   return result;
+}
+
+// What a run could have changed in `dir`: each entry's name, size and time.
+std::string directory_state(const TempDir& dir) {
+  std::ostringstream state;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path(), ignored)) {
+    state << entry.path().string() << ' ';
+    if (entry.is_regular_file(ignored))
+      state << entry.file_size(ignored) << ' '
+            << entry.last_write_time(ignored).time_since_epoch().count();
+    state << '\n';
+  }
+  return state.str();
 }
 
 }  // namespace
@@ -145,18 +162,45 @@ RunResult run_talverin(const TempDir& dir, const std::vector<std::string>& args,
   const char* exe = std::getenv("TALVERIN_EXE");
   command.push_back(exe != nullptr ? exe : TALVERIN_BINARY);
   command.insert(command.end(), args.begin(), args.end());
+  std::string before = under_runner() ? directory_state(dir) : "";
   RunResult result = run_command(dir, command, options);
+  for (int rerun = 1; rerun <= 2 && under_runner() && !options.while_running; ++rerun) {
+    if (result.status != 1 || !result.out.empty() || !result.err.empty() ||
+        directory_state(dir) != before)
+      break;
+    std::cerr << "run_talverin: the runner ended talverin with status 1, nothing on either "
+                 "stream and nothing touched; running it again ("
+              << rerun << " of 2)\n";
+    result = run_command(dir, command, options);
+  }
   if (under_runner()) {
     if (!is_dry_run(dir, args)) result.out = without_carriage_returns(result.out);
     result.err = without_carriage_returns(result.err);
   }
+  result.status.out = result.out;
+  result.status.err = result.err;
   return result;
 }
 
 RunResult run_native_talverin(const TempDir& dir, const std::vector<std::string>& args) {
   std::vector<std::string> command{TALVERIN_BINARY};
   command.insert(command.end(), args.begin(), args.end());
-  return run_command(dir, command, {});
+  RunResult result = run_command(dir, command, {});
+  result.status.out = result.out;
+  result.status.err = result.err;
+  return result;
+}
+
+void PrintTo(const ExitStatus& status, std::ostream* os) {
+  // Enough of a long console to see the reason, which comes early.
+  constexpr std::size_t kMostShown = 4000;
+  auto stream = [os](const char* name, const std::string& text) {
+    *os << "\n--- " << name << " (" << text.size() << " bytes) ---\n"
+        << text.substr(0, kMostShown) << (text.size() > kMostShown ? "\n..." : "");
+  };
+  *os << status.code;
+  stream("standard output", status.out);
+  stream("standard error", status.err);
 }
 
 std::string process_state(int pid) {

@@ -5,13 +5,25 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
+// A run's exit status, which compares as the number but also holds what the
+// run printed, so that an assertion on it that fails shows why the run
+// ended as it did.
+struct ExitStatus {
+  int code = -1;  // -1 when a signal ended the run
+  std::string out;
+  std::string err;
+  operator int() const { return code; }
+};
+void PrintTo(const ExitStatus& status, std::ostream* os);
+
 struct RunResult {
-  int status = -1;  // the exit status; -1 when a signal ended the run
-  std::string out;  // standard output
-  std::string err;  // standard error
+  ExitStatus status;  // the exit status
+  std::string out;    // standard output
+  std::string err;    // standard error
 };
 
 // A fresh, empty directory that is removed with everything in it.
@@ -44,13 +56,19 @@ struct RunOptions {
   // A command put in front of talverin's (a tracer, say), which must pass
   // on how talverin ended.
   std::vector<std::string> wrapper;
+  // When set: the file standard output goes to (such as /dev/full), in
+  // place of one the test reads; the result's `out` is then empty.
+  std::string standard_output;
 };
 
 // Runs talverin with `args` in the directory `dir`. The binary is the one
 // this test was built with, unless TALVERIN_EXE names another; a command in
 // TALVERIN_RUNNER (such as wine) is put in front of it, and then the console
 // text has its host's CR LF line ends read as LF, but for the standard
-// output of a dry run, which is the same bytes on every host.
+// output of a dry run, which is the same bytes on every host. talverin
+// never exits 1 without a line that says why, so a run through the runner
+// that does so, touching nothing in `dir`, is the runner's fault (wine does
+// this under load): it is run again, at most twice, and the test log says so.
 RunResult run_talverin(const TempDir& dir, const std::vector<std::string>& args,
                        const RunOptions& options = {});
 

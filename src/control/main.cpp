@@ -11,9 +11,18 @@
 
 namespace {
 
+// The run's exit status once its console text is out. Console text that
+// could not be written is a failure too, told on the other stream, so that
+// no run ends in error without a line that says why.
+int end_with(int status) {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+  std::fputs("talverin: could not write to standard output\n", stderr);
+  return 1;
+}
+
 int print_and_end(const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
-  return 0;
+  return end_with(0);
 }
 
 }  // namespace
@@ -40,7 +49,7 @@ int main(int argc, char** argv) {
         if (options.dry_run) write_bytes_as_they_are(stdout);
         std::string what = is_area_option(argument) ? "a pattern" : "a file";
         std::fputs(("talverin: " + argument + " needs " + what + " after it\n").c_str(), stdout);
-        return 1;
+        return end_with(1);
       }
       std::string value = argv[++next];
       (is_area_option(argument) ? options.area_patterns : options.area_files).push_back(value);
@@ -51,7 +60,5 @@ int main(int argc, char** argv) {
   options.config_named = next < argc;
   std::vector<std::string> configs(argv + next, argv + argc);
   if (configs.empty()) configs.push_back(kDefaultConfig);
-  int status = run_program(configs, options, stdout, stderr);
-  std::fflush(stdout);
-  return status;
+  return end_with(run_program(configs, options, stdout, stderr));
 }
