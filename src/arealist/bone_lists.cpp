@@ -6,12 +6,12 @@
 #include "host/host_files.h"
 #include "settings/problem.h"
 
-void BoneLists::add(const Settings& settings) {
+void BoneLists::add(const Settings& settings, const std::string& config) {
   std::uint32_t directory = 0;
   while (directory < lists_.size() &&
          !same_letters(lists_[directory].settings->SQPATH, settings.SQPATH))
     ++directory;
-  lists_.push_back({settings.BONE, &settings, 0, directory});
+  lists_.push_back({settings.BONE, &settings, config, 0, directory});
 }
 
 int BoneLists::number_lines(std::string& failed) {

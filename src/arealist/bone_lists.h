@@ -19,14 +19,16 @@
 struct BoneList {
   std::string path;
   const Settings* settings;
+  std::string config;  // the settings file that names it
   std::uint64_t lines_before = 0;  // the run's number of its line 1, less one
   std::uint32_t base_directory = 0;
 };
 
 class BoneLists {
  public:
-  // The list of `settings`, its BONE; `settings` must outlive the lists.
-  void add(const Settings& settings);
+  // The list of `settings`, its BONE, of the settings file `config`;
+  // `settings` must outlive the lists.
+  void add(const Settings& settings, const std::string& config = {});
 
   // Counts the lines of every list but the last, so that the next one's
   // lines are numbered on. Returns the problem state; `failed` names the

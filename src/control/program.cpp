@@ -250,17 +250,23 @@ bool read_settings_files(const std::vector<std::string>& named, const ProgramOpt
   return true;
 }
 
-// The warnings about each settings file, in turn.
+// The warnings about the settings files: the lines of each that set
+// nothing, then each warning about a value once, with the files it holds
+// for.
 void report_settings_files(std::FILE* out, const std::vector<SettingsFile>& files,
                            const std::vector<Format*>& formats) {
+  SettingsWarnings values;
   for (const SettingsFile& file : files) {
+    report_idle_lines(out, file.path, file.notes);
     std::vector<FileSetting> named{{"BONE", &file.settings.BONE}};
     for (const Format* format : formats)
       named.emplace_back(format->keyword(), &format->output(file.settings));
-    report_setting_lines(out, file.path, file.notes, named);
-    for (const Format* format : formats) format->report_settings(out, file.settings);
-    report_sqpath(out, file.notes);
+    check_file_names(values, file.path, named);
+    for (const Format* format : formats) format->check_settings(values, file.path, file.settings);
+    check_sqpath(values, file.path, file.notes);
+    check_mans(values, file.path, file.notes);
   }
+  values.print(out, files.size() > 1);
 }
 
 // Every settings file of a run names the same output files, which get the
@@ -381,7 +387,7 @@ int run_program(const std::vector<std::string>& configs, const ProgramOptions& o
   // Nothing is touched before every list is known to be one of message
   // areas, and the lines of each are counted for the next to number on.
   BoneLists lists;
-  for (const SettingsFile& file : settings_files) lists.add(file.settings);
+  for (const SettingsFile& file : settings_files) lists.add(file.settings, file.path);
   name_lines_of(&lists);
   bool any_stage = !formats_written(settings, formats, false).empty();
   if (any_stage && refuse_file_echo_list(lists, console)) return 1;

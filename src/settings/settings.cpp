@@ -97,6 +97,7 @@ SettingLine apply_setting_line(std::string_view line, Settings& settings,
       settings.SQPATH += '\\';
   } else if (same_letters(keyword, "MANS")) {
     settings.mans = same_letters(value, "NUMBER") ? 0 : 1;
+    if (notes != nullptr) notes->mans_as_written = value;
   } else if (same_letters(keyword, "NUM1")) {
     settings.num1 = leading_integer(value);
   } else if (same_letters(keyword, "DESC")) {

@@ -42,6 +42,7 @@ struct SettingsNotes {
   };
   std::vector<IdleLine> idle_lines;
   std::string sqpath_as_written;  // the last SQPATH value, before completion
+  std::string mans_as_written;    // the last MANS value
 };
 
 // What one settings line did.

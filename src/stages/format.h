@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "checks/settings_warnings.h"
 #include "checks/warnings.h"
 #include "configured/area_table.h"
 #include "configured/known_tags.h"
@@ -79,8 +80,10 @@ class Format {
   // would otherwise get.
   virtual void plan_leaves_out(const AreaEntry& entry, Warnings& warnings, int file) = 0;
 
-  // Its warnings about the settings, before the run.
-  virtual void report_settings(std::FILE*, const Settings&) const {}
+  // Its warnings about the settings of the settings file `config`, before
+  // the run.
+  virtual void check_settings(SettingsWarnings&, const std::string& /*config*/,
+                              const Settings&) const {}
   // Its counted warnings, at the end of the run.
   virtual void report(std::FILE* out, ReportPart part) const = 0;
 };

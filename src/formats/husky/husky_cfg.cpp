@@ -204,16 +204,17 @@ std::string husky_trap(std::string_view text) {
 
 }  // namespace
 
-void HuskyFormat::report_settings(std::FILE* out, const Settings& settings) const {
+void HuskyFormat::check_settings(SettingsWarnings& out, const std::string& config,
+                                 const Settings& settings) const {
   if (settings.HPTCFG.empty()) return;
   for (const auto& [keyword, value] : {std::pair{"HPTSTR", &settings.HPTSTR},
                                        std::pair{"SQPATH", &settings.SQPATH}}) {
     std::string trap = husky_trap(*value);
     if (!trap.empty())
-      print_warning(out, std::string(keyword) + " " + shown(*value) + " holds " + trap);
+      out.add(config, std::string(keyword) + " " + shown(*value) + " holds " + trap);
   }
   if (settings.SQPATH.find_first_of("/\\") == std::string::npos)
-    print_warning(out, "SQPATH is empty: the Husky lines name message bases without a "
+    out.add(config, "SQPATH is empty: the Husky lines name message bases without a "
                        "directory, which the Husky reader calls a missing path");
 }
 

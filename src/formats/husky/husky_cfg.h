@@ -90,7 +90,8 @@ class HuskyFormat final : public Format {
   int run(const Settings& settings, Warnings& warnings, const StageMode& mode,
           int file) override;
   void plan_leaves_out(const AreaEntry& entry, Warnings&, int) override { left_out_.add_area(entry); }
-  void report_settings(std::FILE* out, const Settings& settings) const override;
+  void check_settings(SettingsWarnings& out, const std::string& config,
+                      const Settings& settings) const override;
   void report(std::FILE* out, ReportPart part) const override;
 
   // Each area the stage writes, with what its description had to change.

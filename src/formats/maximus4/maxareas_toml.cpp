@@ -186,7 +186,7 @@ int MaximusFormat::run(const Settings& settings, Warnings& warnings, const Stage
                                contents.problem + ".");
     return kCannotOpenOutput;
   }
-  check_divisions(settings, contents.divisions);
+  check_lists(*mode.lists, contents.divisions);
 
   std::int32_t number = settings.num1;
   if (contents.highest_number && *contents.highest_number >= number)
@@ -196,7 +196,6 @@ int MaximusFormat::run(const Settings& settings, Warnings& warnings, const Stage
   const AreaNumbers& taken = contents.numbers;
 
   PerList<MaxareasLayout> layouts(mode);
-  check_layout(MaxareasLayout(settings));
   ShortName name;
   std::string default_base;
   TextBuffer scratch;
@@ -247,17 +246,35 @@ void MaximusFormat::check_area(Warnings& warnings, int file, const AreaEntry& en
   long_paths_.add_area(entry, path.size() > kMaxMaximusPath);
 }
 
-void MaximusFormat::check_divisions(const Settings& settings,
-                                    const std::vector<std::string>& divisions) {
-  division_ = settings.MAXDIV;
-  missing_division_ = !division_.empty() &&
-                      std::find(divisions.begin(), divisions.end(), division_) == divisions.end();
+void MaximusFormat::check_lists(const BoneLists& lists,
+                                const std::vector<std::string>& divisions) {
+  several_settings_ = lists.size() > 1;
+  for (std::size_t at = 0; at < lists.size(); ++at) {
+    const Settings& settings = *lists[at].settings;
+    const std::string& config = lists[at].config;
+    MaxareasLayout layout(settings);
+    if (layout.control_bytes)
+      settings_values_.add(config, "a value of DEFACS, MAXDIV, ORIGIN or DEFSTYLE holds a "
+                                   "control byte, written as a space in the Maximus areas file");
+    if (layout.long_line)
+      settings_values_.add(config, "DEFACS, MAXDIV, ORIGIN or DEFSTYLE makes a line of the "
+                                   "Maximus areas file longer than the 4,095 bytes the BBS "
+                                   "reads, and the BBS then rejects the whole file");
+    const std::string& division = settings.MAXDIV;
+    if (!division.empty() &&
+        std::find(divisions.begin(), divisions.end(), division) == divisions.end())
+      settings_values_.add(config, "MAXDIV " + shown(division) +
+                                       " is the key of no [[division]] of the Maximus areas "
+                                       "file: the BBS leaves the new areas out, and its editor "
+                                       "moves them to the top level");
+  }
 }
 
-void MaximusFormat::report_settings(std::FILE* out, const Settings& settings) const {
+void MaximusFormat::check_settings(SettingsWarnings& out, const std::string& config,
+                                   const Settings& settings) const {
   if (settings.MAXAREAS.empty()) return;
   if (names_email_style(settings.DEFSTYLE))
-    print_warning(out, "DEFSTYLE " + shown(settings.DEFSTYLE) +
+    out.add(config, "DEFSTYLE " + shown(settings.DEFSTYLE) +
                            " names the Email style, which the BBS refuses to start with on "
                            "more than one area: the Maximus tables are written without it");
   // A tag of one character leaves the most room.
@@ -270,7 +287,7 @@ void MaximusFormat::report_settings(std::FILE* out, const Settings& settings) co
   const auto* largest = &parts[0];
   for (const auto& part : parts)
     if (part.second > largest->second) largest = &part;
-  print_warning(out, std::string(largest->first) + " takes " + std::to_string(largest->second) +
+  out.add(config, std::string(largest->first) + " takes " + std::to_string(largest->second) +
                          " of the 960 bytes that the BBS's start-up holds of an area's "
                          "strings, and DEFACS, MAXDIV and ORIGIN leave no room for a tag: "
                          "every area is left out of the Maximus areas file; shorten " +
@@ -299,16 +316,5 @@ void MaximusFormat::report(std::FILE* out, ReportPart part) const {
           "Maximus message base paths of 120 characters or more, which start-up cuts or "
           "drops with the area",
           "; use a shorter SQPATH");
-  if (settings_control_)
-    print_warning(out, "a value of DEFACS, MAXDIV, ORIGIN or DEFSTYLE holds a control byte, "
-                       "written as a space in the Maximus areas file");
-  if (settings_long_line_)
-    print_warning(out, "DEFACS, MAXDIV, ORIGIN or DEFSTYLE makes a line of the Maximus areas "
-                       "file longer than the 4,095 bytes the BBS reads, and the BBS then "
-                       "rejects the whole file");
-  if (missing_division_)
-    print_warning(out, "MAXDIV " + shown(division_) +
-                           " is the key of no [[division]] of the Maximus areas file: the BBS "
-                           "leaves the new areas out, and its editor moves them to the top "
-                           "level");
+  settings_values_.print(out, several_settings_);
 }

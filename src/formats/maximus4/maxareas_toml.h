@@ -137,7 +137,8 @@ class MaximusFormat final : public Format {
   int run(const Settings& settings, Warnings& warnings, const StageMode& mode,
           int file) override;
   void plan_leaves_out(const AreaEntry& entry, Warnings&, int) override { left_out_.add_area(entry); }
-  void report_settings(std::FILE* out, const Settings& settings) const override;
+  void check_settings(SettingsWarnings& out, const std::string& config,
+                      const Settings& settings) const override;
   void report(std::FILE* out, ReportPart part) const override;
 
   // Each area the stage writes, with its message base and what its table
@@ -146,11 +147,9 @@ class MaximusFormat final : public Format {
   void check_area(Warnings& warnings, int file, const AreaEntry& entry, const ShortName& name,
                   std::string_view path, const MaxareasChanges& changes);
   void leave_out_area(const AreaEntry& entry) { left_out_.add_area(entry); }
-  void check_divisions(const Settings& settings, const std::vector<std::string>& divisions);
-  void check_layout(const MaxareasLayout& layout) {
-    settings_control_ = layout.control_bytes;
-    settings_long_line_ = layout.long_line;
-  }
+  // The settings of every list: its MAXDIV among the file's divisions,
+  // and what its values make of the lines every table shares.
+  void check_lists(const BoneLists& lists, const std::vector<std::string>& divisions);
 
  private:
   MaxAreasFile planned_;  // what the update's plan read of the file
@@ -162,8 +161,6 @@ class MaximusFormat final : public Format {
   WarningCount control_;
   WarningCount cuts_;
   WarningCount long_paths_;
-  bool missing_division_ = false;
-  std::string division_;
-  bool settings_control_ = false;
-  bool settings_long_line_ = false;
+  SettingsWarnings settings_values_;
+  bool several_settings_ = false;
 };

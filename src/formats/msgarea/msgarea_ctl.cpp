@@ -44,7 +44,11 @@ MsgareaLayout::MsgareaLayout(const Settings& settings)
       after_name("\r\n" + acs_line + "\r\n" + keyword_start("Desc")),
       after_desc("\r\n" + style_line + "\r\n" + keyword_start("Tag")),
       after_tag("\r\n" + keyword_start("Path")),
-      after_path("\r\n" + origin_line + "\r\n End MsgArea\r\n\r\n") {}
+      after_path("\r\n" + origin_line + "\r\n End MsgArea\r\n\r\n"),
+      long_acs_line(acs_line.size() > kMaxControlLine),
+      long_style_line(style_line.size() > kMaxControlLine),
+      long_origin_line(origin_line.size() > kMaxControlLine),
+      origin_commented(has_comment_character(settings.ORIGIN)) {}
 
 bool append_desc_value(const Settings& settings, const ShortName& name, const AreaEntry& entry,
                        TextBuffer& text) {
@@ -98,7 +102,6 @@ int MsgareaFormat::run(const Settings& settings, Warnings& warnings, const Stage
                        int file) {
   std::int32_t number = mode.plan != nullptr ? mode.plan->first_number : settings.num1;
   PerList<MsgareaLayout> layouts(mode);
-  check_shared_lines(MsgareaLayout(settings));
   ShortName name;
   MsgareaLines lines;
   std::string default_base;
@@ -121,9 +124,9 @@ int MsgareaFormat::run(const Settings& settings, Warnings& warnings, const Stage
         msgarea_entry(layout, entry, name,
                       base_path(base, layout.settings.SQPATH, name.tag8, default_base), number,
                       text, lines);
-        check_area(warnings, file, entry, name, lines);
+        check_area(warnings, file, entry, name, lines, layout);
       });
-  if (problem == kNoProblem) check_stage(settings);
+  if (problem == kNoProblem) check_stage(*mode.lists);
   return problem;
 }
 
@@ -136,19 +139,19 @@ std::string_view MsgareaFormat::description_written(const Settings& settings,
   return msgarea_value_text(scratch_.view());
 }
 
-void MsgareaFormat::check_stage(const Settings& settings) {
-  std::string_view text;
-  origin_ = settings.ORIGIN;
-  bad_origin_ = !origin_text_after_addresses(settings.ORIGIN, text);
-}
-
-void MsgareaFormat::check_shared_lines(const MsgareaLayout& layout) {
-  named_ = layout.settings.mans != 0;
-  long_acs_line_ = layout.acs_line.size() > kMaxControlLine;
-  long_style_line_ = layout.style_line.size() > kMaxControlLine;
-  long_origin_line_ = layout.origin_line.size() > kMaxControlLine;
-  origin_commented_ =
-      has_comment_character(std::string_view(layout.origin_line).substr(kControlValueColumn));
+void MsgareaFormat::check_stage(const BoneLists& lists) {
+  several_settings_ = lists.size() > 1;
+  for (std::size_t at = 0; at < lists.size(); ++at) {
+    const std::string& origin = lists[at].settings->ORIGIN;
+    std::string_view text;
+    if (!origin_text_after_addresses(origin, text))
+      bad_origins_.add(lists[at].config,
+                       "ORIGIN " + shown(origin) +
+                           " does not begin with two addresses, each \".\" or a network "
+                           "address: the area compiler warns about every block and drops "
+                           "the origin; write it as " +
+                           shown(". . " + origin));
+  }
 }
 
 void MsgareaFormat::count_line(const char* keyword, bool long_line, bool commented,
@@ -161,13 +164,14 @@ void MsgareaFormat::count_line(const char* keyword, bool long_line, bool comment
 }
 
 void MsgareaFormat::check_area(Warnings& warnings, int file, const AreaEntry& entry,
-                               const ShortName& name, const MsgareaLines& lines) {
+                               const ShortName& name, const MsgareaLines& lines,
+                               const MsgareaLayout& layout) {
   warnings.check_area(file, entry, name);
 
   if (lines.desc_cut && desc_cuts_.add())
     desc_cuts_.first = shown(name.written_tag) + at_line(entry.line);
   std::string_view area_name = name.written_tag;
-  if (named_ &&
+  if (layout.settings.mans != 0 &&
       (area_name.find('.') != std::string::npos || area_name.size() > kMaxAreaName) &&
       bad_area_names_.add())
     bad_area_names_.first = shown(area_name) + at_line(entry.line);
@@ -176,13 +180,13 @@ void MsgareaFormat::check_area(Warnings& warnings, int file, const AreaEntry& en
   // treat ";" and "%" as comments.
   auto long_line = [](std::string_view line) { return line.size() > kMaxControlLine; };
   check_line("MsgArea", long_line(lines.area), false, entry, area_name);
-  check_line("ACS", long_acs_line_, false, entry, area_name);
+  check_line("ACS", layout.long_acs_line, false, entry, area_name);
   check_line("Desc", long_line(lines.desc),
              has_comment_character(lines.desc.substr(kControlValueColumn)), entry, area_name);
-  check_line("Style", long_style_line_, false, entry, area_name);
+  check_line("Style", layout.long_style_line, false, entry, area_name);
   check_line("Tag", long_line(lines.tag), false, entry, area_name);
   check_line("Path", long_line(lines.path), false, entry, area_name);
-  check_line("Origin", long_origin_line_, origin_commented_, entry, area_name);
+  check_line("Origin", layout.long_origin_line, layout.origin_commented, entry, area_name);
 }
 
 void MsgareaFormat::report(std::FILE* out, ReportPart part) const {
@@ -204,11 +208,7 @@ void MsgareaFormat::report(std::FILE* out, ReportPart part) const {
     comment_characters_.print(out,
                               "Desc or Origin values with \";\" or \"%\", where the area "
                               "compiler drops the rest as a comment");
-  } else if (bad_origin_) {
-    print_warning(out, "ORIGIN " + shown(origin_) +
-                           " does not begin with two addresses, each \".\" or a network "
-                           "address: the area compiler warns about every block and drops "
-                           "the origin; write it as " +
-                           shown(". . " + origin_));
+  } else {
+    bad_origins_.print(out, several_settings_);
   }
 }

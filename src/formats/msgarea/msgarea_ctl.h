@@ -52,6 +52,11 @@ struct MsgareaLayout {
   std::string after_desc;   // up to the Tag value
   std::string after_tag;    // up to the Path value
   std::string after_path;   // to the end of the block
+  // What the lines that every block shares hold, for the warnings.
+  bool long_acs_line = false;
+  bool long_style_line = false;
+  bool long_origin_line = false;
+  bool origin_commented = false;
 };
 
 // Appends the MsgArea block of one entry, whose tag gave `name`, to `text`,
@@ -104,14 +109,13 @@ class MsgareaFormat final : public Format {
   void plan_leaves_out(const AreaEntry& entry, Warnings&, int) override { leave_out_area(entry); }
   void report(std::FILE* out, ReportPart part) const override;
 
-  // The lines that every block shares, once before the first; each area the
-  // stage writes, with its short name and the lines of the block; each area
-  // it leaves out; and the stage once when it wrote its file.
-  void check_shared_lines(const MsgareaLayout& layout);
+  // Each area the stage writes, with its short name, the lines of the
+  // block and the layout of its list; each area it leaves out; and the
+  // stage once when it wrote its file, with the ORIGIN of every list.
   void check_area(Warnings& warnings, int file, const AreaEntry& entry, const ShortName& name,
-                  const MsgareaLines& lines);
+                  const MsgareaLines& lines, const MsgareaLayout& layout);
   void leave_out_area(const AreaEntry& entry) { left_out_.add_area(entry); }
-  void check_stage(const Settings& settings);
+  void check_stage(const BoneLists& lists);
 
  private:
   // Counts a long line or a comment character in one line of a block.
@@ -122,18 +126,12 @@ class MsgareaFormat final : public Format {
   void count_line(const char* keyword, bool long_line, bool commented, const AreaEntry& entry,
                   std::string_view area_name);
 
-  bool named_ = false;
   TextBuffer scratch_;
   WarningCount left_out_;
   WarningCount desc_cuts_;
   WarningCount bad_area_names_;
   WarningCount long_lines_;
   WarningCount comment_characters_;
-  // What the lines that every block shares hold.
-  bool long_acs_line_ = false;
-  bool long_style_line_ = false;
-  bool long_origin_line_ = false;
-  bool origin_commented_ = false;
-  bool bad_origin_ = false;
-  std::string origin_;
+  SettingsWarnings bad_origins_;
+  bool several_settings_ = false;
 };

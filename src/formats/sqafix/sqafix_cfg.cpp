@@ -54,7 +54,7 @@ int SqafixFormat::run(const Settings& settings, Warnings& warnings, const StageM
                             check_area(warnings, file, entry,
                                        sqafix_entry(settings_of(mode, entry), entry, text));
                           });
-  if (problem == kNoProblem) check_stage(settings);
+  if (problem == kNoProblem) check_stage(*mode.lists);
   return problem;
 }
 
@@ -79,9 +79,14 @@ void SqafixFormat::leave_out_area(Warnings& warnings, int file, const AreaEntry&
   warnings.record_area_without_base(file, entry);
 }
 
-void SqafixFormat::check_stage(const Settings& settings) {
-  group_ = settings.GROUP;
-  bad_group_ = !(group_.size() == 1 && group_[0] >= 'A' && group_[0] <= 'Z');
+void SqafixFormat::check_stage(const BoneLists& lists) {
+  several_settings_ = lists.size() > 1;
+  for (std::size_t at = 0; at < lists.size(); ++at) {
+    const std::string& group = lists[at].settings->GROUP;
+    if (!(group.size() == 1 && group[0] >= 'A' && group[0] <= 'Z'))
+      bad_groups_.add(lists[at].config,
+                      "GROUP " + shown(group) + " is not a single letter A to Z, which SqaFix rejects");
+  }
 }
 
 void SqafixFormat::report(std::FILE* out, ReportPart part) const {
@@ -93,8 +98,7 @@ void SqafixFormat::report(std::FILE* out, ReportPart part) const {
                       "SqaFix lines longer than 8,189 characters without their description, "
                       "which SqaFix refuses with the whole file",
                       "; shorten GROUP or FLAGS");
-  } else if (part == ReportPart::kAfterShortNames && bad_group_) {
-    print_warning(out, "GROUP " + shown(group_) +
-                           " is not a single letter A to Z, which SqaFix rejects");
+  } else if (part == ReportPart::kAfterShortNames) {
+    bad_groups_.print(out, several_settings_);
   }
 }

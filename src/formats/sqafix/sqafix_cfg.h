@@ -65,12 +65,13 @@ class SqafixFormat final : public Format {
   // out; and the stage once when it wrote its file.
   void check_area(Warnings& warnings, int file, const AreaEntry& entry, const SqafixFit& fit);
   void leave_out_area(Warnings& warnings, int file, const AreaEntry& entry);
-  void check_stage(const Settings& settings);
+  // The GROUP of every list's settings.
+  void check_stage(const BoneLists& lists);
 
  private:
   TextBuffer scratch_;  // for the descriptions written
   WarningCount cuts_;
   WarningCount long_lines_;
-  bool bad_group_ = false;
-  std::string group_;
+  SettingsWarnings bad_groups_;
+  bool several_settings_ = false;
 };

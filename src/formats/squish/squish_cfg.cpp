@@ -67,10 +67,11 @@ std::string_view long_tosser_word(std::string_view text) {
 
 }  // namespace
 
-void SquishFormat::report_settings(std::FILE* out, const Settings& settings) const {
+void SquishFormat::check_settings(SettingsWarnings& out, const std::string& config,
+                                  const Settings& settings) const {
   std::string_view long_word = long_tosser_word(settings.SQSTR);
   if (!long_word.empty())
-    print_warning(out, "SQSTR holds the word " + shown(long_word) +
+    out.add(config, "SQSTR holds the word " + shown(long_word) +
                            " of 64 characters or more, more than Squish reads of a word");
 }
 

@@ -41,7 +41,8 @@ class SquishFormat final : public Format {
   void plan_leaves_out(const AreaEntry& entry, Warnings& warnings, int file) override {
     warnings.leave_out_of_tosser_files(file, entry);
   }
-  void report_settings(std::FILE* out, const Settings& settings) const override;
+  void check_settings(SettingsWarnings& out, const std::string& config,
+                      const Settings& settings) const override;
   void report(std::FILE* out, ReportPart part) const override;
 
   // Each area the stage writes, with the short name of its tag and the path
