@@ -215,7 +215,7 @@ void HuskyFormat::check_settings(SettingsWarnings& out, const std::string& confi
   }
   if (settings.SQPATH.find_first_of("/\\") == std::string::npos)
     out.add(config, "SQPATH is empty: the Husky lines name message bases without a "
-                       "directory, which the Husky reader calls a missing path");
+                    "directory, which the Husky reader calls a missing path");
 }
 
 void HuskyFormat::report(std::FILE* out, ReportPart part) const {

@@ -275,8 +275,8 @@ void MaximusFormat::check_settings(SettingsWarnings& out, const std::string& con
   if (settings.MAXAREAS.empty()) return;
   if (names_email_style(settings.DEFSTYLE))
     out.add(config, "DEFSTYLE " + shown(settings.DEFSTYLE) +
-                           " names the Email style, which the BBS refuses to start with on "
-                           "more than one area: the Maximus tables are written without it");
+                        " names the Email style, which the BBS refuses to start with on "
+                        "more than one area: the Maximus tables are written without it");
   // A tag of one character leaves the most room.
   if (maxareas_takes_tag(settings, "A")) return;
   const std::pair<const char*, std::size_t> parts[] = {
@@ -288,10 +288,10 @@ void MaximusFormat::check_settings(SettingsWarnings& out, const std::string& con
   for (const auto& part : parts)
     if (part.second > largest->second) largest = &part;
   out.add(config, std::string(largest->first) + " takes " + std::to_string(largest->second) +
-                         " of the 960 bytes that the BBS's start-up holds of an area's "
-                         "strings, and DEFACS, MAXDIV and ORIGIN leave no room for a tag: "
-                         "every area is left out of the Maximus areas file; shorten " +
-                         largest->first);
+                      " of the 960 bytes that the BBS's start-up holds of an area's "
+                      "strings, and DEFACS, MAXDIV and ORIGIN leave no room for a tag: "
+                      "every area is left out of the Maximus areas file; shorten " +
+                      largest->first);
 }
 
 void MaximusFormat::report(std::FILE* out, ReportPart part) const {

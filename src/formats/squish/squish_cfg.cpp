@@ -72,7 +72,7 @@ void SquishFormat::check_settings(SettingsWarnings& out, const std::string& conf
   std::string_view long_word = long_tosser_word(settings.SQSTR);
   if (!long_word.empty())
     out.add(config, "SQSTR holds the word " + shown(long_word) +
-                           " of 64 characters or more, more than Squish reads of a word");
+                        " of 64 characters or more, more than Squish reads of a word");
 }
 
 void SquishFormat::report(std::FILE* out, ReportPart part) const {
