@@ -84,8 +84,8 @@ void SqafixFormat::check_stage(const BoneLists& lists) {
   for (std::size_t at = 0; at < lists.size(); ++at) {
     const std::string& group = lists[at].settings->GROUP;
     if (!(group.size() == 1 && group[0] >= 'A' && group[0] <= 'Z'))
-      bad_groups_.add(lists[at].config,
-                      "GROUP " + shown(group) + " is not a single letter A to Z, which SqaFix rejects");
+      bad_groups_.add(lists[at].config, "GROUP " + shown(group) +
+                                            " is not a single letter A to Z, which SqaFix rejects");
   }
 }
 
