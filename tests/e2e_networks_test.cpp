@@ -136,8 +136,10 @@ TEST(Networks, OneRunWritesEachFileOnceWithEveryListInOrder) {
             "EchoArea SYSOP                  /msg/fido/SYSOP         \r\n"
             "EchoArea FSX_GEN                /msg/fsx/FSX_GEN        \r\n"
             "EchoArea TQW_ADS                /msg/tqw/TQW_ADS        \r\n");
+  // An update numbers each list within its block: tqwNet's NUM1 50 comes
+  // before fsxNet's 100.
   EXPECT_EQ(lines_with(update.read("msgarea.ctl"), " MsgArea "),
-            " MsgArea 1\r\n MsgArea 2\r\n MsgArea 100\r\n MsgArea 101\r\n");
+            " MsgArea 1\r\n MsgArea 2\r\n MsgArea 100\r\n MsgArea 50\r\n");
 
   // Again: nothing new, nothing that no list lists any longer, nothing
   // changed.
@@ -150,7 +152,7 @@ TEST(Networks, OneRunWritesEachFileOnceWithEveryListInOrder) {
       << again.err;
   EXPECT_EQ(again.err.find("longer"), std::string::npos) << again.err;
 
-  // A new area in the middle list goes on from the numbers given.
+  // A new area in the middle list goes on from the numbers of its block.
   update.write("fsx.na", "% fsxNet\nFSX_GEN\t- General\nSYSOP fsxNet sysops\nFSX_NEW New\n");
   RunResult week = run_talverin(update, with({"--update"}));
   EXPECT_NE(week.err.find("talverin: msgarea.ctl: 1 new area (fsx.na 1), 4 already there\n"),
@@ -159,10 +161,10 @@ TEST(Networks, OneRunWritesEachFileOnceWithEveryListInOrder) {
   EXPECT_EQ(update.read("squish.cfg"),
             squish + "EchoArea FSX_NEW                /msg/fsx/FSX_NEW        \r\n");
   EXPECT_EQ(lines_with(update.read("msgarea.ctl"), " MsgArea "),
-            " MsgArea 1\r\n MsgArea 2\r\n MsgArea 100\r\n MsgArea 101\r\n MsgArea 102\r\n");
+            " MsgArea 1\r\n MsgArea 2\r\n MsgArea 100\r\n MsgArea 50\r\n MsgArea 101\r\n");
   EXPECT_EQ(lines_with(update.read("areas.toml"), "name = "),
-            "name = \"1\"\r\nname = \"2\"\r\nname = \"100\"\r\nname = \"101\"\r\n"
-            "name = \"102\"\r\n");
+            "name = \"1\"\r\nname = \"2\"\r\nname = \"100\"\r\nname = \"50\"\r\n"
+            "name = \"101\"\r\n");
 }
 
 struct RefusedCase {
@@ -226,6 +228,104 @@ TEST(Networks, ChosenAreasComeFromEveryListAndAPatternNoListMatchesFails) {
   EXPECT_EQ(none.out,
             "talverin: no area of \"fido.na\", \"fsx.na\" or \"tqw.na\" matches \"AGN_*\"\n");
   EXPECT_EQ(none.status, 1);
+}
+
+// The numbered areas of a MsgArea.Ctl or Maximus areas file in file order,
+// "TAG number" each: MsgArea.Ctl names a block by " MsgArea N" and gives
+// its tag in the block's Tag line; a Maximus table gives name, then tag.
+std::string numbers_of(const std::string& text) {
+  std::string numbers;
+  std::string number;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find("\r\n", at);
+    std::string line = text.substr(at, end - at);
+    at = end + 2;
+    // The value of a line that begins with `start`, less `end` bytes.
+    auto value_after = [&line](const std::string& start, std::size_t end = 0) {
+      if (line.compare(0, start.size(), start) != 0) return std::string();
+      return line.substr(start.size(), line.size() - start.size() - end);
+    };
+    std::string given = value_after(" MsgArea ") + value_after("name = \"", 1);
+    if (!given.empty()) number = given;
+    std::string tag = value_after("         Tag     ") + value_after("tag = \"", 1);
+    if (!tag.empty()) numbers += tag + " " + number + "\n";
+  }
+  return numbers;
+}
+
+struct BlockWeek {
+  const char* name;
+  int num1[3];  // of FidoNet, fsxNet and tqwNet, in this order of the run
+  const char* first_week[3];  // each list's tags, one a line
+  const char* next_week[3];   // the tags each list adds a week later
+  std::string numbers;        // of every area after the second week
+  std::string full;           // the full block's warning, if any
+};
+
+TEST(Networks, AnUpdateNumbersEachListWithinItsBlockInMsgAreaCtlAndMaximusAlike) {
+  const BlockWeek weeks[] = {
+      {"new areas in each list", {1, 10, 20}, {"A1\nA2\n", "B1\n", "C1\n"},
+       {"A3\n", "B2\n", "C2\n"}, "A1 1\nA2 2\nB1 10\nC1 20\nA3 3\nB2 11\nC2 21\n", ""},
+      {"new areas in the middle list", {1, 10, 20}, {"A1\n", "B1\nB2\n", "C1\n"},
+       {"", "B3\nB4\n", ""}, "A1 1\nB1 10\nB2 11\nC1 20\nB3 12\nB4 13\n", ""},
+      {"a full block", {1, 3, 20}, {"A1\nA2\n", "B1\n", "C1\n"}, {"A3\nA4\n", "", "C2\n"},
+       "A1 1\nA2 2\nB1 3\nC1 20\nA3 21\nA4 22\nC2 23\n",
+       "talverin: warning: fido.na: its block 1 to 2 is full; 2 new areas numbered from 21\n"},
+      {"two lists with one NUM1", {1, 1, 20}, {"A1\n", "B1\n", "C1\n"}, {"A2\n", "B2\n", ""},
+       "A1 1\nB1 2\nC1 20\nA2 3\nB2 4\n", ""},
+      {"a block with no area yet", {1, 10, 20}, {"A1\n", "", "C1\n"}, {"", "B1\n", "C2\n"},
+       "A1 1\nC1 20\nB1 10\nC2 21\n", ""},
+      {"blocks in another order than the lists", {20, 1, 10}, {"A1\n", "B1\n", "C1\n"},
+       {"A2\n", "B2\n", "C2\n"}, "A1 20\nB1 1\nC1 10\nA2 21\nB2 2\nC2 11\n", ""},
+  };
+  const char* nets[] = {"fido", "fsx", "tqw"};
+  // Each file that numbers areas alone, and both: every one the same numbers.
+  const std::vector<std::vector<std::string>> outputs = {
+      {"MSGCTL msgarea.ctl", "MAXAREAS areas.toml"},
+      {"MSGCTL msgarea.ctl"},
+      {"MAXAREAS areas.toml"}};
+  for (const BlockWeek& week : weeks) {
+    for (const std::vector<std::string>& files : outputs) {
+      TempDir dir;
+      auto write_lists = [&](bool next) {
+        for (int net = 0; net < 3; ++net) {
+          std::string tags = week.first_week[net];
+          if (next) tags += week.next_week[net];
+          std::string list = "; " + std::string(nets[net]) + " areas\r\n";
+          for (std::size_t at = 0; at < tags.size();) {
+            std::size_t end = tags.find('\n', at);
+            list += tags.substr(at, end - at) + " An area\r\n";
+            at = end + 1;
+          }
+          dir.write(std::string(nets[net]) + ".na", list);
+        }
+      };
+      for (int net = 0; net < 3; ++net) {
+        std::string settings = "BONE " + std::string(nets[net]) + ".na\r\n";
+        for (const std::string& file : files) settings += file + "\r\n";
+        settings += "SQPATH /msg/" + std::string(nets[net]) + "/\r\nMANS NUMBER\r\nNUM1 " +
+                    std::to_string(week.num1[net]) + "\r\nDESC 1\r\n";
+        dir.write(std::string(nets[net]) + ".cfg", settings);
+      }
+      std::string name = std::string(week.name) + ", " + files.back();
+      write_lists(false);
+      ASSERT_EQ(run_talverin(dir, with({"--update"})).status, 0) << name;
+      write_lists(true);
+      RunResult shown = run_talverin(dir, with({"--dry-run", "--update"}));
+      RunResult run = run_talverin(dir, with({"--update"}));
+      EXPECT_EQ(run.status, 0) << name;
+      for (const std::string& file : files) {
+        std::string path = file.substr(file.find(' ') + 1);
+        EXPECT_EQ(numbers_of(dir.read(path)), week.numbers) << name << ": " << path;
+      }
+      for (const RunResult* result : {&shown, &run}) {
+        if (week.full.empty())
+          EXPECT_EQ(result->err.find("is full"), std::string::npos) << name << result->err;
+        else
+          EXPECT_NE(result->err.find(week.full), std::string::npos) << name << result->err;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -226,10 +226,6 @@ bool AreaTable::base_in_use(std::string_view base) const {
   return false;
 }
 
-void AreaTable::add_number(std::int32_t number) {
-  if (!highest_number_ || number > *highest_number_) highest_number_ = number;
-}
-
 std::string_view AreaTable::tag(const Area& area) const {
   return checked_text_of(area.tag, area.tag_hash, area.tag_in_line);
 }
@@ -272,6 +268,6 @@ void AreaTable::take_back(const Mark& mark, int file) {
     place(tag_slots_, areas_[index].tag_hash & mask, static_cast<std::uint32_t>(index));
   std::fill(base_slots_.begin(), base_slots_.end(), 0);
   for (std::uint32_t index = 0; index < bases_.size(); ++index) place_base(index);
-  highest_number_ = mark.highest_number;
+  numbers_ = mark.numbers;
   last_found_ = kNotFound;
 }

@@ -17,10 +17,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "arealist/area_entry.h"
 #include "arealist/bone_lists.h"
+#include "configured/number_blocks.h"
 #include "configured/text_sources.h"
 #include "dostext/text_file.h"
 
@@ -129,9 +131,15 @@ class AreaTable {
   // use.
   bool base_in_use(std::string_view base) const;
 
-  void add_number(std::int32_t number);
+  // A message area number in use. With blocks set (before the files are
+  // read), the highest of each block is known too.
+  void add_number(std::int32_t number) { numbers_.add(number); }
+  void set_number_blocks(std::vector<std::int32_t> starts) {
+    numbers_.set_starts(std::move(starts));
+  }
+  const NumberBlocks& numbers() const { return numbers_; }
   // The highest message area number seen, if any.
-  std::optional<std::int32_t> highest_number() const { return highest_number_; }
+  std::optional<std::int32_t> highest_number() const { return numbers_.highest(); }
 
   // The texts of an area. They stay valid until the next look into the
   // table; each is read back from its file when it lies there, empty when
@@ -158,9 +166,9 @@ class AreaTable {
   struct Mark {
     std::size_t areas;
     std::size_t bases;
-    std::optional<std::int32_t> highest_number;
+    NumberBlocks numbers;
   };
-  Mark mark() const { return {areas_.size(), bases_.size(), highest_number_}; }
+  Mark mark() const { return {areas_.size(), bases_.size(), numbers_}; }
   // Takes back the areas and bases added since `mark`, the bases given to
   // older areas since then, and every area's bit of `file`.
   void take_back(const Mark& mark, int file);
@@ -197,7 +205,7 @@ class AreaTable {
   // plus 1, of an area by its tag's hash, of a base by its own.
   std::vector<std::uint32_t> tag_slots_;
   std::vector<std::uint32_t> base_slots_;
-  std::optional<std::int32_t> highest_number_;
+  NumberBlocks numbers_;
   // The area found last, whose next is tried first.
   mutable std::size_t last_found_ = kNotFound;
   mutable std::optional<std::size_t> broken_;

@@ -136,6 +136,18 @@ void print_description_changes(std::FILE* out, const std::string& path,
     print_note(out, file + "description of " + change(shown) + at_line(shown.line));
 }
 
+// Each list whose block of numbers had no room left for its new areas.
+void report_full_blocks(std::FILE* out, const AreaPlan& plan, const BoneLists& lists) {
+  for (std::size_t list = 0; list < plan.full_blocks.size(); ++list) {
+    const AreaPlan::FullBlock& full = plan.full_blocks[list];
+    if (full.areas == 0) continue;
+    print_warning(out, escaped(lists[list].path) + ": its block " + std::to_string(full.first) +
+                           " to " + std::to_string(full.last) + " is full; " +
+                           count_of(full.areas, "new area") + " numbered from " +
+                           std::to_string(full.numbered_from));
+  }
+}
+
 // Reads the patterns of the run into `choice`. False, with the messages
 // said, when a file of them cannot be read or holds none.
 bool read_choice(const ProgramOptions& options, AreaChoice& choice, std::FILE* console) {
@@ -517,6 +529,7 @@ int run_program(const std::vector<std::string>& configs, const ProgramOptions& o
       break;
     }
   }
+  report_full_blocks(warnings_out, plan, lists);
   report_warnings(warnings_out, warnings, formats);
   name_lines_of(nullptr);
   return status;

@@ -36,6 +36,16 @@ struct AreaPlan {
   // areas that only the second file gets.
   std::unordered_map<std::uint64_t, std::int32_t> block_numbers;
   std::int32_t first_number_after_blocks = 0;
+  // With several numbered lists, each numbers within its block: by list,
+  // how many new areas found their list's block full, and where they were
+  // numbered instead.
+  struct FullBlock {
+    std::uint64_t areas = 0;
+    std::int32_t first = 0;  // the block's first and last number
+    std::int32_t last = 0;
+    std::int32_t numbered_from = 0;
+  };
+  std::vector<FullBlock> full_blocks;
   AreaTable table;
   // For each bone line, one bit per file that is to get its area, so that
   // the stages look up only the areas they write.

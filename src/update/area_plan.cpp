@@ -85,12 +85,35 @@ int check_sources(const BoneLists& lists, AreaPlan& plan) {
   return kNoProblem;
 }
 
-std::int32_t first_new_number(const Settings& settings, const AreaTable& table) {
-  std::int64_t first = settings.num1;
-  if (std::optional<std::int32_t> highest = table.highest_number())
-    first = std::max<std::int64_t>(first, std::int64_t{*highest} + 1);
-  // One past the largest 32-bit number wraps around, as the numbering does.
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(first));
+// The first numbers of the lists that number their areas, when there are
+// several: each list then numbers its new areas within its block. None
+// for one such list, which numbers on from the highest number of all.
+std::vector<std::int32_t> block_starts(const BoneLists& lists) {
+  std::vector<std::int32_t> starts;
+  for (std::size_t list = 0; list < lists.size(); ++list)
+    if (lists[list].settings->mans == 0) starts.push_back(lists[list].settings->num1);
+  if (starts.size() < 2) starts.clear();
+  return starts;
+}
+
+// The number of a new area of `list` in a run of blocks: the next of its
+// block, else, with the list's block full, one past the highest of all,
+// which the plan notes once per list.
+std::int32_t number_in_block(const BoneLists& lists, std::uint32_t list, NumberBlocks& numbers,
+                             AreaPlan& plan) {
+  std::int32_t start = lists[list].settings->num1;
+  std::optional<std::int32_t> number = numbers.next_in(start);
+  if (!number) {
+    number = numbers.next_after_all(start);
+    AreaPlan::FullBlock& full = plan.full_blocks[list];
+    if (full.areas++ == 0) {
+      full.first = start;
+      full.last = *numbers.last_of(start);
+      full.numbered_from = *number;
+    }
+  }
+  numbers.add(*number);
+  return *number;
 }
 
 }  // namespace
@@ -122,8 +145,11 @@ int plan_update(const Settings& settings, const BoneLists& lists,
   if (int problem = read_listed_areas(lists, choice, plan, warnings); problem != kNoProblem)
     return problem;
   const std::size_t listed = plan.table.size();
+  plan.table.set_number_blocks(block_starts(lists));
   read_output_files(settings, formats, plan, descriptions);
-  plan.first_number = first_new_number(settings, plan.table);
+  plan.first_number = plan.table.numbers().next_after_all(settings.num1);
+  NumberBlocks numbers = plan.table.numbers();
+  plan.full_blocks.assign(lists.size(), {});
 
   AreaEntry entry;
   std::string line;
@@ -160,7 +186,15 @@ int plan_update(const Settings& settings, const BoneLists& lists,
         ++state.new_areas;
         ++state.new_by_list[entry.list];
         plan.lines_to_write[entry.line] |= bit(index);
-        if (share_numbers && set && format.gives_block_numbers(list)) {
+        if (numbers.has_blocks()) {
+          // The first file that numbers the area gives it the number of
+          // its block, which the other takes too; an area that MsgArea.Ctl
+          // numbers already keeps its number.
+          bool numbering = set && list.mans == 0 &&
+                           (format.gives_block_numbers(list) || format.takes_block_numbers());
+          if (numbering && !area.numbered && !plan.block_numbers.count(entry.line))
+            plan.block_numbers[entry.line] = number_in_block(lists, entry.list, numbers, plan);
+        } else if (share_numbers && set && format.gives_block_numbers(list)) {
           // A later list numbers on, from its own first number at the
           // earliest, as the stage that gives the numbers does.
           if (entry.list != list_at) next_block_number = std::max(next_block_number, list.num1);
@@ -186,7 +220,8 @@ int plan_update(const Settings& settings, const BoneLists& lists,
     warnings.check_new_base_name(entry, base_name);
     plan.table.set_base(area, list.SQPATH + base_name);
   }
-  plan.first_number_after_blocks = next_block_number;
+  plan.first_number_after_blocks =
+      numbers.has_blocks() ? numbers.next_after_all(plan.first_number) : next_block_number;
 
   for (std::size_t index = 0; index < plan.table.size(); ++index) {
     const AreaTable::Area& area = plan.table.at(index);

@@ -115,10 +115,15 @@ int MsgareaFormat::run(const Settings& settings, Warnings& warnings, const Stage
       },
       [&](const AreaEntry& entry, std::optional<std::string_view> base, TextBuffer& text) {
         const MsgareaLayout& layout = layouts.of(entry);
-        // A later list numbers on, from its own first number at the earliest.
+        // A later list numbers on, from its own first number at the earliest,
+        // unless the plan of an update gave the area its block's number.
         if (layout.settings.mans == 0) {
           if (entry.list != list) number = std::max(number, layout.settings.num1);
           list = entry.list;
+          if (mode.plan != nullptr && mode.plan->update) {
+            auto given = mode.plan->block_numbers.find(entry.line);
+            if (given != mode.plan->block_numbers.end()) number = given->second;
+          }
         }
         short_name_of(entry, name);
         msgarea_entry(layout, entry, name,
