@@ -328,4 +328,78 @@ TEST(Networks, AnUpdateNumbersEachListWithinItsBlockInMsgAreaCtlAndMaximusAlike)
   }
 }
 
+// `text` with its first `from` replaced by `to`.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  return text.replace(text.find(from), from.size(), to);
+}
+
+std::size_t times_in(const std::string& text, const std::string& part) {
+  std::size_t times = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++times;
+  return times;
+}
+
+struct SettingsCheckCase {
+  const char* name;
+  std::string fido, fsx, tqw;  // each settings file
+  std::vector<std::string> told;  // each line once
+};
+
+TEST(Networks, EverySettingsFileIsCheckedAndAWarningIsSaidOnceWithItsFiles) {
+  const std::string fido = network("fido.na", "fido", "F", 1);
+  const std::string fsx = network("fsx.na", "fsx", "X", 100);
+  const std::string tqw = network("tqw.na", "tqw", "T", 50);
+  const std::string warning = "talverin: warning: ";
+  const std::string no_group = "GROUP \"\" is not a single letter A to Z, which SqaFix rejects\n";
+  const std::string email = "DEFSTYLE \"Squish Email\" names the Email style, which the BBS "
+                            "refuses to start with on more than one area: the Maximus tables are "
+                            "written without it\n";
+  const SettingsCheckCase cases[] = {
+      {"no GROUP in the second file", fido, replaced(fsx, "GROUP X\r\n", ""), tqw,
+       {warning + "fsx.cfg: " + no_group}},
+      {"a mistyped GROUP in the second file", fido, replaced(fsx, "GROUP X", "GRUOP X"), tqw,
+       {warning + "fsx.cfg line 8: \"GRUOP\" is not a keyword; the line sets nothing\n",
+        warning + "fsx.cfg: " + no_group}},
+      {"a MAXDIV no division has, in the third file", fido, fsx, tqw + "MAXDIV tqwnet\r\n",
+       {warning + "tqw.cfg: MAXDIV \"tqwnet\" is the key of no [[division]] of the Maximus "
+                  "areas file: the BBS leaves the new areas out, and its editor moves them to "
+                  "the top level\n"}},
+      {"one ORIGIN fault in two files", fido, replaced(fsx, ". . fsx BBS", "My BBS"),
+       replaced(tqw, ". . tqw BBS", "My BBS"),
+       {warning + "fsx.cfg, tqw.cfg: ORIGIN \"My BBS\" does not begin with two addresses, each "
+                  "\".\" or a network address: the area compiler warns about every block and "
+                  "drops the origin; write it as \". . My BBS\"\n"}},
+      {"one DEFSTYLE in every file", replaced(fido, "Squish Echo", "Squish Email"),
+       replaced(fsx, "Squish Echo", "Squish Email"), replaced(tqw, "Squish Echo", "Squish Email"),
+       {warning + "fido.cfg, fsx.cfg, tqw.cfg: " + email}},
+      {"MANS meant as NUMBER in the third file", fido, fsx,
+       replaced(tqw, "MANS NUMBER", "MANS NUMBERS"),
+       {warning + "tqw.cfg: MANS \"NUMBERS\" names every message area by its tag; only "
+                  "\"NUMBER\" numbers them\n"}},
+      {"a Husky trap in the first file", replaced(fido, "-a fido", "-a `id`"), fsx, tqw,
+       {warning + "fido.cfg: HPTSTR \"-a `id`\" holds a backtick, which the Husky reader runs "
+                  "as a shell command\n"}},
+  };
+  for (const SettingsCheckCase& c : cases) {
+    for (const char* mode : {"", "--update", "--dry-run"}) {
+      TempDir dir;
+      write_networks(dir);
+      dir.write("fido.cfg", c.fido);
+      dir.write("fsx.cfg", c.fsx);
+      dir.write("tqw.cfg", c.tqw);
+      std::vector<std::string> args = *mode ? with({mode}) : kAll;
+      RunResult run = run_talverin(dir, args);
+      std::string name = std::string(c.name) + " " + mode;
+      for (const std::string& line : c.told)
+        EXPECT_EQ(times_in(run.err, line), 1u) << name << "\n" << run.err;
+      // Settings warnings change neither the exit status nor the console.
+      EXPECT_EQ(run.status, 0) << name;
+      if (!*mode) {
+        EXPECT_EQ(run.out, written_all()) << name;
+      }
+    }
+  }
+}
+
 }  // namespace

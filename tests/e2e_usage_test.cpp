@@ -323,4 +323,37 @@ TEST(WarningRun, LeavesTheFilesAsTheyWouldBe) {
             "EchoArea general                ab      \"b\"\r\n");
 }
 
+TEST(WarningRun, AMansValueMeantAsNumberIsToldAndTheAreasStayNamed) {
+  struct MansCase {
+    const char* value;
+    bool told;
+    const char* msgarea_line;
+  };
+  const MansCase cases[] = {
+      {"NUMBERS", true, " MsgArea GENERAL\r\n"},
+      {"num", true, " MsgArea GENERAL\r\n"},
+      {"Numbered", true, " MsgArea GENERAL\r\n"},
+      {"NUMBER ", true, " MsgArea GENERAL\r\n"},
+      {"NUMBER", false, " MsgArea 5\r\n"},
+      {"number", false, " MsgArea 5\r\n"},
+      {"NAMES", false, " MsgArea GENERAL\r\n"},
+      {"NU", false, " MsgArea GENERAL\r\n"},
+  };
+  for (const MansCase& c : cases) {
+    TempDir dir;
+    dir.write("t.cfg", "BONE areas.na\r\nMSGCTL m.ctl\r\nMANS " + std::string(c.value) +
+                           "\r\nNUM1 5\r\nORIGIN . . BBS\r\n");
+    dir.write("areas.na", "GENERAL chat\r\n");
+    RunResult run = run_talverin(dir, {"t.cfg"});
+    std::string told = c.told ? kPrefix + "MANS \"" + c.value +
+                                    "\" names every message area by its tag; only \"NUMBER\" "
+                                    "numbers them\n"
+                              : "";
+    EXPECT_EQ(run.err, told) << c.value;
+    EXPECT_EQ(run.status, 0) << c.value;
+    EXPECT_EQ(dir.read("m.ctl").substr(0, std::string(c.msgarea_line).size()), c.msgarea_line)
+        << c.value;
+  }
+}
+
 }  // namespace
