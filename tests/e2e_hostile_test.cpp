@@ -183,7 +183,7 @@ TEST(FailureRun, AWriteThatFailsPastTheFirstMegabytesLeavesTheFileAsItWas) {
   EXPECT_GT(dir.read("msgarea.ctl").size(), std::size_t{8} << 20);
 }
 
-TEST(FailureRun, AStageThatFailsWhileTheOthersWriteLeavesOnlyItsFileAsItWas) {
+TEST(FailureRun, AStageThatFailsWhileTheOthersWriteLeavesItsFileAsItWasAndInAnUpdateEveryFile) {
   // Five files written side by side, of which MsgArea.Ctl, the largest,
   // passes the limit some megabytes in, while the other four go on: it is
   // left as it was, they are written whole, and the messages keep the
@@ -212,8 +212,8 @@ TEST(FailureRun, AStageThatFailsWhileTheOthersWriteLeavesOnlyItsFileAsItWas) {
   RunOptions options;
   options.file_size_limit = others + (largest - others) / 2;
   RunResult run = run_talverin(dir, {"t.cfg"}, options);
-  EXPECT_EQ(run.out, written("squish.cfg") + written("sqafix.cfg") +
-                         "\nERROR!\nCould not write MsgArea.Ctl file\n\"msgarea.ctl\"!" +
+  const std::string too_large = "\nERROR!\nCould not write MsgArea.Ctl file\n\"msgarea.ctl\"!";
+  EXPECT_EQ(run.out, written("squish.cfg") + written("sqafix.cfg") + too_large +
                          written("areas.hpt") + written("areas.toml"));
   EXPECT_EQ(run.status, 1);
   // The warnings are those of the clean run: every stage saw every area.
@@ -225,6 +225,25 @@ TEST(FailureRun, AStageThatFailsWhileTheOthersWriteLeavesOnlyItsFileAsItWas) {
   EXPECT_TRUE(same_bytes(dir.read("msgarea.ctl"), msgarea));
   EXPECT_EQ(dir.list(), (Names{"areas.hpt", "areas.na", "areas.toml", "msgarea.ctl",
                                "sqafix.cfg", "squish.cfg", "t.cfg"}));
+
+  // An update changes its files together: none of them.
+  TempDir update;
+  update.write("t.cfg", settings);
+  update.write("areas.na", many_areas(40000));
+  update.write("msgarea.ctl", msgarea);
+  RunResult held = run_talverin(update, {"--update", "t.cfg"}, options);
+  auto left = [](const std::string& path) {
+    return "\n " + path + " left as it was: the files of an update change together.\n";
+  };
+  EXPECT_EQ(held.out, left("squish.cfg") + left("sqafix.cfg") + too_large + left("areas.hpt") +
+                          left("areas.toml"));
+  EXPECT_EQ(held.status, 1);
+  EXPECT_NE(held.err.find("talverin: no file was changed: msgarea.ctl failed, and an update "
+                          "changes its files together\n"),
+            std::string::npos)
+      << held.err;
+  EXPECT_TRUE(same_bytes(update.read("msgarea.ctl"), msgarea));
+  EXPECT_EQ(update.list(), (Names{"areas.na", "msgarea.ctl", "t.cfg"}));
 }
 
 TEST(FailureRun, AReadErrorInTheMiddleOfTheBoneLeavesTheFileAsItWas) {

@@ -393,9 +393,12 @@ TEST(OverlappingRuns, TheSecondIsRefusedAndNoAreaIsDoubled) {
     fifo.serve(pid, bone);  // the stages' one reading
   };
   RunResult first = run_talverin(dir, {"--update", "first.cfg"}, options);
+  // An update changes its files together: past the first file it cannot
+  // lock, it takes no lock.
   EXPECT_EQ(second.out, cannot_open("Squish config file", "squish.cfg") + kBusy +
-                            cannot_open("SqaFix config file", "sqafix.cfg") + kBusy +
-                            cannot_open("MsgArea.Ctl file", "msgarea.ctl") + kBusy);
+                            "\n sqafix.cfg left as it was: the files of an update change "
+                            "together.\n\n msgarea.ctl left as it was: the files of an update "
+                            "change together.\n");
   EXPECT_EQ(second.status, 1);
   EXPECT_EQ(dry.status, 0);
   EXPECT_NE(dry.out.find("\n squish.cfg: 2900 areas would be appended (dry run):\n"),
@@ -496,6 +499,97 @@ TEST(Replacement, ASyncOrRenameTheHostRefusesEndsTheStageAndTheNextOneRuns) {
     EXPECT_EQ(dir.read("sqafix.cfg"), complete.at("sqafix.cfg")) << point;
     EXPECT_EQ(dir.list(), (Names{"areas.na", "msgarea.ctl", "sqafix.cfg", "squish.cfg", "t.cfg"}))
         << point;
+  }
+}
+
+std::string left_as_it_was(const std::string& path) {
+  return "\n " + path + " left as it was: the files of an update change together.\n";
+}
+
+struct InStepCase {
+  const char* name;
+  std::string from, to;    // the settings line changed, and to what
+  bool msgarea_directory;  // MsgArea.Ctl is a directory
+  const char* failed_rename;  // the rename the host refuses, if any ("2")
+  std::string update_out;
+  std::string update_err;  // the last line of an update's standard error
+  Names update_changed;    // the files an update puts in place
+  std::string plain_out;
+  Names plain_changed;
+};
+
+TEST(Replacement, AnUpdateChangesItsFilesTogetherAndAPlainRunEachOnItsOwn) {
+  Files before = clean_run({}, areas(0, 20), {"t.cfg"});
+  const std::string bone = areas(0, 40);
+  const std::map<std::string, Files> complete = {{"-u", clean_run(before, bone, {"-u", "t.cfg"})},
+                                                 {"", clean_run(before, bone, {"t.cfg"})}};
+  const std::string missing_folder = cannot_open("Squish config file", "nodir/squish.cfg") +
+                                     "\nThe directory \"nodir\" does not exist.";
+  const std::string directory = cannot_open("MsgArea.Ctl file", "msgarea.ctl") +
+                                "\nIt is a directory.";
+  const std::string not_in_place =
+      "\nERROR!\nCould not write SqaFix config file\n\"sqafix.cfg\"!\nThe new file could not be "
+      "put in its place: Invalid cross-device link.";
+  const InStepCase cases[] = {
+      {"a folder that does not exist", "SQCFG squish.cfg", "SQCFG nodir/squish.cfg", false, nullptr,
+       missing_folder + left_as_it_was("sqafix.cfg") + left_as_it_was("msgarea.ctl"),
+       "talverin: no file was changed: nodir/squish.cfg failed, and an update changes its files "
+       "together\n",
+       {}, missing_folder + written("sqafix.cfg") + written("msgarea.ctl"),
+       {"sqafix.cfg", "msgarea.ctl"}},
+      {"a directory in the last file's place", "", "", true, nullptr,
+       left_as_it_was("squish.cfg") + left_as_it_was("sqafix.cfg") + directory,
+       "talverin: no file was changed: msgarea.ctl failed, and an update changes its files "
+       "together\n",
+       {}, written("squish.cfg") + written("sqafix.cfg") + directory,
+       {"squish.cfg", "sqafix.cfg"}},
+      {"a rename the host refuses", "", "", false, "2",
+       written("squish.cfg") + not_in_place + left_as_it_was("msgarea.ctl"),
+       "talverin: sqafix.cfg could not be put in place; squish.cfg had been, and the files after "
+       "it were left as they were\n",
+       {"squish.cfg"}, written("squish.cfg") + not_in_place + written("msgarea.ctl"),
+       {"squish.cfg", "msgarea.ctl"}},
+  };
+  for (const InStepCase& c : cases) {
+    if (c.failed_rename != nullptr && under_runner()) continue;
+    for (const std::string mode : {"-u", ""}) {
+      std::string name = std::string(c.name) + " " + mode;
+      TempDir dir;
+      std::string settings = kSettings;
+      if (!c.from.empty()) settings.replace(settings.find(c.from), c.from.size(), c.to);
+      dir.write("t.cfg", settings);
+      dir.write("areas.na", bone);
+      for (const auto& [file, bytes] : before) dir.write(file, bytes);
+      if (c.msgarea_directory) {
+        fs::remove(dir.path() / "msgarea.ctl");
+        fs::create_directory(dir.path() / "msgarea.ctl");
+      }
+      RunOptions options;
+      if (c.failed_rename != nullptr)
+        options.wrapper = under_strace({"-o", "/dev/null", "-e", "trace=rename", "-e",
+                                        std::string("inject=rename:error=EXDEV:when=") +
+                                            c.failed_rename});
+      std::vector<std::string> args{"t.cfg"};
+      if (!mode.empty()) args.insert(args.begin(), mode);
+      RunResult run = run_talverin(dir, args, options);
+      if (c.failed_rename != nullptr && run.err.find("strace") != std::string::npos)
+        GTEST_SKIP() << "strace may not trace here: " << run.err;
+      EXPECT_EQ(run.out, mode.empty() ? c.plain_out : c.update_out) << name;
+      EXPECT_EQ(run.status, 1) << name;
+      if (!mode.empty()) {
+        const std::string& err = run.err;
+        EXPECT_EQ(err.substr(err.rfind('\n', err.size() - 2) + 1), c.update_err) << name;
+      }
+      const Names& changed = mode.empty() ? c.plain_changed : c.update_changed;
+      for (const std::string& file : kOutputs) {
+        if (!dir.exists(file) || fs::is_directory(dir.path() / file)) continue;
+        bool is_changed = std::find(changed.begin(), changed.end(), file) != changed.end();
+        EXPECT_EQ(dir.read(file), (is_changed ? complete.at(mode) : before).at(file))
+            << name << ": " << file;
+      }
+      for (const std::string& left : dir.list())
+        EXPECT_EQ(left.find(".talverin-"), std::string::npos) << name << ": " << left;
+    }
   }
 }
 

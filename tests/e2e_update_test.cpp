@@ -297,9 +297,11 @@ TEST(UpdateRun, AFileThatCannotBeReadCountsAsOneThatCannotBeOpened) {
   RunResult run = run_talverin(dir, {"-u", "t.cfg"});
   EXPECT_EQ(run.out, "\nERROR!\nCould not open Squish config file\n\"/proc/self/mem\"!"
                      "\nThe directory \"/proc/self\" does not let a new file be made in it, and "
-                     "talverin writes the new file there before it puts it in place of the old one." +
-                         written("sqafix.cfg"));
+                     "talverin writes the new file there before it puts it in place of the old one."
+                     "\n sqafix.cfg left as it was: the files of an update change together.\n");
   EXPECT_EQ(run.status, 1);
+  // An update changes its files together.
+  EXPECT_FALSE(dir.exists("sqafix.cfg"));
 }
 
 TEST(DryRun, ChangesNothingAndShowsWhatTheRunThenAppends) {

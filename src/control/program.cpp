@@ -148,6 +148,35 @@ void report_full_blocks(std::FILE* out, const AreaPlan& plan, const BoneLists& l
   }
 }
 
+// "a", "a and b", "a, b and c".
+std::string names_of(const std::vector<std::string>& names) {
+  std::string text;
+  for (std::size_t at = 0; at < names.size(); ++at) {
+    if (at > 0) text += at + 1 == names.size() ? " and " : ", ";
+    text += escaped(names[at]);
+  }
+  return text;
+}
+
+// What keeping the files of an update in step did: the files that failed
+// (none put in place then), or the file that failed while they were put in
+// place, with those put in place before it.
+struct InStep {
+  std::vector<std::string> failed;
+  std::string failed_in_place;
+  std::vector<std::string> in_place;
+};
+
+void report_in_step(std::FILE* out, const InStep& step) {
+  if (!step.failed.empty())
+    print_note(out, "no file was changed: " + names_of(step.failed) +
+                        " failed, and an update changes its files together");
+  if (!step.failed_in_place.empty())
+    print_note(out, escaped(step.failed_in_place) + " could not be put in place; " +
+                        (step.in_place.empty() ? "no file" : names_of(step.in_place)) +
+                        " had been, and the files after it were left as they were");
+}
+
 // Reads the patterns of the run into `choice`. False, with the messages
 // said, when a file of them cannot be read or holds none.
 bool read_choice(const ProgramOptions& options, AreaChoice& choice, std::FILE* console) {
@@ -436,7 +465,13 @@ int run_program(const std::vector<std::string>& configs, const ProgramOptions& o
   mode.failed_list = &failed_list;
   if (!choice.patterns().empty()) mode.choice = &choice;
   mode.file_echo_lines = warnings.file_echo_lines();
+  // An update changes its files together: once one cannot be locked, the
+  // later ones are only checked, and held back when they could be written,
+  // so that of two updates at once one gets every file.
   std::unique_ptr<FileReplacement> outputs[kMaxOutputFiles];
+  bool same_as_earlier[kMaxOutputFiles] = {};
+  bool held[kMaxOutputFiles] = {};
+  bool lock_failed = false;
   for (std::size_t file = 0; file < formats.size(); ++file) {
     const std::string& output = formats[file]->output(settings);
     if (output.empty()) continue;
@@ -444,9 +479,13 @@ int run_program(const std::vector<std::string>& configs, const ProgramOptions& o
     mode.outputs[file] = outputs[file].get();
     if (named_by_earlier_stage(settings, formats, file)) {
       outputs[file]->refuse_as_earlier_stages();
+      same_as_earlier[file] = true;
       continue;
     }
-    mode.ready[file] = options.dry_run ? outputs[file]->check() : outputs[file]->lock();
+    bool only_check = options.dry_run || (options.update && lock_failed);
+    mode.ready[file] = only_check ? outputs[file]->check() : outputs[file]->lock();
+    held[file] = only_check && !options.dry_run && mode.ready[file];
+    lock_failed |= !mode.ready[file];
   }
 
   // A file that must never get a tag twice learns the lists' repeats from
@@ -488,22 +527,47 @@ int run_program(const std::vector<std::string>& configs, const ProgramOptions& o
   // the stages run side by side on one reading of the lists; the messages
   // still come in the order of the stages.
   std::vector<int> stages;
-  for (std::size_t file = 0; file < formats.size(); ++file)
-    if (!formats[file]->output(settings).empty()) stages.push_back(static_cast<int>(file));
+  std::vector<int> run_now;
+  for (std::size_t file = 0; file < formats.size(); ++file) {
+    if (formats[file]->output(settings).empty()) continue;
+    stages.push_back(static_cast<int>(file));
+    if (!held[file]) run_now.push_back(static_cast<int>(file));
+  }
   bool side_by_side = !options.dry_run && stages.size() > 1;
   int problems[kMaxOutputFiles] = {};
   bool commit_later[kMaxOutputFiles] = {};
   std::vector<std::unique_ptr<Format>> before_run(formats.size());
   if (side_by_side)
-    run_stages_side_by_side(settings, stages, formats, warnings, mode, problems, commit_later,
+    run_stages_side_by_side(settings, run_now, formats, warnings, mode, problems, commit_later,
                             before_run);
+
+  // An update changes its files together: when a stage failed, what the
+  // others made is not put in place, and when putting one in place fails,
+  // nor are the files after it.
+  InStep step;
+  bool in_step = options.update && side_by_side;
+  for (int file : run_now)
+    if (in_step && problems[file] != kNoProblem && !same_as_earlier[file])
+      step.failed.push_back(formats[static_cast<std::size_t>(file)]->output(settings));
+  auto held_back = [&] { return !step.failed.empty() || !step.failed_in_place.empty(); };
 
   int status = 0;
   for (int file : stages) {
     Format& format = *formats[static_cast<std::size_t>(file)];
     const std::string& output = format.output(settings);
+    if (held[file]) {
+      print(console, "\n " + output + " left as it was: the files of an update change together.\n");
+      continue;
+    }
     int problem = side_by_side ? problems[file] : format.run(settings, warnings, mode, file);
+    if (commit_later[file] && in_step && held_back()) {
+      outputs[file]->abandon();
+      print(console, "\n " + output + " left as it was: the files of an update change together.\n");
+      continue;
+    }
     if (commit_later[file] && !outputs[file]->commit()) problem = kCannotWriteOutput;
+    if (commit_later[file] && in_step && problem == kNoProblem) step.in_place.push_back(output);
+    if (commit_later[file] && in_step && problem != kNoProblem) step.failed_in_place = output;
     if (problem == kNoProblem) {
       if (!options.dry_run) print(console, "\n " + output + " successfully written.\n");
       if (options.update) {
@@ -531,6 +595,7 @@ int run_program(const std::vector<std::string>& configs, const ProgramOptions& o
   }
   report_full_blocks(warnings_out, plan, lists);
   report_warnings(warnings_out, warnings, formats);
+  report_in_step(warnings_out, step);
   name_lines_of(nullptr);
   return status;
 }
