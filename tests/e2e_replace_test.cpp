@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -227,6 +228,159 @@ TEST(KilledRun, LeavesEveryFileAsItWasOrCompleteAndTheNextRunMendsIt) {
   }
 }
 
+// A command that runs the tool under strace. The leak checker of a
+// sanitizer build cannot run under a tracer, so it is turned off there.
+std::vector<std::string> under_strace(const std::vector<std::string>& options) {
+  std::vector<std::string> command{"env", "ASAN_OPTIONS=detect_leaks=0", "strace", "-f", "-qq"};
+  command.insert(command.end(), options.begin(), options.end());
+  return command;
+}
+
+// The names in `dir` that a run makes beside its files.
+Names made_beside(const TempDir& dir) {
+  Names made;
+  for (const std::string& name : dir.list())
+    if (name.find(".talverin-") != std::string::npos) made.push_back(name);
+  return made;
+}
+
+// The last line of a text.
+std::string last_line(const std::string& text) {
+  if (text.empty()) return text;
+  std::size_t start = text.rfind('\n', text.size() - 2);
+  return text.substr(start == std::string::npos ? 0 : start + 1);
+}
+
+TEST(InterruptedRun, InItsPlanRemovesItsLocksAndEndsAsTheSignalWould) {
+  if (under_runner()) GTEST_SKIP() << "a pipe of this host means nothing to the runner";
+  // A weekly update on files that hold the first 1,000 areas, held half way
+  // through the list in its plan, with every lock taken.
+  const std::string bone = areas(0, 4000);
+  const Files before = clean_run({}, areas(0, 1000), {"t.cfg"});
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    TempDir dir;
+    dir.write("t.cfg", kSettings);
+    for (const auto& [file, bytes] : before) dir.write(file, bytes);
+    Names listed = dir.list();
+    Fifo fifo(dir.path() / "areas.na");
+    RunOptions options;
+    Names made;
+    options.while_running = [&](int pid) {
+      fifo.serve_first_area(pid, bone);
+      fifo.open_for(pid);
+      fifo.feed(bone.substr(0, bone.size() / 2));
+      fifo.wait_until_drained(pid);
+      made = made_beside(dir);
+      kill(pid, signal);
+    };
+    RunResult run = run_talverin(dir, {"--update", "t.cfg"}, options);
+    EXPECT_EQ(run.signal, signal) << strsignal(signal) << run.status;
+    EXPECT_EQ(last_line(run.err), "talverin: interrupted: no file was changed\n")
+        << strsignal(signal);
+    EXPECT_EQ(made, (Names{"msgarea.ctl.talverin-lock", "sqafix.cfg.talverin-lock",
+                           "squish.cfg.talverin-lock"}))
+        << strsignal(signal);
+    EXPECT_TRUE(outputs(dir) == before) << strsignal(signal);
+    Names expected_list = listed;
+    expected_list.push_back("areas.na");
+    std::sort(expected_list.begin(), expected_list.end());
+    EXPECT_EQ(dir.list(), expected_list) << strsignal(signal);
+  }
+}
+
+TEST(InterruptedRun, WhileItWritesRemovesItsNewFileAndLock) {
+  if (under_runner()) GTEST_SKIP() << "the tracer of this host cannot follow the runner";
+  // One file, which its writing thread writes in pieces: the signal comes
+  // as it writes the third (a tracer counts each thread's calls, and the
+  // run's own thread writes to the console at most twice).
+  const std::string settings = "BONE areas.na\r\nSQCFG squish.cfg\r\nSQPATH c:\\msg\r\n";
+  const std::string old = "EchoArea OLD c:\\msg\\OLD\r\n";
+  const std::string bone = areas(0, 40000);
+  for (const char* signal : {"SIGINT", "SIGTERM", "SIGHUP"}) {
+    for (const char* mode : {"", "--update"}) {
+      std::string name = std::string(signal) + " " + mode;
+      TempDir dir;
+      dir.write("t.cfg", settings);
+      dir.write("areas.na", bone);
+      dir.write("squish.cfg", old);
+      RunOptions interrupting;
+      interrupting.wrapper = under_strace({"-o", "/dev/null", "-e", "trace=write", "-e",
+                                           std::string("inject=write:signal=") + signal +
+                                               ":when=3"});
+      std::vector<std::string> args{"t.cfg"};
+      if (*mode) args.insert(args.begin(), mode);
+      RunResult run = run_talverin(dir, args, interrupting);
+      if (run.signal == 0 && run.err.find("strace") != std::string::npos)
+        GTEST_SKIP() << "strace may not trace here: " << run.err;
+      EXPECT_NE(run.signal, 0) << name << run.status;
+      EXPECT_EQ(run.out, "") << name;
+      EXPECT_EQ(last_line(run.err), "talverin: interrupted: no file was changed\n") << name;
+      EXPECT_EQ(dir.read("squish.cfg"), old) << name;
+      EXPECT_EQ(dir.list(), (Names{"areas.na", "squish.cfg", "t.cfg"})) << name;
+    }
+  }
+}
+
+TEST(InterruptedRun, ACtrlCOnEitherHostLeavesEveryFileAsItWasOrComplete) {
+  // Ctrl-C once the new files are made, on this host or, through the
+  // runner, on Windows, whose host turns it into its console's Ctrl-C. A
+  // loaded machine may finish the run first: then it is whole.
+  Files before = clean_run({}, areas(0, 1000), {"t.cfg"});
+  const std::string bone = areas(0, 300000);
+  Files complete = clean_run(before, bone, {"-u", "t.cfg"});
+  TempDir dir;
+  dir.write("t.cfg", kSettings);
+  dir.write("areas.na", bone);
+  for (const auto& [file, bytes] : before) dir.write(file, bytes);
+  RunOptions options;
+  options.while_running = [&](int pid) {
+    while (made_beside(dir).empty() && still_running(pid)) {
+    }
+    kill(pid, SIGINT);
+  };
+  RunResult run = run_talverin(dir, {"--update", "t.cfg"}, options);
+  // Windows ends a process that Ctrl-C interrupts with 0xC000013A, of which
+  // the runner passes on the low byte.
+  bool interrupted = under_runner() ? run.status == 0x3A : run.signal == SIGINT;
+  if (interrupted) {
+    EXPECT_EQ(last_line(run.err), "talverin: interrupted: no file was changed\n");
+    EXPECT_TRUE(outputs(dir) == before);
+  } else {
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(outputs(dir) == complete);
+  }
+  EXPECT_TRUE(made_beside(dir).empty()) << run.err;
+}
+
+TEST(InterruptedRun, WhileTheFilesArePutInPlaceItNamesThoseInPlace) {
+  if (under_runner()) GTEST_SKIP() << "the tracer of this host cannot follow the runner";
+  Files before = clean_run({}, areas(0, 20), {"t.cfg"});
+  const std::string bone = areas(0, 40);
+  Files complete = clean_run(before, bone, {"-u", "t.cfg"});
+  for (const char* signal : {"SIGINT", "SIGTERM", "SIGHUP"}) {
+    TempDir dir;
+    dir.write("t.cfg", kSettings);
+    dir.write("areas.na", bone);
+    for (const auto& [file, bytes] : before) dir.write(file, bytes);
+    // The signal comes as the second file is put in place.
+    RunOptions interrupting;
+    interrupting.wrapper = under_strace({"-o", "/dev/null", "-e", "trace=rename", "-e",
+                                         std::string("inject=rename:signal=") + signal +
+                                             ":error=EINTR:when=2"});
+    RunResult run = run_talverin(dir, {"--update", "t.cfg"}, interrupting);
+    if (run.signal == 0 && run.err.find("strace") != std::string::npos)
+      GTEST_SKIP() << "strace may not trace here: " << run.err;
+    EXPECT_NE(run.signal, 0) << signal;
+    EXPECT_EQ(last_line(run.err),
+              "talverin: interrupted: squish.cfg was put in place; no other file was changed\n")
+        << signal;
+    EXPECT_EQ(dir.read("squish.cfg"), complete.at("squish.cfg")) << signal;
+    EXPECT_EQ(dir.read("sqafix.cfg"), before.at("sqafix.cfg")) << signal;
+    EXPECT_EQ(dir.read("msgarea.ctl"), before.at("msgarea.ctl")) << signal;
+    EXPECT_TRUE(made_beside(dir).empty()) << signal;
+  }
+}
+
 TEST(KilledRun, InTheLastOfThreeListsLeavesEveryFileAsItWasOrComplete) {
   if (under_runner()) GTEST_SKIP() << "a pipe of this host means nothing to the runner";
   // Three networks into the same files; the weekly update is killed while
@@ -301,14 +455,6 @@ std::map<std::string, int> count_calls(const std::string& trace) {
   for (const auto& [thread_call, count] : by_thread)
     counts[thread_call.second] = std::max(counts[thread_call.second], count);
   return counts;
-}
-
-// A command that runs the tool under strace. The leak checker of a
-// sanitizer build cannot run under a tracer, so it is turned off there.
-std::vector<std::string> under_strace(const std::vector<std::string>& options) {
-  std::vector<std::string> command{"env", "ASAN_OPTIONS=detect_leaks=0", "strace", "-f", "-qq"};
-  command.insert(command.end(), options.begin(), options.end());
-  return command;
 }
 
 TEST(KilledRun, BeforeEveryCallThatTouchesAFile) {
@@ -603,6 +749,22 @@ TEST(Replacement, TakesOverWhatADeadRunLeft) {
   dir.write("squish.cfg.talverin-lock", "");
   dir.write("squish.cfg.talverin-new", "EchoArea HALF c:\\msg\\HA");
   dir.write("msgarea.ctl.talverin-new", std::string(100000, 'x'));
+  // A dry run tells what the next run removes, and removes nothing.
+  Names left = dir.list();
+  RunResult dry = run_talverin(dir, {"--dry-run", "t.cfg"});
+  EXPECT_EQ(dry.status, 0);
+  EXPECT_NE(dry.err.find("talverin: warning: a run that did not finish left "
+                         "\"squish.cfg.talverin-new\" and \"squish.cfg.talverin-lock\" (unless a "
+                         "run now holds them); the next run removes them\n"),
+            std::string::npos)
+      << dry.err;
+  EXPECT_NE(dry.err.find("talverin: warning: a run that did not finish left "
+                         "\"msgarea.ctl.talverin-new\" (unless a run now holds it); the next run "
+                         "removes it\n"),
+            std::string::npos)
+      << dry.err;
+  EXPECT_EQ(dry.err.find("sqafix.cfg.talverin"), std::string::npos) << dry.err;
+  EXPECT_EQ(dir.list(), left);
   RunResult run = run_talverin(dir, {"t.cfg"});
   EXPECT_EQ(run.out, written("squish.cfg") + written("sqafix.cfg") + written("msgarea.ctl"));
   EXPECT_EQ(run.status, 0);

@@ -129,8 +129,12 @@ RunResult run_command(const TempDir& dir, std::vector<std::string> command,
 
   RunResult result;
   result.status.code = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+  if (WIFSIGNALED(wait_status)) result.signal = WTERMSIG(wait_status);
   // A shell or tracer in front passes a signal on as 128 and its number.
-  if (!options.wrapper.empty() && result.status > 128) result.status.code = -1;
+  if (!options.wrapper.empty() && result.status > 128) {
+    result.signal = result.status - 128;
+    result.status.code = -1;
+  }
   if (options.standard_output.empty()) result.out = read_file(out_path);
   result.err = read_file(err_path);
   return result;

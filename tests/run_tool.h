@@ -22,6 +22,7 @@ void PrintTo(const ExitStatus& status, std::ostream* os);
 
 struct RunResult {
   ExitStatus status;  // the exit status
+  int signal = 0;     // the signal that ended the run, if one did
   std::string out;    // standard output
   std::string err;    // standard error
 };

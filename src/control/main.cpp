@@ -7,6 +7,7 @@
 #include "control/program.h"
 #include "control/usage.h"
 #include "host/host_files.h"
+#include "host/interrupts.h"
 #include "settings/settings.h"
 
 namespace {
@@ -60,5 +61,7 @@ int main(int argc, char** argv) {
   options.config_named = next < argc;
   std::vector<std::string> configs(argv + next, argv + argc);
   if (configs.empty()) configs.push_back(kDefaultConfig);
+  // From here on the run makes files, which an interruption removes.
+  catch_interrupts();
   return end_with(run_program(configs, options, stdout, stderr));
 }

@@ -158,6 +158,17 @@ std::string names_of(const std::vector<std::string>& names) {
   return text;
 }
 
+// What a run that did not finish left beside a file, which a dry run tells.
+void report_left_beside(std::FILE* out, const FileReplacement& output) {
+  std::vector<std::string> left = output.left_beside();
+  if (left.empty()) return;
+  std::vector<std::string> quoted;
+  for (const std::string& path : left) quoted.push_back(shown(path, path.size()));
+  print_warning(out, "a run that did not finish left " + names_of(quoted) +
+                         " (unless a run now holds " + (left.size() > 1 ? "them" : "it") +
+                         "); the next run removes " + (left.size() > 1 ? "them" : "it"));
+}
+
 // What keeping the files of an update in step did: the files that failed
 // (none put in place then), or the file that failed while they were put in
 // place, with those put in place before it.
@@ -486,6 +497,7 @@ int run_program(const std::vector<std::string>& configs, const ProgramOptions& o
     mode.ready[file] = only_check ? outputs[file]->check() : outputs[file]->lock();
     held[file] = only_check && !options.dry_run && mode.ready[file];
     lock_failed |= !mode.ready[file];
+    if (options.dry_run) report_left_beside(warnings_out, *outputs[file]);
   }
 
   // A file that must never get a tag twice learns the lists' repeats from

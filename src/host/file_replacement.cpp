@@ -12,6 +12,7 @@ namespace replacement {
 
 const char* const kBusy =
     "Another run of talverin is writing this file; it is left as it is.";
+const char* const kInterrupted = "The run is being interrupted.";
 const char* const kEarlierStage =
     "An earlier stage of this run writes this file; it gets the entries of that stage only.";
 
@@ -63,6 +64,13 @@ bool FileReplacement::open_old() {
   return old_ != nullptr;
 }
 
+std::vector<std::string> FileReplacement::left_beside() const {
+  std::vector<std::string> left;
+  for (const std::string* path : {&new_path_, &lock_path_})
+    if (!path->empty() && path_exists(*path)) left.push_back(*path);
+  return left;
+}
+
 bool FileReplacement::take_paths_of_target() {
   // While the lock is held, its file and the new file stay the ones of
   // the target it was taken for.
@@ -94,5 +102,7 @@ void FileReplacement::abandon() {
   close_files();
   if (made_new_) std::remove(new_path_.c_str());
   made_new_ = false;
+  tidy_done(tidy_new_);
+  tidy_new_ = nullptr;
   release_lock();
 }

@@ -12,6 +12,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
+
+#include "host/interrupts.h"
 
 class FileReplacement {
  public:
@@ -26,6 +29,11 @@ class FileReplacement {
   // True when the file could be replaced, as far as can be told without
   // taking the lock or making any file; else reason() says why not.
   bool check();
+
+  // Once check() has found the file: the new file and lock beside it that
+  // a run that did not finish left (or that one running now holds), which
+  // the next run removes.
+  std::vector<std::string> left_beside() const;
 
   // Takes the lock. False when another run holds it or it cannot be made;
   // reason() says which. A lock or new file left by a dead run is taken
@@ -96,4 +104,7 @@ class FileReplacement {
   std::FILE* old_ = nullptr;
   std::FILE* new_ = nullptr;
   std::string reason_;
+  // What an interruption removes of this run's files.
+  TidyEntry* tidy_lock_ = nullptr;
+  TidyEntry* tidy_new_ = nullptr;
 };

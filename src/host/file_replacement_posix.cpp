@@ -138,6 +138,16 @@ bool FileReplacement::names_beside_can_be_made() {
 }
 
 bool FileReplacement::take_lock() {
+  // An interruption removes the lock file once it is taken, and never
+  // one that another run holds.
+  bool go_on = hold_interruptions();
+  struct Release {
+    ~Release() { release_interruptions(); }
+  } release;
+  if (!go_on) {
+    reason_ = kInterrupted;
+    return false;
+  }
   for (;;) {
     // Read only: a lock needs no more, and so a read-only lock file that
     // a run left is taken over as any other.
@@ -165,6 +175,7 @@ bool FileReplacement::take_lock() {
         held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
       lock_ = fd;
       held_locks().push_back({held.st_dev, held.st_ino});
+      tidy_lock_ = tidy_lock(lock_path_);
       break;
     }
     close(fd);
@@ -181,7 +192,11 @@ void FileReplacement::release_lock() {
     auto found = std::find(locks.begin(), locks.end(), LockIdentity{held.st_dev, held.st_ino});
     if (found != locks.end()) locks.erase(found);
   }
+  hold_interruptions();
+  tidy_done(tidy_lock_);
+  tidy_lock_ = nullptr;
   unlink(lock_path_.c_str());
+  release_interruptions();
   close(fd);
   lock_ = kNoHandle;
 }
@@ -194,9 +209,17 @@ FileReplacement::Start FileReplacement::start_new() {
   // A new file left by a run that died is removed first; the file is made
   // afresh, so that no link planted under its name is followed.
   unlink(new_path_.c_str());
+  if (!hold_interruptions()) {
+    release_interruptions();
+    reason_ = kInterrupted;
+    return Start::kCannotMake;
+  }
   int fd = open(new_path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  int error = errno;
+  if (fd >= 0) tidy_new_ = tidy_new_file(new_path_, path_);
+  release_interruptions();
   if (fd < 0) {
-    reason_ = cannot_make_beside(directory_, std::strerror(errno));
+    reason_ = cannot_make_beside(directory_, std::strerror(error));
     return Start::kCannotMake;
   }
   made_new_ = true;
@@ -241,6 +264,7 @@ bool FileReplacement::commit() {
     return written;
   }
   close_files();
+  tidy_putting_in_place(tidy_new_);
   if (rename(new_path_.c_str(), target_.c_str()) != 0) {
     reason_ = "The new file could not be put in its place: " + std::string(std::strerror(errno)) +
               ".";
@@ -248,6 +272,8 @@ bool FileReplacement::commit() {
     return false;
   }
   made_new_ = false;
+  tidy_put_in_place(tidy_new_);
+  tidy_new_ = nullptr;
   // The rename itself reaches the disk with the directory.
   int directory = open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   bool synced = directory >= 0 && (fsync(directory) == 0 || errno == EINVAL);

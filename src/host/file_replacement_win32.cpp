@@ -184,6 +184,7 @@ bool FileReplacement::take_lock() {
   }
   lock_ = reinterpret_cast<std::intptr_t>(lock);
   held.push_back(key);
+  tidy_lock_ = tidy_lock(lock_path_);
   return true;
 }
 
@@ -192,6 +193,8 @@ void FileReplacement::release_lock() {
   std::vector<std::string>& held = held_locks();
   auto key = std::find(held.begin(), held.end(), name_key(lock_path_));
   if (key != held.end()) held.erase(key);
+  tidy_done(tidy_lock_);
+  tidy_lock_ = nullptr;
   CloseHandle(reinterpret_cast<HANDLE>(lock_));
   lock_ = kNoHandle;
 }
@@ -209,12 +212,34 @@ FileReplacement::Start FileReplacement::start_new() {
       SetFileAttributesA(new_path_.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
     DeleteFileA(new_path_.c_str());
   }
-  int fd = _open(new_path_.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                 _S_IREAD | _S_IWRITE);
+  // Shared for deleting, so that an interruption can remove it while it is
+  // open: the host then deletes it as the process ends.
+  if (!hold_interruptions()) {
+    release_interruptions();
+    reason_ = kInterrupted;
+    return Start::kCannotMake;
+  }
+  HANDLE made = CreateFileA(new_path_.c_str(), GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD error = GetLastError();
+  if (made != INVALID_HANDLE_VALUE) tidy_new_ = tidy_new_file(new_path_, path_);
+  release_interruptions();
+  int fd = made != INVALID_HANDLE_VALUE
+               ? _open_osfhandle(reinterpret_cast<std::intptr_t>(made), _O_WRONLY | _O_BINARY)
+               : -1;
+  if (fd < 0 && made != INVALID_HANDLE_VALUE) CloseHandle(made);
   new_ = fd >= 0 ? _fdopen(fd, "wb") : nullptr;
   if (new_ == nullptr) {
-    reason_ = cannot_make_beside(directory_, std::strerror(errno));
+    reason_ = cannot_make_beside(directory_, made == INVALID_HANDLE_VALUE
+                                                 ? error_text(error)
+                                                 : std::string(std::strerror(errno)));
     if (fd >= 0) _close(fd);
+    if (made != INVALID_HANDLE_VALUE) {
+      DeleteFileA(new_path_.c_str());
+      tidy_done(tidy_new_);
+      tidy_new_ = nullptr;
+    }
     return Start::kCannotMake;
   }
   made_new_ = true;
@@ -238,6 +263,7 @@ bool FileReplacement::commit() {
   // The old file is closed first: it may not be replaced while it is open.
   FileIdentity old_identity = old_ != nullptr ? identity_of(handle_of(old_)) : FileIdentity{};
   close_files();
+  tidy_putting_in_place(tidy_new_);
   auto move_into_place = [&] {
     return MoveFileExA(new_path_.c_str(), target_.c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
@@ -264,6 +290,8 @@ bool FileReplacement::commit() {
       bool moved = MoveFileExA(new_path_.c_str(), saved.c_str(),
                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
       made_new_ = false;
+      tidy_done(tidy_new_);
+      tidy_new_ = nullptr;
       release_lock();
       reason_ = "The old file is gone and the new file could not be put in its place: " +
                 error_text(error) + "; its content is in \"" + (moved ? saved : new_path_) +
@@ -272,6 +300,8 @@ bool FileReplacement::commit() {
     }
   }
   made_new_ = false;
+  tidy_put_in_place(tidy_new_);
+  tidy_new_ = nullptr;
   release_lock();
   return true;
 }

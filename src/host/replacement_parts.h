@@ -19,6 +19,7 @@ constexpr std::size_t kCopyChunk = 1 << 20;
 
 extern const char* const kBusy;
 extern const char* const kEarlierStage;
+extern const char* const kInterrupted;
 
 std::string cannot_make_beside(const std::string& directory, const std::string& why);
 
