@@ -5,6 +5,7 @@
 // one lock.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,63 @@ TEST(OneFileTwoNames, TheBoneFileUnderAnotherNameIsNeverWritten) {
       EXPECT_EQ(dir.read(bone_name), kSqafixLine) << name;
     }
     EXPECT_EQ(dir.read("areas.na"), "GENERAL General chat\r\n") << name;
+  }
+}
+
+struct TwoNamesCase {
+  const char* name;
+  std::string first, second;  // the names of the first and second stage's file
+  bool two_settings;          // named by two settings files (else by one)
+  std::string out;
+};
+
+// Directories and folders that do not exist are told apart alike on every
+// host: a directory is never a file to write, and two names in a missing
+// folder are compared as names.
+TEST(OneFileTwoNames, DirectoriesAndMissingFoldersAreJudgedAlikeOnEveryHost) {
+  const std::string same_files =
+      "talverin: \"b.cfg\" names SQACFG \"./out\" where \"a.cfg\" names SQACFG \"out\": the "
+      "settings files of one run name the same files\n";
+  const std::string directory = "\nIt is a directory.";
+  const std::string no_folder = "\nThe directory \"no\" does not exist.";
+  const TwoNamesCase cases[] = {
+      {"a directory named two ways by two settings files", "sq.cfg", "out", true, same_files},
+      {"a directory named by both stages", "out", "out", false,
+       cannot_open("Squish config file", "out") + directory +
+           cannot_open("SqaFix config file", "out") + directory},
+      {"a missing folder, two spellings", "no/x.cfg", "./no/x.cfg", false,
+       cannot_open("Squish config file", "no/x.cfg") + no_folder +
+           cannot_open("SqaFix config file", "./no/x.cfg") + kEarlierStage},
+      {"a missing folder, one name twice", "no/x.cfg", "no/x.cfg", false,
+       cannot_open("Squish config file", "no/x.cfg") + no_folder +
+           cannot_open("SqaFix config file", "no/x.cfg") + kEarlierStage},
+      {"a missing folder, two files", "no/x.cfg", "no/y.cfg", false,
+       cannot_open("Squish config file", "no/x.cfg") + no_folder +
+           cannot_open("SqaFix config file", "no/y.cfg") + no_folder},
+  };
+  for (const TwoNamesCase& c : cases) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "out");
+    dir.write("areas.na", "GENERAL General chat\r\n");
+    std::vector<std::string> configs{"t.cfg"};
+    if (c.two_settings) {
+      dir.write("a.cfg", "BONE areas.na\r\nSQCFG " + c.first + "\r\nSQACFG out\r\nGROUP A\r\n");
+      dir.write("b.cfg", "BONE areas.na\r\nSQCFG " + c.first + "\r\nSQACFG ./out\r\nGROUP A\r\n");
+      configs = {"a.cfg", "b.cfg"};
+    } else {
+      dir.write("t.cfg", "BONE areas.na\r\nSQCFG " + c.first + "\r\nSQACFG " + c.second +
+                             "\r\nGROUP A\r\n");
+    }
+    Names before = dir.list();
+    for (const char* mode : {"", "--update"}) {
+      std::vector<std::string> args = configs;
+      if (*mode) args.insert(args.begin(), mode);
+      RunResult run = run_talverin(dir, args);
+      std::string name = std::string(c.name) + " " + mode;
+      EXPECT_EQ(run.out, c.out) << name;
+      EXPECT_EQ(run.status, 1) << name;
+      EXPECT_EQ(dir.list(), before) << name;
+    }
   }
 }
 

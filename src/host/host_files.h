@@ -44,8 +44,10 @@ std::string resolved_name(const std::string& path);
 
 // True when the two names lead to one file as the host resolves names:
 // where both files exist, one regular file however it is named (a device
-// takes text as it comes, and is no file to replace); where neither does,
-// one name in one directory (on Windows whatever the case of its letters).
+// takes text as it comes, and a directory no text: neither is a file to
+// replace); where neither does, one name in one directory (on Windows
+// whatever the case of its letters), or, where a directory does not
+// exist, one name once "." and ".." are resolved.
 bool name_one_file(const std::string& a, const std::string& b);
 
 // True when both open files are the same file on disk, however their paths

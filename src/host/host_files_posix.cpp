@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "ascii/letter_case.h"
 
@@ -50,16 +51,22 @@ bool name_one_file(const std::string& a, const std::string& b) {
   if (found_a || found_b)
     return found_a && found_b && S_ISREG(file_a.st_mode) && S_ISREG(file_b.st_mode) &&
            file_a.st_dev == file_b.st_dev && file_a.st_ino == file_b.st_ino;
-  // Two files yet to be made: one name in one directory.
+  // Two files yet to be made: one name in one directory; where a directory
+  // does not exist, one name once "." and ".." are taken out of it, as
+  // Windows compares such names too.
   auto last_part = [](const std::string& path) {
     std::size_t separator = path.find_last_of('/');
     return separator == std::string::npos ? path : path.substr(separator + 1);
   };
   struct stat directory_a;
   struct stat directory_b;
-  return last_part(a) == last_part(b) && stat(directory_of(a).c_str(), &directory_a) == 0 &&
-         stat(directory_of(b).c_str(), &directory_b) == 0 &&
-         directory_a.st_dev == directory_b.st_dev && directory_a.st_ino == directory_b.st_ino;
+  if (stat(directory_of(a).c_str(), &directory_a) == 0 &&
+      stat(directory_of(b).c_str(), &directory_b) == 0)
+    return last_part(a) == last_part(b) && directory_a.st_dev == directory_b.st_dev &&
+           directory_a.st_ino == directory_b.st_ino;
+  std::error_code ignored;
+  return std::filesystem::absolute(a, ignored).lexically_normal() ==
+         std::filesystem::absolute(b, ignored).lexically_normal();
 }
 
 bool same_file(std::FILE* a, std::FILE* b) {

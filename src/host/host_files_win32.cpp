@@ -67,7 +67,10 @@ bool is_device(const std::string& path) {
 }  // namespace
 
 bool name_one_file(const std::string& a, const std::string& b) {
+  // A device takes text as it comes, and a directory takes none: neither
+  // is a file that two stages could share.
   if (is_device(a) || is_device(b)) return false;
+  if (is_directory(resolved_name(a)) || is_directory(resolved_name(b))) return false;
   FileIdentity file_a = identity_of(resolved_name(a));
   FileIdentity file_b = identity_of(resolved_name(b));
   if (file_a.known && file_b.known) return file_a == file_b;
