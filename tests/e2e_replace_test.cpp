@@ -244,6 +244,13 @@ Names made_beside(const TempDir& dir) {
   return made;
 }
 
+std::size_t times_in(const std::string& text, const std::string& part) {
+  std::size_t times = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++times;
+  return times;
+}
+
 // The last line of a text.
 std::string last_line(const std::string& text) {
   if (text.empty()) return text;
@@ -286,6 +293,37 @@ TEST(InterruptedRun, InItsPlanRemovesItsLocksAndEndsAsTheSignalWould) {
     std::sort(expected_list.begin(), expected_list.end());
     EXPECT_EQ(dir.list(), expected_list) << strsignal(signal);
   }
+}
+
+TEST(InterruptedRun, ASecondSignalEndsItAtOnce) {
+  if (under_runner()) GTEST_SKIP() << "a pipe of this host means nothing to the runner";
+  // Two signals one after the other: the run ends by one of them, its files
+  // as they were; whatever a handler cut short left is the next run's.
+  const std::string bone = areas(0, 4000);
+  const Files before = clean_run({}, areas(0, 1000), {"t.cfg"});
+  Files complete = clean_run(before, bone, {"-u", "t.cfg"});
+  TempDir dir;
+  dir.write("t.cfg", kSettings);
+  for (const auto& [file, bytes] : before) dir.write(file, bytes);
+  Fifo fifo(dir.path() / "areas.na");
+  RunOptions options;
+  options.while_running = [&](int pid) {
+    fifo.serve_first_area(pid, bone);
+    fifo.open_for(pid);
+    fifo.feed(bone.substr(0, bone.size() / 2));
+    fifo.wait_until_drained(pid);
+    kill(pid, SIGINT);
+    kill(pid, SIGTERM);
+  };
+  RunResult run = run_talverin(dir, {"--update", "t.cfg"}, options);
+  EXPECT_TRUE(run.signal == SIGINT || run.signal == SIGTERM) << run.signal;
+  EXPECT_LE(times_in(run.err, "talverin: interrupted"), 1u) << run.err;
+  EXPECT_TRUE(outputs(dir) == before);
+  fs::remove(dir.path() / "areas.na");
+  dir.write("areas.na", bone);
+  EXPECT_EQ(run_talverin(dir, {"--update", "t.cfg"}).status, 0);
+  EXPECT_TRUE(outputs(dir) == complete);
+  EXPECT_TRUE(made_beside(dir).empty());
 }
 
 TEST(InterruptedRun, WhileItWritesRemovesItsNewFileAndLock) {
@@ -656,6 +694,7 @@ struct InStepCase {
   const char* name;
   std::string from, to;    // the settings line changed, and to what
   bool msgarea_directory;  // MsgArea.Ctl is a directory
+  bool sqafix_read_only;   // the SqaFix file may not be written to
   const char* failed_rename;  // the rename the host refuses, if any ("2")
   std::string update_out;
   std::string update_err;  // the last line of an update's standard error
@@ -673,23 +712,32 @@ TEST(Replacement, AnUpdateChangesItsFilesTogetherAndAPlainRunEachOnItsOwn) {
                                      "\nThe directory \"nodir\" does not exist.";
   const std::string directory = cannot_open("MsgArea.Ctl file", "msgarea.ctl") +
                                 "\nIt is a directory.";
+  const std::string read_only = cannot_open("SqaFix config file", "sqafix.cfg") +
+                                "\nThe file may not be written to.";
   const std::string not_in_place =
       "\nERROR!\nCould not write SqaFix config file\n\"sqafix.cfg\"!\nThe new file could not be "
       "put in its place: Invalid cross-device link.";
   const InStepCase cases[] = {
-      {"a folder that does not exist", "SQCFG squish.cfg", "SQCFG nodir/squish.cfg", false, nullptr,
+      {"a folder that does not exist", "SQCFG squish.cfg", "SQCFG nodir/squish.cfg", false, false,
+       nullptr,
        missing_folder + left_as_it_was("sqafix.cfg") + left_as_it_was("msgarea.ctl"),
        "talverin: no file was changed: nodir/squish.cfg failed, and an update changes its files "
        "together\n",
        {}, missing_folder + written("sqafix.cfg") + written("msgarea.ctl"),
        {"sqafix.cfg", "msgarea.ctl"}},
-      {"a directory in the last file's place", "", "", true, nullptr,
+      {"a read-only file in the middle", "", "", false, true, nullptr,
+       left_as_it_was("squish.cfg") + read_only + left_as_it_was("msgarea.ctl"),
+       "talverin: no file was changed: sqafix.cfg failed, and an update changes its files "
+       "together\n",
+       {}, written("squish.cfg") + read_only + written("msgarea.ctl"),
+       {"squish.cfg", "msgarea.ctl"}},
+      {"a directory in the last file's place", "", "", true, false, nullptr,
        left_as_it_was("squish.cfg") + left_as_it_was("sqafix.cfg") + directory,
        "talverin: no file was changed: msgarea.ctl failed, and an update changes its files "
        "together\n",
        {}, written("squish.cfg") + written("sqafix.cfg") + directory,
        {"squish.cfg", "sqafix.cfg"}},
-      {"a rename the host refuses", "", "", false, "2",
+      {"a rename the host refuses", "", "", false, false, "2",
        written("squish.cfg") + not_in_place + left_as_it_was("msgarea.ctl"),
        "talverin: sqafix.cfg could not be put in place; squish.cfg had been, and the files after "
        "it were left as they were\n",
@@ -698,6 +746,8 @@ TEST(Replacement, AnUpdateChangesItsFilesTogetherAndAPlainRunEachOnItsOwn) {
   };
   for (const InStepCase& c : cases) {
     if (c.failed_rename != nullptr && under_runner()) continue;
+    // Root may write any file; Windows keeps a mode of its own.
+    if (c.sqafix_read_only && (under_runner() || geteuid() == 0)) continue;
     for (const std::string mode : {"-u", ""}) {
       std::string name = std::string(c.name) + " " + mode;
       TempDir dir;
@@ -710,6 +760,8 @@ TEST(Replacement, AnUpdateChangesItsFilesTogetherAndAPlainRunEachOnItsOwn) {
         fs::remove(dir.path() / "msgarea.ctl");
         fs::create_directory(dir.path() / "msgarea.ctl");
       }
+      if (c.sqafix_read_only)
+        fs::permissions(dir.path() / "sqafix.cfg", fs::perms::owner_read | fs::perms::group_read);
       RunOptions options;
       if (c.failed_rename != nullptr)
         options.wrapper = under_strace({"-o", "/dev/null", "-e", "trace=rename", "-e",
