@@ -63,13 +63,19 @@ Files outputs(const TempDir& dir) {
   return files;
 }
 
+// A run's directory: the settings, the list (unless it is a pipe, made
+// apart) and the files as they were before the run.
+void lay_out(const TempDir& dir, const Files& before, const std::string& bone = "") {
+  dir.write("t.cfg", kSettings);
+  if (!bone.empty()) dir.write("areas.na", bone);
+  for (const auto& [name, bytes] : before) dir.write(name, bytes);
+}
+
 // What one clean run gives from the files `before`, with the bone `bone`.
 Files clean_run(const Files& before, const std::string& bone,
                 const std::vector<std::string>& args) {
   TempDir dir;
-  dir.write("t.cfg", kSettings);
-  dir.write("areas.na", bone);
-  for (const auto& [name, bytes] : before) dir.write(name, bytes);
+  lay_out(dir, before, bone);
   RunResult run = run_talverin(dir, args);
   if (run.status != 0) throw std::runtime_error("the clean run failed: " + run.out);
   return outputs(dir);
@@ -151,6 +157,14 @@ class Fifo {
   }
   // Waits until the process has read everything fed and waits for more.
   void wait_until_drained(int pid) { ::wait_until_drained(pid, fd_); }
+  // Serves the first reading, then holds the next one half way through
+  // `bytes`: until the process has read that half and waits for more.
+  void hold_half_way(int pid, const std::string& bytes) {
+    serve_first_area(pid, bytes);
+    open_for(pid);
+    feed(bytes.substr(0, bytes.size() / 2));
+    wait_until_drained(pid);
+  }
 
  private:
   fs::path path_;
@@ -183,8 +197,7 @@ TEST(KilledRun, LeavesEveryFileAsItWasOrCompleteAndTheNextRunMendsIt) {
     Files complete = clean_run(before, bone, {"-u", "t.cfg"});
 
     TempDir dir;
-    dir.write("t.cfg", kSettings);
-    for (const auto& [name, bytes] : before) dir.write(name, bytes);
+    lay_out(dir, before);
     Names listed = dir.list();
     Fifo fifo(dir.path() / "areas.na");
     RunOptions options;
@@ -266,17 +279,13 @@ TEST(InterruptedRun, InItsPlanRemovesItsLocksAndEndsAsTheSignalWould) {
   const Files before = clean_run({}, areas(0, 1000), {"t.cfg"});
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
     TempDir dir;
-    dir.write("t.cfg", kSettings);
-    for (const auto& [file, bytes] : before) dir.write(file, bytes);
+    lay_out(dir, before);
     Names listed = dir.list();
     Fifo fifo(dir.path() / "areas.na");
     RunOptions options;
     Names made;
     options.while_running = [&](int pid) {
-      fifo.serve_first_area(pid, bone);
-      fifo.open_for(pid);
-      fifo.feed(bone.substr(0, bone.size() / 2));
-      fifo.wait_until_drained(pid);
+      fifo.hold_half_way(pid, bone);
       made = made_beside(dir);
       kill(pid, signal);
     };
@@ -303,15 +312,11 @@ TEST(InterruptedRun, ASecondSignalEndsItAtOnce) {
   const Files before = clean_run({}, areas(0, 1000), {"t.cfg"});
   Files complete = clean_run(before, bone, {"-u", "t.cfg"});
   TempDir dir;
-  dir.write("t.cfg", kSettings);
-  for (const auto& [file, bytes] : before) dir.write(file, bytes);
+  lay_out(dir, before);
   Fifo fifo(dir.path() / "areas.na");
   RunOptions options;
   options.while_running = [&](int pid) {
-    fifo.serve_first_area(pid, bone);
-    fifo.open_for(pid);
-    fifo.feed(bone.substr(0, bone.size() / 2));
-    fifo.wait_until_drained(pid);
+    fifo.hold_half_way(pid, bone);
     kill(pid, SIGINT);
     kill(pid, SIGTERM);
   };
@@ -367,9 +372,7 @@ TEST(InterruptedRun, ACtrlCOnEitherHostLeavesEveryFileAsItWasOrComplete) {
   const std::string bone = areas(0, 300000);
   Files complete = clean_run(before, bone, {"-u", "t.cfg"});
   TempDir dir;
-  dir.write("t.cfg", kSettings);
-  dir.write("areas.na", bone);
-  for (const auto& [file, bytes] : before) dir.write(file, bytes);
+  lay_out(dir, before, bone);
   RunOptions options;
   options.while_running = [&](int pid) {
     while (made_beside(dir).empty() && still_running(pid)) {
@@ -397,9 +400,7 @@ TEST(InterruptedRun, WhileTheFilesArePutInPlaceItNamesThoseInPlace) {
   Files complete = clean_run(before, bone, {"-u", "t.cfg"});
   for (const char* signal : {"SIGINT", "SIGTERM", "SIGHUP"}) {
     TempDir dir;
-    dir.write("t.cfg", kSettings);
-    dir.write("areas.na", bone);
-    for (const auto& [file, bytes] : before) dir.write(file, bytes);
+    lay_out(dir, before, bone);
     // The signal comes as the second file is put in place.
     RunOptions interrupting;
     interrupting.wrapper = under_strace({"-o", "/dev/null", "-e", "trace=rename", "-e",
@@ -503,9 +504,7 @@ TEST(KilledRun, BeforeEveryCallThatTouchesAFile) {
   const std::string bone = areas(0, 40);
   Files complete = clean_run(before, bone, {"-u", "t.cfg"});
   auto fresh = [&](TempDir& dir) {
-    dir.write("t.cfg", kSettings);
-    dir.write("areas.na", bone);
-    for (const auto& [name, bytes] : before) dir.write(name, bytes);
+    lay_out(dir, before, bone);
   };
 
   TempDir counted;
@@ -557,9 +556,7 @@ TEST(OverlappingRuns, TheSecondIsRefusedAndNoAreaIsDoubled) {
   // Both runs write the same files; the first reads its list from a pipe
   // and is held in its plan while the second runs.
   dir.write("first.cfg", kSettings + "BONE held.na\r\n");
-  dir.write("t.cfg", kSettings);
-  dir.write("areas.na", bone);
-  for (const auto& [name, bytes] : before) dir.write(name, bytes);
+  lay_out(dir, before, bone);
   Fifo fifo(dir.path() / "held.na");
   RunResult second;
   RunResult dry;
@@ -664,9 +661,7 @@ TEST(Replacement, ASyncOrRenameTheHostRefusesEndsTheStageAndTheNextOneRuns) {
   };
   for (const RefusalCase& c : cases) {
     TempDir dir;
-    dir.write("t.cfg", kSettings);
-    dir.write("areas.na", bone);
-    for (const auto& [name, bytes] : before) dir.write(name, bytes);
+    lay_out(dir, before, bone);
     RunOptions refusing;
     refusing.wrapper = under_strace({"-o", "/dev/null", "-e", std::string("trace=") + c.call, "-e",
                                      std::string("inject=") + c.call + ":error=" + c.error +
