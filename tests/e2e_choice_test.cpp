@@ -193,9 +193,9 @@ TEST(ChoiceRun, TheWeeklyUpdateOfALeafNodeAddsOnlyWhatItLinks) {
   EXPECT_NE(shown.out.find(dir.read("squish.cfg").substr(before.size())), std::string::npos);
   // Areas listed but not chosen are neither new nor gone; the one the list
   // dropped is told.
-  EXPECT_NE(update.err.find("talverin: squish.cfg: 2 new areas, 2 already there\n"
-                            "talverin: squish.cfg: 1 area that the bone file no longer lists, "
-                            "first \"FIDO.TEST\"; nothing is removed\n"),
+  EXPECT_NE(update.err.find("talverin: 2 new areas: FIDO.TEXT, FIDO.NEW\n"
+                            "talverin: 1 area that no list lists any longer; nothing is removed: "
+                            "FIDO.TEST\n"),
             std::string::npos)
       << update.err;
 }

@@ -4,6 +4,8 @@
 // it. Nothing in the files changes.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,10 +32,27 @@ const std::string kList =
 
 const std::vector<std::string> kFiles = {"sqafix.cfg", "msgarea.ctl", "areas.hpt", "areas.toml"};
 
-std::string differs(const std::string& file, int count, const std::string& first) {
-  return "talverin: " + file + ": " + std::to_string(count) + " area" + (count == 1 ? "" : "s") +
-         " whose description in the list differs (first: " + first + ")\n";
+// What the run's report names as differing, `TAG "held" -> "written"`, by
+// file: a change that several files share is named once, with all of them.
+std::map<std::string, std::vector<std::string>> told_by_file(const std::string& err) {
+  std::map<std::string, std::vector<std::string>> told;
+  std::istringstream lines(err);
+  for (std::string line; std::getline(lines, line);) {
+    for (const std::string& start : {std::string("talverin: 1 description differs from the list: "),
+                                    std::string("talverin:   ")}) {
+      if (line.rfind(start, 0) != 0 || line.back() != ')') continue;
+      std::size_t files = line.rfind(" (");
+      std::string change = line.substr(start.size(), files - start.size());
+      std::istringstream names(line.substr(files + 2, line.size() - files - 3));
+      for (std::string name; std::getline(names, name, ',');)
+        told[name.substr(name[0] == ' ')].push_back(change);
+    }
+  }
+  return told;
 }
+
+// A change as the report names it: "TAG: ..." becomes "TAG ...".
+std::string as_told(std::string change) { return change.replace(change.find(": "), 2, " "); }
 
 std::vector<std::string> contents(const TempDir& dir) {
   std::vector<std::string> files;
@@ -122,14 +141,11 @@ TEST(DescriptionRun, AChangedDescriptionIsToldPerFileAndNothingChanges) {
       RunResult run = run_talverin(dir, args);
       std::string name = std::string(c.name) + (dry ? ", dry run" : "");
       EXPECT_EQ(run.status, 0) << name << run.out;
+      std::map<std::string, std::vector<std::string>> told = told_by_file(run.err);
       for (std::size_t at = 0; at < kFiles.size(); ++at) {
-        std::string line = differs(kFiles[at], 1, c.told[at]);
-        if (c.told[at].empty()) {
-          EXPECT_EQ(run.err.find("talverin: " + kFiles[at] + ": 1 area whose"), std::string::npos)
-              << name << " " << kFiles[at] << run.err;
-        } else {
-          EXPECT_NE(run.err.find(line), std::string::npos) << name << " " << kFiles[at] << run.err;
-        }
+        std::vector<std::string> expected;
+        if (!c.told[at].empty()) expected.push_back(as_told(c.told[at]));
+        EXPECT_EQ(told[kFiles[at]], expected) << name << " " << kFiles[at] << run.err;
       }
       EXPECT_EQ(contents(dir), before) << name;
     }
@@ -145,27 +161,29 @@ TEST(DescriptionRun, ADryRunListsEveryChangeAndTheChoiceLimitsThem) {
   list.replace(list.find("Plain text"), 10, "Plainer");
   list.replace(list.find("General chat"), 12, "Chat");
   dir.write("areas.na", list);
-  RunResult dry = run_talverin(dir, {"--dry-run", "--update", "t.cfg"});
-  EXPECT_NE(dry.err.find(differs("sqafix.cfg", 2,
-                                 "HN.GENERAL: \"[HobbyNet] General chat # and  more\" -> "
-                                 "\"[HobbyNet] Chat # and  more\"")),
-            std::string::npos)
-      << dry.err;
-  EXPECT_NE(dry.err.find("talverin: areas.hpt: description of HN.GENERAL: \"[HobbyNet] General "
-                         "chat # and more\" -> \"[HobbyNet] Chat # and more\" (line 3)\n"),
-            std::string::npos)
-      << dry.err;
-  EXPECT_NE(dry.err.find("talverin: sqafix.cfg: description of PLAIN: \"Plain text\" -> "
-                         "\"Plainer\" (line 6)\n"),
-            std::string::npos)
-      << dry.err;
-  // The real run tells the first only; a choice leaves the others out.
-  RunResult real = run_talverin(dir, {"--update", "t.cfg"});
-  EXPECT_EQ(real.err.find("description of"), std::string::npos);
+  // Each change once, in the list's order, with the files it is in; the
+  // dry run and the run alike.
+  const std::string report =
+      "talverin: 2 areas whose description differs from the list:\n"
+      "talverin:   HN.GENERAL \"[HobbyNet] General chat # and  more\" -> \"[HobbyNet] Chat # "
+      "and  more\" (sqafix.cfg)\n"
+      "talverin:   HN.GENERAL \"[Fido] [HobbyNet] General chat # and  more\" -> \"[Fido] "
+      "[HobbyNet] Chat # and  more\" (msgarea.ctl, areas.toml)\n"
+      "talverin:   HN.GENERAL \"[HobbyNet] General chat # and more\" -> \"[HobbyNet] Chat # and "
+      "more\" (areas.hpt)\n"
+      "talverin:   PLAIN \"Plain text\" -> \"Plainer\" (sqafix.cfg, areas.hpt)\n"
+      "talverin:   PLAIN \"[Fido] Plain text\" -> \"[Fido] Plainer\" (msgarea.ctl, areas.toml)\n";
+  for (const char* mode : {"--dry-run", "--update"}) {
+    RunResult run = run_talverin(dir, {mode, "--update", "t.cfg"});
+    EXPECT_NE(run.err.find(report), std::string::npos) << mode << run.err;
+  }
+  // A choice leaves the others out.
   RunResult chosen = run_talverin(dir, {"--update", "--area", "PLAIN", "t.cfg"});
-  EXPECT_NE(chosen.err.find(differs("sqafix.cfg", 1, "PLAIN: \"Plain text\" -> \"Plainer\"")),
-            std::string::npos)
-      << chosen.err;
+  EXPECT_EQ(chosen.err,
+            "talverin: 1 area whose description differs from the list:\n"
+            "talverin:   PLAIN \"Plain text\" -> \"Plainer\" (sqafix.cfg, areas.hpt)\n"
+            "talverin:   PLAIN \"[Fido] Plain text\" -> \"[Fido] Plainer\" (msgarea.ctl, "
+            "areas.toml)\n");
 }
 
 }  // namespace

@@ -135,7 +135,7 @@ TEST(EditorRun, AnUpdateReadsAnOutputFileSavedWithBom) {
   dir.write("msgarea.ctl", first.msgarea);
   RunResult run = run_talverin(dir, {"--update", "t.cfg"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.err.find("talverin: squish.cfg: 1 new area, 2 already there\n"),
+  EXPECT_NE(run.err.find("talverin: 1 new area: HN.SYSOP\n"),
             std::string::npos)
       << run.err;
   // Its bytes stay as they are; only the new area is added.

@@ -147,8 +147,7 @@ TEST(HuskyRun, UpdateGivesEveryFileTheSameBaseAndDryRunShowsIt) {
   RunResult update = run_talverin(dir, {"--update", "talverin.cfg"});
   EXPECT_EQ(update.status, 0);
   EXPECT_EQ(dir.read("areas.hpt"), before + new_lines);
-  EXPECT_NE(update.err.find("talverin: areas.hpt: 3 new areas, 6 already there, 1 left out "
-                            "that it cannot take\n"),
+  EXPECT_NE(update.err.find("talverin: 3 new areas: A.BC, AB.C, NTMLTST\n"),
             std::string::npos)
       << update.err;
   // Area by area, the three files name one message base.

@@ -197,8 +197,9 @@ TEST(LimitRun, UpdateAndDryRunLeaveOutTheSameAreasOnce) {
   EXPECT_EQ(dir.read("squish.cfg"), expected.squish);
   EXPECT_EQ(dir.read("sqafix.cfg"), expected.sqafix);
   EXPECT_EQ(dir.read("msgarea.ctl"), expected.msgarea);
-  EXPECT_NE(update.err.find("talverin: squish.cfg: 1 new area, 3 already there, 2 left out "
-                            "that it cannot take\n"),
+  EXPECT_NE(update.err.find("talverin: 2 new areas: " + std::string(60, 'L') +
+                            "... (not in squish.cfg, sqafix.cfg: its reader cannot take it), "
+                            "CUT\n"),
             std::string::npos)
       << update.err;
   EXPECT_NE(update.err.find(kPrefix + "areas left out of the Squish and SqaFix files because "
@@ -212,15 +213,8 @@ TEST(LimitRun, UpdateAndDryRunLeaveOutTheSameAreasOnce) {
   // changes.
   RunResult again = run_talverin(dir, {"--update", "t.cfg"});
   EXPECT_EQ(again.status, 0);
-  EXPECT_NE(again.err.find("talverin: squish.cfg: 0 new areas, 4 already there, 2 left out "
-                           "that it cannot take\n"),
-            std::string::npos)
-      << again.err;
-  EXPECT_NE(again.err.find("talverin: msgarea.ctl: 0 new areas, 5 already there, 1 left out "
-                           "that it cannot take\n"),
-            std::string::npos)
-      << again.err;
-  EXPECT_EQ(again.err.find("no longer lists"), std::string::npos) << again.err;
+  EXPECT_EQ(again.err.find("new area"), std::string::npos) << again.err;
+  EXPECT_EQ(again.err.find("no list lists"), std::string::npos) << again.err;
   EXPECT_EQ(dir.read("squish.cfg"), expected.squish);
   EXPECT_EQ(dir.read("sqafix.cfg"), expected.sqafix);
   EXPECT_EQ(dir.read("msgarea.ctl"), expected.msgarea);

@@ -124,7 +124,7 @@ TEST(MaximusRun, UpdateNumbersOnAndSharesTheBasesOfTheSquishFile) {
   EXPECT_EQ(after.substr(0, before.size()), before);
   // What the dry run showed is what was appended.
   EXPECT_NE(dry.out.find(after.substr(before.size())), std::string::npos);
-  EXPECT_NE(update.err.find("talverin: areas.toml: 2 new areas, 6 already there\n"),
+  EXPECT_NE(update.err.find("talverin: 2 new areas: A.BC, AB.C\n"),
             std::string::npos)
       << update.err;
   // Numbered on from the highest of MsgArea.Ctl and the file.
@@ -306,8 +306,8 @@ TEST(MaximusRun, TheUpdatePlanAndTheDryRunLeaveOutAndCutAsTheWriterDoes) {
     EXPECT_EQ(run->status, 0);
     EXPECT_NE(run->err.find(left_out), std::string::npos) << run->err;
   }
-  EXPECT_NE(written_update.err.find("talverin: areas.toml: 3 new areas, 0 already there, 2 left "
-                                    "out that it cannot take\n"),
+  EXPECT_NE(written_update.err.find("talverin: 3 new areas: T380" + std::string(56, 't') +
+                                    "..., T409" + std::string(56, 't') + "..., SHORT\n"),
             std::string::npos)
       << written_update.err;
 }

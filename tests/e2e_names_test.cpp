@@ -185,8 +185,9 @@ TEST(OneFileTwoNames, MsgareaCtlAndTheMaximusFileOnOneFileRefuseTheSecond) {
     if (*mode) args.insert(args.begin(), mode);
     RunResult run = run_talverin(dir, args);
     // The first run writes the file; the update finds nothing new in it.
-    EXPECT_EQ(run.out, written("areas.ctl") + cannot_open("Maximus areas file", "./areas.ctl") +
-                           kEarlierStage)
+    std::string first =
+        *mode ? "\n areas.ctl: nothing new, left as it was.\n" : written("areas.ctl");
+    EXPECT_EQ(run.out, first + cannot_open("Maximus areas file", "./areas.ctl") + kEarlierStage)
         << mode;
     EXPECT_EQ(run.status, 1) << mode;
   }

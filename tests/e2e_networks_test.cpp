@@ -120,8 +120,9 @@ TEST(Networks, OneRunWritesEachFileOnceWithEveryListInOrder) {
   const std::string shared =
       "talverin: warning: \"SYSOP\" of fsx.na line 3 is also in fido.na line 3: set up from "
       "fido.na only\n";
-  EXPECT_NE(first.err.find("talverin: squish.cfg: 4 new areas (fido.na 2, fsx.na 1, tqw.na 1), "
-                           "0 already there\n"),
+  EXPECT_NE(first.err.find("talverin: fido.na: 2 new areas: FIDONEWS, SYSOP\n"
+                           "talverin: fsx.na: 1 new area: FSX_GEN\n"
+                           "talverin: tqw.na: 1 new area: TQW_ADS\n"),
             std::string::npos)
       << first.err;
   EXPECT_NE(first.err.find(shared), std::string::npos) << first.err;
@@ -147,15 +148,17 @@ TEST(Networks, OneRunWritesEachFileOnceWithEveryListInOrder) {
   RunResult again = run_talverin(update, with({"--update"}));
   EXPECT_EQ(again.status, 0);
   EXPECT_EQ(contents(update), before);
-  EXPECT_NE(again.err.find("talverin: msgarea.ctl: 0 new areas, 4 already there\n"),
-            std::string::npos)
-      << again.err;
+  EXPECT_EQ(again.out, "\n squish.cfg: nothing new, left as it was.\n\n sqafix.cfg: nothing new, "
+                       "left as it was.\n\n msgarea.ctl: nothing new, left as it was.\n\n "
+                       "areas.hpt: nothing new, left as it was.\n\n areas.toml: nothing new, left "
+                       "as it was.\n");
+  EXPECT_EQ(again.err.find("new area"), std::string::npos) << again.err;
   EXPECT_EQ(again.err.find("longer"), std::string::npos) << again.err;
 
   // A new area in the middle list goes on from the numbers of its block.
   update.write("fsx.na", "% fsxNet\nFSX_GEN\t- General\nSYSOP fsxNet sysops\nFSX_NEW New\n");
   RunResult week = run_talverin(update, with({"--update"}));
-  EXPECT_NE(week.err.find("talverin: msgarea.ctl: 1 new area (fsx.na 1), 4 already there\n"),
+  EXPECT_NE(week.err.find("talverin: fsx.na: 1 new area: FSX_NEW\n"),
             std::string::npos)
       << week.err;
   EXPECT_EQ(update.read("squish.cfg"),

@@ -62,8 +62,8 @@ TEST(InfoPackList, AnUpdateTellsADescriptionWrittenWithTheDashAsChanged) {
   dir.write("sqafix.cfg", old);
   RunResult run = run_talverin(dir, {"--update", "t.cfg"});
   EXPECT_EQ(run.status, 0) << run.out;
-  EXPECT_NE(run.err.find("talverin: sqafix.cfg: 1 area whose description in the list differs "
-                         "(first: TQW_ADS: \"- BBS Adverts\" -> \"BBS Adverts\")\n"),
+  EXPECT_NE(run.err.find("talverin: 1 description differs from the list: TQW_ADS \"- BBS "
+                         "Adverts\" -> \"BBS Adverts\" (sqafix.cfg)\n"),
             std::string::npos)
       << run.err;
   // The new areas follow, the two the file has left out.

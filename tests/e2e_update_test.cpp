@@ -30,8 +30,8 @@ std::string written(const std::string& path) {
 const std::string kAllWritten = written("squish.cfg") + written("sqafix.cfg") +
                                 written("msgarea.ctl");
 
-std::string summary(const std::string& file, const std::string& counts) {
-  return "talverin: " + file + ": " + counts + "\n";
+std::string left_as_it_was(const std::string& path) {
+  return "\n " + path + ": nothing new, left as it was.\n";
 }
 
 // A Squish line: the tag from column 10, the path from column 33, the end
@@ -77,10 +77,9 @@ TEST(UpdateRun, AnUnchangedListLeavesEveryFileAsItWas) {
   run_talverin(dir, {"talverin.cfg"});
   Files before = outputs(dir);
   RunResult run = run_talverin(dir, {"--update", "talverin.cfg"});
-  EXPECT_EQ(run.out, kAllWritten);
-  EXPECT_EQ(run.err, summary("squish.cfg", "0 new areas, 7 already there") +
-                         summary("sqafix.cfg", "0 new areas, 7 already there") +
-                         summary("msgarea.ctl", "0 new areas, 7 already there"));
+  EXPECT_EQ(run.out, left_as_it_was("squish.cfg") + left_as_it_was("sqafix.cfg") +
+                         left_as_it_was("msgarea.ctl"));
+  EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(outputs(dir) == before);
 }
@@ -104,9 +103,9 @@ TEST(UpdateRun, ListAThenAPlusBGivesWhatOneRunOnAPlusBGives) {
     twice.write("areas.na", a_and_b);
     RunResult run = run_talverin(twice, {"-u", "talverin.cfg"});
     EXPECT_EQ(run.out, kAllWritten) << first_run;
-    EXPECT_EQ(run.err, summary("squish.cfg", "3 new areas, 4 already there") +
-                           summary("sqafix.cfg", "3 new areas, 4 already there") +
-                           summary("msgarea.ctl", "3 new areas, 4 already there"))
+    EXPECT_EQ(run.err,
+              "talverin: 3 new areas: alt.binaries.pictures.misc, ECHO-LIST_2, "
+              "FIDONEWS.UNCENSORED.MIRROR\n")
         << first_run;
     EXPECT_TRUE(outputs(twice) == outputs(once)) << first_run;
   }
@@ -157,10 +156,10 @@ TEST(UpdateRun, TagsBasesAndNamesOfOneShortHashAreToldApartByTheirBytes) {
   for (const std::string& written_tag : {tag, other_tag, other_name, new_area, std::string("OLD")})
     EXPECT_NE(tables.find("\r\ntag = \"" + written_tag + "\"\r\n"), std::string::npos)
         << written_tag;
-  EXPECT_EQ(run.err, summary("squish.cfg", "3 new areas, 2 already there") +
-                         summary("areas.toml", "5 new areas, 0 already there") +
-                         summary("areas.toml", "1 area that the bone file no longer lists, "
-                                               "first \"OTHER\"; nothing is removed"));
+  // The Maximus area OTHER names no path in SQPATH: the lists' network
+  // does not keep it, and it is not told as no longer listed.
+  EXPECT_EQ(run.err, "talverin: 5 new areas: " + tag + " (already in squish.cfg), " + other_tag +
+                         ", " + other_name + ", " + new_area + ", OLD (already in squish.cfg)\n");
 }
 
 TEST(UpdateRun, ClashingAreasGetBasesOfTheirOwnTheSameInBothFiles) {
@@ -235,11 +234,10 @@ TEST(UpdateRun, ReadsHandWrittenFilesAsTheirProgramsDo) {
   RunResult run = run_talverin(dir, {"-u", "t.cfg"});
   EXPECT_EQ(run.out, kAllWritten);
   // The hand-written SqaFix description is not the list's; it stays.
-  EXPECT_EQ(run.err, summary("squish.cfg", "3 new areas, 2 already there") +
-                         summary("sqafix.cfg", "3 new areas, 2 already there") +
-                         summary("sqafix.cfg", "1 area whose description in the list differs "
-                                               "(first: SYSOP: \"Sysops; only\" -> \"Sysops\")") +
-                         summary("msgarea.ctl", "4 new areas, 1 already there"));
+  EXPECT_EQ(run.err,
+            "talverin: 4 new areas: SYSOP (already in squish.cfg, sqafix.cfg), GENERAL, LINUX, "
+            "BAD\ntalverin: 1 description differs from the list: SYSOP \"Sysops; only\" -> "
+            "\"Sysops\" (sqafix.cfg)\n");
   // LINUX takes a base of its own: the local area MUSIC uses c:\msg\linux;
   // BAD likewise, beside the bad messages' c:\msg\bad.
   EXPECT_EQ(dir.read("squish.cfg"), squish + squish_line("GENERAL", "c:\\msg\\GENERAL", "") +
@@ -266,12 +264,10 @@ TEST(UpdateRun, SaysWhichAreasTheBoneFileNoLongerLists) {
                                      "EchoArea OLD4 A \"\""}));
   dir.write("areas.na", "kept Kept\r\nNEW New\r\n");
   RunResult run = run_talverin(dir, {"-u", "t.cfg"});
-  EXPECT_EQ(run.err, summary("sqafix.cfg", "1 new area, 1 already there") +
-                         summary("sqafix.cfg", "4 areas that the bone file no longer lists, "
-                                               "first \"OLD1\", \"OLD2\", \"OLD3\", ...; "
-                                               "nothing is removed") +
-                         summary("sqafix.cfg", "1 area whose description in the list differs "
-                                               "(first: kept: \"\" -> \"Kept\")"));
+  EXPECT_EQ(run.err,
+            "talverin: 1 new area: NEW\ntalverin: 4 areas that no list lists any longer; nothing "
+            "is removed: OLD1, OLD2, OLD3, OLD4\ntalverin: 1 description differs from the list: "
+            "kept \"\" -> \"Kept\" (sqafix.cfg)\n");
   EXPECT_TRUE(ends_with(dir.read("sqafix.cfg"),
                         "\"\"\r\nEchoArea NEW                    A       \"New\"\r\n"));
 }
@@ -283,8 +279,8 @@ TEST(UpdateRun, RepeatedTagsAreWrittenOnce) {
   RunResult run = run_talverin(dir, {"-u", "t.cfg"});
   EXPECT_EQ(dir.read("squish.cfg"),
             "EchoArea GENERAL                GENERAL                 \r\n");
-  EXPECT_EQ(run.err, summary("squish.cfg", "1 new area, 0 already there") +
-                         "talverin: warning: tags that repeat an earlier tag of the bone file, "
+  EXPECT_EQ(run.err, "talverin: 1 new area: GENERAL\n"
+                     "talverin: warning: tags that repeat an earlier tag of the bone file, "
                          "compared without case as Squish and SqaFix compare them: 2, first "
                          "\"general\" (line 2) repeats \"GENERAL\" (line 1)\n");
 }
@@ -380,8 +376,8 @@ TEST(Options, AreOptionsOnlyBeforeTheSettingsFileAndWhenNoFileBearsTheirName) {
   EXPECT_EQ(run.out, written("squish.cfg"));
   EXPECT_EQ(run.err, "");
   run = run_talverin(dir, {"--update", "-u"});
-  EXPECT_EQ(run.out, written("squish.cfg"));
-  EXPECT_EQ(run.err, summary("squish.cfg", "0 new areas, 1 already there"));
+  EXPECT_EQ(run.out, left_as_it_was("squish.cfg"));
+  EXPECT_EQ(run.err, "");
   EXPECT_EQ(dir.read("squish.cfg"),
             "EchoArea GENERAL                GENERAL                 \r\n");
 }

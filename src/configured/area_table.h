@@ -89,9 +89,10 @@ class AreaTable {
     std::uint64_t first_line = 0;  // the first bone line that names it; 0: none
     std::int32_t number = 0;
     std::uint8_t files = 0;        // one bit per output file that configures it
-    bool numbered = false;         // MsgArea.Ctl names its block by `number`
-    bool tag_in_line = false;      // `tag` is the list line
-    bool chosen = false;           // a line that names it is one the run takes
+    char group = 0;                // its SqaFix group; 0: none known
+    bool numbered : 1 = false;     // MsgArea.Ctl names its block by `number`
+    bool tag_in_line : 1 = false;  // `tag` is the list line
+    bool chosen : 1 = false;       // a line that names it is one the run takes
   };
   static constexpr std::uint32_t kNoBase = ~std::uint32_t{0};
   static constexpr std::size_t kNotFound = ~std::size_t{0};

@@ -42,6 +42,8 @@ int main(int argc, char** argv) {
       options.update = true;
     } else if (is_dry_run_option(argument)) {
       options.dry_run = true;
+    } else if (is_quiet_option(argument)) {
+      options.quiet = true;
     } else if (is_area_option(argument) || is_areas_from_option(argument)) {
       if (next + 1 == argc) {
         // All a dry run prints on standard output is the same bytes on

@@ -89,53 +89,6 @@ std::string find_config(const std::string& config, const ProgramOptions& options
   return {};
 }
 
-// What an update run found for one file; with several lists, how many new
-// areas each gave.
-void print_update_summary(std::FILE* out, const std::string& path,
-                          const AreaPlan::FileState& state, const BoneLists& lists) {
-  std::string file = escaped(path) + ": ";
-  std::string by_list;
-  for (std::size_t list = 0; lists.size() > 1 && list < lists.size(); ++list)
-    if (state.new_by_list[list] > 0)
-      by_list += (by_list.empty() ? " (" : ", ") + escaped(lists[list].path) + " " +
-                 std::to_string(state.new_by_list[list]);
-  if (!by_list.empty()) by_list += ")";
-  print_note(out, file + count_of(state.new_areas, "new area") + by_list + ", " +
-                      std::to_string(state.already_there) + " already there" +
-                      (state.left_out == 0 ? ""
-                                           : ", " + std::to_string(state.left_out) +
-                                                 " left out that it cannot take"));
-  if (state.dropped == 0) return;
-  std::string examples;
-  for (const std::string& tag : state.dropped_examples)
-    examples += (examples.empty() ? "" : ", ") + shown(tag);
-  print_note(out, file + count_of(state.dropped, "area") + " that " +
-                      (lists.size() > 1 ? "no bone file lists any longer" : "the bone file no longer lists") +
-                      ", first " + examples +
-                      (state.dropped > state.dropped_examples.size() ? ", ..." : "") +
-                      "; nothing is removed");
-}
-
-// The descriptions that the list changed in one file: how many, the first,
-// and in a dry run each of them.
-void print_description_changes(std::FILE* out, const std::string& path,
-                               const DescriptionChanges& changes, bool each) {
-  if (changes.count == 0) return;
-  std::string file = escaped(path) + ": ";
-  auto change = [](const DescriptionChange& shown) {
-    // Descriptions differ anywhere, so more of them is shown than of a tag.
-    constexpr std::size_t kMostShown = 200;
-    return escaped(shown.tag) + ": " + ::shown(shown.held, kMostShown) + " -> " +
-           ::shown(shown.written, kMostShown);
-  };
-  print_note(out, file + count_of(changes.count, "area") +
-                      " whose description in the list differs (first: " +
-                      change(changes.shown.front()) + ")");
-  if (!each) return;
-  for (const DescriptionChange& shown : changes.shown)
-    print_note(out, file + "description of " + change(shown) + at_line(shown.line));
-}
-
 // Each list whose block of numbers had no room left for its new areas.
 void report_full_blocks(std::FILE* out, const AreaPlan& plan, const BoneLists& lists) {
   for (std::size_t list = 0; list < plan.full_blocks.size(); ++list) {
@@ -415,10 +368,10 @@ void forget_stages_after(int file, std::vector<Format*>& formats, Warnings& warn
   warnings.forget_stages_after(file);
 }
 
-}  // namespace
-
-int run_program(const std::vector<std::string>& configs, const ProgramOptions& options,
-                std::FILE* console, std::FILE* warnings_out) {
+// The run, its messages to `console` and `warnings_out`; `changed` says
+// whether it put any file in place.
+int run_steps(const std::vector<std::string>& configs, const ProgramOptions& options,
+              std::FILE* console, std::FILE* warnings_out, bool* changed) {
   // A dry run shows exactly the bytes that would be appended, so its whole
   // console text is the same bytes on every host.
   if (options.dry_run) write_bytes_as_they_are(console);
@@ -519,14 +472,21 @@ int run_program(const std::vector<std::string>& configs, const ProgramOptions& o
   // stage what each stage will append.
   AreaPlan plan;
   std::vector<DescriptionChanges> description_changes;
+  UpdateReport report;
+  report.name_every = options.dry_run;
   if (any_stage && (options.update || options.dry_run)) {
     if (options.update) warnings.plan_decides_bases();
-    DescriptionCheck descriptions(settings, lists, formats, options.dry_run);
+    DescriptionCheck descriptions(settings, lists, formats, options.dry_run,
+                                  UpdateReport::kMostNamed);
     int problem =
         options.update
-            ? plan_update(settings, lists, formats, choice, plan, warnings, &descriptions)
+            ? plan_update(settings, lists, formats, choice, plan, warnings, &descriptions,
+                          &report)
             : plan_append(settings, lists, formats, choice, mode.repeats, plan);
-    if (options.update && problem == kNoProblem) descriptions.finish(description_changes);
+    if (options.update && problem == kNoProblem) {
+      descriptions.finish(description_changes);
+      add_descriptions(report, description_changes, descriptions.differing());
+    }
     if (report_bone_problem(console, problem, plan.failed_list)) {
       report_warnings(warnings_out, warnings, formats);
       return 1;
@@ -581,13 +541,12 @@ int run_program(const std::vector<std::string>& configs, const ProgramOptions& o
     if (commit_later[file] && in_step && problem == kNoProblem) step.in_place.push_back(output);
     if (commit_later[file] && in_step && problem != kNoProblem) step.failed_in_place = output;
     if (problem == kNoProblem) {
-      if (!options.dry_run) print(console, "\n " + output + " successfully written.\n");
-      if (options.update) {
-        print_update_summary(warnings_out, output, plan.files[file], lists);
-        if (static_cast<std::size_t>(file) < description_changes.size())
-          print_description_changes(warnings_out, output, description_changes[file],
-                                    options.dry_run);
-      }
+      // An update that finds nothing new leaves the file as it was, its
+      // time stamp with it.
+      bool left = options.update && plan.files[file].new_areas == 0 && outputs[file]->exists();
+      if (!options.dry_run && !options.quiet)
+        print(console, "\n " + output + (left ? ": nothing new, left as it was.\n"
+                                              : " successfully written.\n"));
       continue;
     }
     status = 1;
@@ -605,9 +564,49 @@ int run_program(const std::vector<std::string>& configs, const ProgramOptions& o
       break;
     }
   }
+  for (const std::unique_ptr<FileReplacement>& output : outputs)
+    if (output != nullptr && output->replaced()) *changed = true;
+  if (options.update) {
+    // New areas are told as added by a run that added them, or would.
+    if (!options.dry_run && !*changed) report.new_areas.clear();
+    std::vector<std::string> names;
+    std::uint8_t run_files = 0;
+    for (int file : stages) run_files = static_cast<std::uint8_t>(run_files | 1u << file);
+    for (const Format* format : formats) names.push_back(format->output(settings));
+    print_update_report(warnings_out, report, lists, names, run_files);
+  }
   report_full_blocks(warnings_out, plan, lists);
   report_warnings(warnings_out, warnings, formats);
   report_in_step(warnings_out, step);
   name_lines_of(nullptr);
+  return status;
+}
+
+}  // namespace
+
+int run_program(const std::vector<std::string>& configs, const ProgramOptions& options,
+                std::FILE* console, std::FILE* warnings_out) {
+  bool changed = false;
+  if (!options.quiet) return run_steps(configs, options, console, warnings_out, &changed);
+  // Quiet: what the run says is held back, and said only when it changed a
+  // file or failed, so that a run with nothing to tell sends no mail.
+  std::FILE* said = open_scratch_file();
+  std::FILE* warned = open_scratch_file();
+  if (said == nullptr || warned == nullptr) {
+    if (said != nullptr) std::fclose(said);
+    if (warned != nullptr) std::fclose(warned);
+    return run_steps(configs, options, console, warnings_out, &changed);
+  }
+  int status = run_steps(configs, options, said, warned, &changed);
+  if (status != 0 || changed) {
+    if (options.dry_run) write_bytes_as_they_are(console);
+    for (auto [from, to] : {std::pair{said, console}, std::pair{warned, warnings_out}}) {
+      std::fflush(from);
+      std::rewind(from);
+      copy_rest(from, to);
+    }
+  }
+  std::fclose(said);
+  std::fclose(warned);
   return status;
 }

@@ -20,6 +20,10 @@ bool is_dry_run_option(const std::string& argument) {
   return argument == "--dry-run" || argument == "-n";
 }
 
+bool is_quiet_option(const std::string& argument) {
+  return argument == "--quiet" || argument == "-q";
+}
+
 bool is_area_option(const std::string& argument) { return argument == "--area"; }
 
 bool is_areas_from_option(const std::string& argument) { return argument == "--areas-from"; }
@@ -27,7 +31,7 @@ bool is_areas_from_option(const std::string& argument) { return argument == "--a
 std::string version_text() { return "talverin " TALVERIN_VERSION "\n"; }
 
 std::string usage_text() {
-  return "Usage: talverin [--update] [--dry-run] [--area PATTERN]...\n"
+  return "Usage: talverin [--update] [--dry-run] [--quiet] [--area PATTERN]...\n"
          "                [--areas-from FILE]... [settings-file]...\n"
          "\n"
          "Appends Squish and SqaFix EchoArea lines and MsgArea.Ctl blocks for\n"
@@ -38,8 +42,12 @@ std::string usage_text() {
          "  -u, --update   add only the areas that each file does not have yet,\n"
          "                 each with a message base of its own, numbered on\n"
          "                 from the highest MsgArea number; for the weekly run\n"
-         "                 on a new list: talverin --update\n"
+         "                 on a new list: talverin --update; standard error\n"
+         "                 names each new area, each area no list lists any\n"
+         "                 longer, and each description that the list changed\n"
          "  -n, --dry-run  change no file; show what would be appended\n"
+         "  -q, --quiet    say nothing at all when no file changed and nothing\n"
+         "                 failed, for cron: talverin --update --quiet\n"
          "  --area PATTERN\n"
          "                 only the areas whose tag matches PATTERN, in any case:\n"
          "                 * is any text, ? any one character; may be given\n"

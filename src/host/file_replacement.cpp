@@ -34,15 +34,6 @@ std::string hard_links(std::uint64_t names) {
          "them: keep one name and make the others symbolic links.";
 }
 
-bool copy_through_buffer(std::FILE* from, std::FILE* to) {
-  std::vector<char> buffer(kCopyChunk);
-  for (;;) {
-    std::size_t got = std::fread(buffer.data(), 1, buffer.size(), from);
-    if (got > 0 && std::fwrite(buffer.data(), 1, got, to) != got) return false;
-    if (got < buffer.size()) return !std::ferror(from);
-  }
-}
-
 }  // namespace replacement
 
 using namespace replacement;

@@ -66,6 +66,8 @@ class FileReplacement {
   // Removes the new file and releases the lock: the old file stays as it
   // is.
   void abandon();
+  // True once commit() put the new content in place.
+  bool replaced() const { return replaced_; }
 
   // Why the last step failed: one sentence, or empty.
   const std::string& reason() const { return reason_; }
@@ -100,6 +102,7 @@ class FileReplacement {
   bool exists_ = false;
   bool stream_ = false;  // a device or pipe, written as it is
   bool made_new_ = false;  // the new file exists and is this run's
+  bool replaced_ = false;
   std::intptr_t lock_ = kNoHandle;  // a descriptor, or a Windows handle
   std::FILE* old_ = nullptr;
   std::FILE* new_ = nullptr;

@@ -63,7 +63,7 @@ bool copy_contents(std::FILE* from, std::FILE* to) {
     }
   }
 #endif
-  return copy_through_buffer(from, to);
+  return copy_rest(from, to);
 }
 
 }  // namespace
@@ -261,6 +261,7 @@ bool FileReplacement::commit() {
   new_ = nullptr;
   if (stream_ || !written) {
     if (!written) abandon();
+    replaced_ = written;
     return written;
   }
   close_files();
@@ -272,6 +273,7 @@ bool FileReplacement::commit() {
     return false;
   }
   made_new_ = false;
+  replaced_ = true;
   tidy_put_in_place(tidy_new_);
   tidy_new_ = nullptr;
   // The rename itself reaches the disk with the directory.

@@ -244,7 +244,7 @@ FileReplacement::Start FileReplacement::start_new() {
   }
   made_new_ = true;
   std::setvbuf(new_, nullptr, _IONBF, 0);
-  if (old_ != nullptr && !copy_through_buffer(old_, new_)) return Start::kCannotCopy;
+  if (old_ != nullptr && !copy_rest(old_, new_)) return Start::kCannotCopy;
   return Start::kStarted;
 }
 
@@ -258,6 +258,7 @@ bool FileReplacement::commit() {
   new_ = nullptr;
   if (stream_ || !written) {
     if (!written) abandon();
+    replaced_ = written;
     return written;
   }
   // The old file is closed first: it may not be replaced while it is open.
@@ -290,6 +291,7 @@ bool FileReplacement::commit() {
       bool moved = MoveFileExA(new_path_.c_str(), saved.c_str(),
                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
       made_new_ = false;
+      replaced_ = true;  // the old file is gone all the same
       tidy_done(tidy_new_);
       tidy_new_ = nullptr;
       release_lock();
@@ -300,6 +302,7 @@ bool FileReplacement::commit() {
     }
   }
   made_new_ = false;
+  replaced_ = true;
   tidy_put_in_place(tidy_new_);
   tidy_new_ = nullptr;
   release_lock();

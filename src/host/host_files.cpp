@@ -1,5 +1,7 @@
 #include "host/host_files.h"
 
+#include <vector>
+
 #include <sys/stat.h>
 
 // Closes an opened directory and gives nullptr instead; files pass as
@@ -21,6 +23,15 @@ bool is_directory(const std::string& path) {
 bool path_exists(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0;
+}
+
+bool copy_rest(std::FILE* from, std::FILE* to) {
+  std::vector<char> buffer(1 << 20);
+  for (;;) {
+    std::size_t got = std::fread(buffer.data(), 1, buffer.size(), from);
+    if (got > 0 && std::fwrite(buffer.data(), 1, got, to) != got) return false;
+    if (got < buffer.size()) return !std::ferror(from);
+  }
 }
 
 std::FILE* open_for_appending(const std::string& path) {

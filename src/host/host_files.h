@@ -72,6 +72,14 @@ bool is_regular_file(std::FILE* file);
 // after an error.
 std::size_t read_at(std::FILE* file, std::uint64_t offset, char* into, std::size_t size);
 
+// A file that holds what is written to it until it is closed, then goes;
+// nullptr when the host cannot make one.
+std::FILE* open_scratch_file();
+
+// Copies the rest of one open file to another; false after a read or write
+// error.
+bool copy_rest(std::FILE* from, std::FILE* to);
+
 // Makes the stream pass every byte on as it is, as it does on hosts whose
 // text streams change nothing; on Windows a text stream would write each
 // LF as CR LF. For standard output, before anything is written to it.

@@ -11,6 +11,8 @@
 
 #include "ascii/letter_case.h"
 
+std::FILE* open_scratch_file() { return std::tmpfile(); }
+
 std::FILE* open_for_reading(const std::string& path) {
   return without_directory(std::fopen(path.c_str(), "rb"));
 }

@@ -77,6 +77,29 @@ bool name_one_file(const std::string& a, const std::string& b) {
   return name_key(a) == name_key(b);
 }
 
+std::FILE* open_scratch_file() {
+  // In the user's folder for such files, gone when its handle closes.
+  char directory[MAX_PATH + 1];
+  char path[MAX_PATH + 1];
+  DWORD size = GetTempPathA(sizeof directory, directory);
+  if (size == 0 || size > sizeof directory || GetTempFileNameA(directory, "tlv", 0, path) == 0)
+    return nullptr;
+  HANDLE handle = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    DeleteFileA(path);
+    return nullptr;
+  }
+  int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_RDWR | _O_BINARY);
+  if (fd < 0) {
+    CloseHandle(handle);
+    return nullptr;
+  }
+  std::FILE* file = _fdopen(fd, "w+b");
+  if (file == nullptr) _close(fd);
+  return file;
+}
+
 std::FILE* open_for_reading(const std::string& path) {
   // Shared for deleting too: a run that reads a file (an update's plan, a
   // dry run) must not keep another run from replacing it.

@@ -28,8 +28,4 @@ std::string directory_problem(const std::string& directory);
 
 std::string hard_links(std::uint64_t names);
 
-// Copies the rest of `from` to `to` through a buffer. False on a read or
-// write error.
-bool copy_through_buffer(std::FILE* from, std::FILE* to);
-
 }  // namespace replacement

@@ -19,11 +19,6 @@ struct AreaPlan {
   struct FileState {
     bool read_failed = false;  // it exists but could not be read
     std::uint64_t new_areas = 0;
-    std::vector<std::uint64_t> new_by_list;  // of them, each list's
-    std::uint64_t already_there = 0;  // areas of the bone file it configures
-    std::uint64_t left_out = 0;       // new areas that its reader cannot take
-    std::uint64_t dropped = 0;        // areas it configures that the bone file lacks
-    std::vector<std::string> dropped_examples;  // the first few of their tags
   };
 
   bool update = false;  // false: every area of the bone file is written

@@ -19,7 +19,6 @@ int failed(AreaPlan& plan, const ListsReader& bone, int problem) {
 }
 
 constexpr std::size_t kMaxNameLength = 8;
-constexpr std::size_t kDroppedExamples = 3;
 
 std::uint8_t bit(int file) { return static_cast<std::uint8_t>(1u << file); }
 
@@ -134,9 +133,9 @@ std::string free_base_name(const std::string& sqpath, const std::string& tag8,
 
 int plan_update(const Settings& settings, const BoneLists& lists,
                 const std::vector<Format*>& formats, const AreaChoice& choice, AreaPlan& plan,
-                Warnings& warnings, DescriptionCheck* descriptions) {
+                Warnings& warnings, DescriptionCheck* descriptions, UpdateReport* report) {
   plan.update = true;
-  for (AreaPlan::FileState& state : plan.files) state.new_by_list.assign(lists.size(), 0);
+  if (report != nullptr) report->new_areas.assign(lists.size(), {});
   for (std::size_t list = 0; list < lists.size(); ++list)
     plan.table.sources().name(AreaTable::kFirstList + list, lists[list].path);
   // The lists first, so that each file's descriptions are compared with
@@ -172,20 +171,22 @@ int plan_update(const Settings& settings, const BoneLists& lists,
     // changed is told by the check of the sources below.
     if (!plan.table.listed_entry(area, lists, false, line, entry)) continue;
     const Settings& list = lists.settings_of(entry);
+    UpdateReport::Named named;
+    std::uint8_t new_files = 0;  // of those the run writes
     for (std::size_t file = 0; file < formats.size(); ++file) {
       Format& format = *formats[file];
       AreaPlan::FileState& state = plan.files[file];
       int index = static_cast<int>(file);
       bool set = !format.output(settings).empty();
       if ((area.files & bit(index)) != 0) {
-        ++state.already_there;
+        if (set) named.held |= bit(index);
       } else if (!format.takes(list, entry.tag)) {
-        ++state.left_out;
+        if (set) named.left_out |= bit(index);
         if (set) format.plan_leaves_out(entry, warnings, index);
       } else {
         ++state.new_areas;
-        ++state.new_by_list[entry.list];
         plan.lines_to_write[entry.line] |= bit(index);
+        if (set) new_files |= bit(index);
         if (numbers.has_blocks()) {
           // The first file that numbers the area gives it the number of
           // its block, which the other takes too; an area that MsgArea.Ctl
@@ -207,6 +208,14 @@ int plan_update(const Settings& settings, const BoneLists& lists,
     }
     // The stages write the bases of new entries from the table's copies.
     if (plan.lines_to_write[entry.line] != 0) plan.table.keep_base(area);
+    if (report != nullptr && new_files != 0) {
+      UpdateReport::Names& names = report->new_areas[entry.list];
+      if (report->names_next(names)) {
+        named.tag = entry.tag;
+        names.named.push_back(std::move(named));
+      }
+      ++names.count;
+    }
     if (area.base != AreaTable::kNoBase || !taken_by_one_of(naming_bases, list, entry.tag))
       continue;
     derive_tag8(entry.tag, name);
@@ -223,15 +232,15 @@ int plan_update(const Settings& settings, const BoneLists& lists,
   plan.first_number_after_blocks =
       numbers.has_blocks() ? numbers.next_after_all(plan.first_number) : next_block_number;
 
-  for (std::size_t index = 0; index < plan.table.size(); ++index) {
+  // The areas that no list lists, of the networks the lists keep.
+  for (std::size_t index = listed; report != nullptr && index < plan.table.size(); ++index) {
     const AreaTable::Area& area = plan.table.at(index);
     if (area.first_line != 0 || area.files == 0) continue;
-    for (std::size_t file = 0; file < formats.size(); ++file) {
-      AreaPlan::FileState& state = plan.files[file];
-      if ((area.files & bit(static_cast<int>(file))) == 0) continue;
-      if (++state.dropped <= kDroppedExamples)
-        state.dropped_examples.emplace_back(plan.table.tag(area));
-    }
+    if (!keeps_area(lists, plan.table.base(area), area.group)) continue;
+    UpdateReport::Names& dropped = report->dropped;
+    if (report->names_next(dropped))
+      dropped.named.push_back({std::string(plan.table.tag(area)), 0, area.files});
+    ++dropped.count;
   }
   // The stages look up only the lists' lines; the files they replace are
   // not held open.
@@ -239,10 +248,22 @@ int plan_update(const Settings& settings, const BoneLists& lists,
   return check_sources(lists, plan);
 }
 
+bool keeps_area(const BoneLists& lists, std::string_view base, char group) {
+  for (std::size_t at = 0; at < lists.size(); ++at) {
+    const Settings& list = *lists[at].settings;
+    if (!base.empty() && base.size() >= list.SQPATH.size() &&
+        same_letters(base.substr(0, list.SQPATH.size()), list.SQPATH))
+      return true;
+    if (base.empty() && group != 0 && list.GROUP.size() == 1 &&
+        upper_case(std::string(1, group)) == upper_case(list.GROUP))
+      return true;
+  }
+  return false;
+}
+
 int plan_append(const Settings& settings, const BoneLists& lists,
                 const std::vector<Format*>& formats, const AreaChoice& choice,
                 RepeatedTags* repeats, AreaPlan& plan) {
-  for (AreaPlan::FileState& state : plan.files) state.new_by_list.assign(lists.size(), 0);
   ListsReader bone(lists, &choice);
   if (int problem = bone.open(); problem != kNoProblem) return failed(plan, bone, problem);
   AreaEntry entry;
@@ -259,12 +280,9 @@ int plan_append(const Settings& settings, const BoneLists& lists,
       AreaPlan::FileState& state = plan.files[at];
       bool once = formats[at]->keeps_each_tag_once();
       KnownTags::Seen seen = once ? known[at].see(entry) : KnownTags::Seen::kNew;
-      if (!formats[at]->takes(lists.settings_of(entry), entry.tag)) {
-        ++state.left_out;
-      } else if (seen == KnownTags::Seen::kNew) {
+      if (formats[at]->takes(lists.settings_of(entry), entry.tag) &&
+          seen == KnownTags::Seen::kNew)
         ++state.new_areas;
-        ++state.new_by_list[entry.list];
-      }
     }
   }
   plan.first_number = settings.num1;

@@ -13,6 +13,7 @@
 #include "stages/format.h"
 #include "stages/plan.h"
 #include "update/description_changes.h"
+#include "update/update_report.h"
 
 // For --update: reads what each configured output file holds, then the
 // bone file, and decides the areas and bases each file gets and where the
@@ -22,11 +23,21 @@
 // bases and the areas left out go to `warnings`. Returns the problem state
 // of reading the bone file.
 // With `descriptions`, compares the descriptions of the files with the
-// list's as it reads it.
+// list's as it reads it; with `report`, names there the new areas of each
+// list and the areas the files configure that no list lists any longer, of
+// those that the lists' networks keep (see keeps_area).
 // `settings` names the files; the lists' own settings give their areas.
 int plan_update(const Settings& settings, const BoneLists& lists,
                 const std::vector<Format*>& formats, const AreaChoice& choice, AreaPlan& plan,
-                Warnings& warnings, DescriptionCheck* descriptions = nullptr);
+                Warnings& warnings, DescriptionCheck* descriptions = nullptr,
+                UpdateReport* report = nullptr);
+
+// Whether an area that the files configure belongs to a network of the
+// run's lists, and so is told when no list lists it any longer: its
+// message base begins with one of the lists' SQPATH, compared without
+// regard to case as the readers compare paths, or, with no base known (a
+// SqaFix area), its SqaFix group is one of the lists' GROUP.
+bool keeps_area(const BoneLists& lists, std::string_view base, char group);
 
 // For a dry run without --update: counts the areas each file would gain,
 // those its reader cannot take left out, and with `repeats` (for the files

@@ -14,14 +14,15 @@ const HeldDescription* DescriptionCheck::held_of(const AreaTable& table, std::si
     if (file.compared[index]) return;
     file.compared[index] = true;
     const AreaTable::Area& area = table.at(index);
-    if (area.chosen && area.first_line != 0) compare(table, file, area, description);
+    if (area.chosen && area.first_line != 0) compare(table, file, index, description);
   };
   return &file.held;
 }
 
-void DescriptionCheck::compare(const AreaTable& table, File& file, const AreaTable::Area& area,
+void DescriptionCheck::compare(const AreaTable& table, File& file, std::size_t index,
                                std::string_view held) {
   // The reader has just found the area by its tag, which confirmed it.
+  const AreaTable::Area& area = table.at(index);
   AreaEntry entry;
   if (!table.listed_entry(area, lists_, true, line_, entry)) return;
   std::string_view written = formats_[file.format]->description_written(
@@ -29,11 +30,25 @@ void DescriptionCheck::compare(const AreaTable& table, File& file, const AreaTab
   if (written == held) return;
   DescriptionChanges& changes = file.changes;
   ++changes.count;
-  // Without `all`, only the change of the first line is shown.
-  if (!all_ && !changes.shown.empty() && changes.shown.front().line < entry.line) return;
-  if (!all_) changes.shown.clear();
+  if (index >= differs_.size()) differs_.resize(std::max(index + 1, table.size()));
+  if (!differs_[index]) {
+    differs_[index] = true;
+    ++differing_;
+  }
   changes.shown.push_back({std::string(entry.tag), entry.line, std::string(held),
                            std::string(written)});
+  // The file is read in its own order: what is kept is cut back now and
+  // then to the first lines.
+  if (!all_ && changes.shown.size() >= 2 * most_ + 1) keep_first(changes);
+}
+
+void DescriptionCheck::keep_first(DescriptionChanges& changes) const {
+  std::vector<DescriptionChange>& shown = changes.shown;
+  auto by_line = [](const DescriptionChange& a, const DescriptionChange& b) {
+    return a.line < b.line;
+  };
+  std::stable_sort(shown.begin(), shown.end(), by_line);
+  if (!all_ && shown.size() > most_) shown.resize(most_);
 }
 
 void DescriptionCheck::files_read(const std::vector<bool>& unreadable) {
@@ -46,10 +61,7 @@ void DescriptionCheck::finish(std::vector<DescriptionChanges>& changes) {
   changes.assign(formats_.size(), {});
   for (std::unique_ptr<File>& held : files_) {
     File& file = *held;
-    std::stable_sort(file.changes.shown.begin(), file.changes.shown.end(),
-                     [](const DescriptionChange& a, const DescriptionChange& b) {
-                       return a.line < b.line;
-                     });
+    keep_first(file.changes);
     changes[file.format] = std::move(file.changes);
   }
 }

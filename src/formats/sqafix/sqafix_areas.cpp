@@ -31,7 +31,10 @@ bool read_sqafix_areas(std::FILE* file, AreaTable& table, int output_file,
     if (!same_letters(keyword, "EchoArea")) continue;
     std::string_view tag = words.next();
     if (tag.empty()) continue;
-    table.add_configured(output_file, found_in(reader, line, tag), "");
+    AreaTable::Area& area = table.add_configured(output_file, found_in(reader, line, tag), "");
+    // The group, which tells the areas of each network apart in the file.
+    std::string_view group = words.next();
+    if (area.group == 0 && !group.empty() && group[0] != '"') area.group = group[0];
     if (held != nullptr && quoted_after(line, tag, description))
       (*held)(table.last_index(), description);
   }
