@@ -405,4 +405,99 @@ TEST(Networks, EverySettingsFileIsCheckedAndAWarningIsSaidOnceWithItsFiles) {
   }
 }
 
+// The time stamps of the files, to tell that a run left them alone.
+std::vector<std::filesystem::file_time_type> stamps(const TempDir& dir) {
+  std::vector<std::filesystem::file_time_type> times;
+  for (const std::string& name : kOutputs)
+    times.push_back(std::filesystem::last_write_time(dir.path() / name));
+  return times;
+}
+
+std::string left_as_they_were() {
+  std::string out;
+  for (const std::string& name : kOutputs) out += "\n " + name + ": nothing new, left as it was.\n";
+  return out;
+}
+
+TEST(WeeklyReport, NamesEveryChangeOnceAndSaysNothingUnderQuietWhenNothingChanged) {
+  TempDir dir;
+  write_networks(dir);
+  ASSERT_EQ(run_talverin(dir, with({"--update"})).status, 0);
+  // A week later: FidoNet has two new areas and a new description, fsxNet
+  // one new area and one that the Husky reader cannot take, tqwNet none
+  // left. The sysop keeps a local area in Squish, and SqaFix offers an
+  // fsxNet area the list dropped long ago.
+  dir.write("fido.na", "; FidoNet backbone\r\nFIDONEWS The weekly news\r\nSYSOP Sysops only\r\n"
+                       "ANTENNAS Antennas\r\nRETRO Retro computing\r\n");
+  dir.write("fsx.na", "% fsxNet\nFSX_GEN\t- General\nFSX_AI\t- AI\nBAD[TAG]\t- Bad\n");
+  dir.write("tqw.na", "; nothing this week\n");
+  dir.write("squish.cfg", dir.read("squish.cfg") + "EchoArea LOCAL  /local/LOCAL\r\n");
+  dir.write("sqafix.cfg", dir.read("sqafix.cfg") + "EchoArea FSX_OLD X \"Old\"\r\n");
+  const std::string persisting =
+      "talverin: 2 areas that no list lists any longer; nothing is removed: TQW_ADS, FSX_OLD "
+      "(sqafix.cfg only)\n"
+      "talverin: 1 description differs from the list: FIDONEWS \"FidoNews\" -> \"The weekly "
+      "news\" (sqafix.cfg, msgarea.ctl, areas.hpt, areas.toml)\n";
+  const std::string report =
+      "talverin: fido.na: 2 new areas: ANTENNAS, RETRO\n"
+      "talverin: fsx.na: 2 new areas: FSX_AI, BAD[TAG] (not in areas.hpt: its reader cannot "
+      "take it)\n" +
+      persisting;
+  RunResult week = run_talverin(dir, with({"--update"}));
+  EXPECT_EQ(week.out, written_all());
+  EXPECT_EQ(week.status, 0);
+  EXPECT_EQ(week.err.substr(0, report.size()), report) << week.err;
+  EXPECT_EQ(week.err.find("LOCAL"), std::string::npos) << week.err;
+  EXPECT_EQ(lines_with(dir.read("squish.cfg"), "EchoArea ANTENNAS"),
+            "EchoArea ANTENNAS               /msg/fido/ANTENNAS      \r\n");
+
+  // The next run finds nothing new: under --quiet nothing at all, and every
+  // file as it was, its time stamp too; without it, the files left as they
+  // were, and what is still true.
+  std::vector<std::string> before = contents(dir);
+  auto times = stamps(dir);
+  RunResult quiet = run_talverin(dir, with({"--update", "--quiet"}));
+  EXPECT_EQ(quiet.out, "");
+  EXPECT_EQ(quiet.err, "");
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_EQ(contents(dir), before);
+  EXPECT_TRUE(stamps(dir) == times);
+  RunResult again = run_talverin(dir, with({"-u"}));
+  EXPECT_EQ(again.out, left_as_they_were());
+  EXPECT_EQ(again.err.substr(0, persisting.size()), persisting) << again.err;
+  EXPECT_TRUE(stamps(dir) == times);
+
+  // fsxNet's pack comes on another day: run alone, it names none of the
+  // other networks' areas.
+  RunResult alone = run_talverin(dir, {"--update", "fsx.cfg"});
+  EXPECT_EQ(alone.err.substr(0, alone.err.find('\n') + 1),
+            "talverin: 1 area that no list lists any longer; nothing is removed: FSX_OLD "
+            "(sqafix.cfg only)\n")
+      << alone.err;
+
+  // A week with a change under --quiet says all but the success lines.
+  dir.write("tqw.na", "TQW_NEW\t- New\n");
+  RunResult changed = run_talverin(dir, with({"-u", "-q"}));
+  EXPECT_EQ(changed.out, "");
+  EXPECT_EQ(changed.err.substr(0, changed.err.find('\n') + 1),
+            "talverin: tqw.na: 1 new area: TQW_NEW\n")
+      << changed.err;
+  EXPECT_NE(changed.err.find(persisting), std::string::npos) << changed.err;
+  EXPECT_EQ(changed.status, 0);
+
+  // And a run that fails says what it says without --quiet.
+  dir.write("tqw.na", "TQW_NEW\t- New\nTQW_TWO\t- Two\n");
+  std::filesystem::remove(dir.path() / "areas.toml");
+  std::filesystem::create_directory(dir.path() / "areas.toml");
+  RunResult failed = run_talverin(dir, with({"-u", "-q"}));
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_NE(failed.out.find("Could not open Maximus areas file\n\"areas.toml\"!\nIt is a "
+                            "directory."),
+            std::string::npos)
+      << failed.out;
+  EXPECT_NE(failed.err.find("talverin: no file was changed: areas.toml failed"),
+            std::string::npos)
+      << failed.err;
+}
+
 }  // namespace

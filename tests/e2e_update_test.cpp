@@ -382,4 +382,25 @@ TEST(Options, AreOptionsOnlyBeforeTheSettingsFileAndWhenNoFileBearsTheirName) {
             "EchoArea GENERAL                GENERAL                 \r\n");
 }
 
+TEST(UpdateRun, NamesTheFirstHundredAreasNoListListsAndADryRunEveryOne) {
+  TempDir dir;
+  dir.write("t.cfg", "BONE areas.na\r\nSQCFG squish.cfg\r\nSQPATH c:\\msg\\\r\n");
+  std::string squish;
+  std::string all;
+  for (int i = 1; i <= 150; ++i) {
+    squish += squish_line("OLD" + std::to_string(i), "c:\\msg\\OLD" + std::to_string(i), "");
+    all += (i > 1 ? ", OLD" : "OLD") + std::to_string(i);
+  }
+  dir.write("squish.cfg", squish);
+  dir.write("areas.na", "NEW New\r\n");
+  const std::string start =
+      "talverin: 1 new area: NEW\ntalverin: 150 areas that no list lists any longer; nothing is "
+      "removed: ";
+  RunResult dry = run_talverin(dir, {"--dry-run", "--update", "t.cfg"});
+  EXPECT_EQ(dry.err, start + all + "\n");
+  RunResult run = run_talverin(dir, {"--update", "t.cfg"});
+  std::string first_hundred = all.substr(0, all.find(", OLD101"));
+  EXPECT_EQ(run.err, start + first_hundred + ", and 50 more\n");
+}
+
 }  // namespace
