@@ -253,12 +253,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                      [&](std::string_view tag) {
                        return taken_by_one_of(naming_bases, settings, tag);
                      }});
-  sqafix.check_stage(settings);
-  msgarea.check_stage(settings);
+  sqafix.check_stage(lists);
+  msgarea.check_stage(lists);
+  maximus.check_lists(lists, {});
 
   MsgareaLayout layout(settings);
-  msgarea.check_shared_lines(layout);
-  maximus.check_layout(maxareas_layout);
   // The entries come as the stages get them side by side, from the one
   // reading of the list; a direct reading of the same text, entry by entry,
   // tells that none is lost, changed or added. The reading has room for the
@@ -342,7 +341,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::int32_t before = number;
         MsgareaLines lines;
         msgarea_entry(layout, entry, name, base, number, buffer, lines);
-        msgarea.check_area(warnings, 2, entry, name, lines);
+        msgarea.check_area(warnings, 2, entry, name, lines, layout);
         check(lines.path.size() == 17 + base.size(), "the Path line is shown whole");
         check(lines.desc.size() <= kMaxControlLine && lines.tag.size() <= kMaxControlLine,
               "Desc and Tag lines fit");
