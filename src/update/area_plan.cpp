@@ -117,16 +117,26 @@ std::int32_t number_in_block(const BoneLists& lists, std::uint32_t list, NumberB
 
 }  // namespace
 
-std::string free_base_name(const std::string& sqpath, const std::string& tag8,
-                           const AreaTable& table, std::uint64_t& number) {
-  for (number = std::max<std::uint64_t>(number, 1);; ++number) {
-    std::string suffix(1, '~');
-    suffix += std::to_string(number);
-    std::size_t kept = suffix.size() < kMaxNameLength ? kMaxNameLength - suffix.size() : 0;
-    std::string name = tag8.substr(0, kept) + suffix;
-    if (name_free(sqpath, name, table)) {
-      ++number;
-      return name;
+std::string BaseNameSearch::free_name(const std::string& sqpath, const std::string& tag8,
+                                      const AreaTable& table) {
+  std::uint64_t first = 1;  // of the numbers of `digits` digits
+  for (std::size_t digits = 1;; ++digits, first *= 10) {
+    std::size_t suffix = 1 + digits;
+    std::size_t kept = suffix < kMaxNameLength ? kMaxNameLength - suffix : 0;
+    std::string stem = tag8.substr(0, kept);
+    // Names compare without case, in each directory.
+    std::string key = upper_case(sqpath);
+    key += '\0';
+    key += upper_case(stem);
+    key += '\0';
+    key += std::to_string(digits);
+    std::uint64_t& next = next_[key];
+    for (next = std::max(next, first); next < first * 10; ++next) {
+      std::string name = stem + '~' + std::to_string(next);
+      if (name_free(sqpath, name, table)) {
+        ++next;
+        return name;
+      }
     }
   }
 }
@@ -154,7 +164,7 @@ int plan_update(const Settings& settings, const BoneLists& lists,
   std::string line;
   std::uint32_t list_at = 0;
   ShortName name;
-  std::unordered_map<std::string, std::uint64_t> next_numbers;
+  BaseNameSearch free_names;
   // A file whose new areas take numbers that another file's areas take too.
   bool share_numbers = false;
   for (const Format* format : formats)
@@ -220,12 +230,8 @@ int plan_update(const Settings& settings, const BoneLists& lists,
       continue;
     derive_tag8(entry.tag, name);
     std::string base_name(name.tag8);
-    if (!name_free(list.SQPATH, base_name, plan.table)) {
-      // Short names that clash remember how far their numbers went, in
-      // each message base directory.
-      std::uint64_t& number = next_numbers[upper_case(list.SQPATH + std::string(name.tag8))];
-      base_name = free_base_name(list.SQPATH, std::string(name.tag8), plan.table, number);
-    }
+    if (!name_free(list.SQPATH, base_name, plan.table))
+      base_name = free_names.free_name(list.SQPATH, std::string(name.tag8), plan.table);
     warnings.check_new_base_name(entry, base_name);
     plan.table.set_base(area, list.SQPATH + base_name);
   }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -47,11 +48,20 @@ int plan_append(const Settings& settings, const BoneLists& lists,
                 const std::vector<Format*>& formats, const AreaChoice& choice,
                 RepeatedTags* repeats, AreaPlan& plan);
 
-// The name of a new area's message base when SQPATH and its short name are
+// The names of new areas' message bases when SQPATH and a short name are
 // taken (by another area, or a DOS device): the first free one of the
 // short name cut to make room for "~1", "~2", ..., so that the whole stays
-// within eight characters. The numbers are tried from `number` on (those
-// before it are known to be taken), which is then the one after the number
-// used.
-std::string free_base_name(const std::string& sqpath, const std::string& tag8,
-                           const AreaTable& table, std::uint64_t& number);
+// within eight characters. Many short names cut to one stem ("BIGAREA1"
+// and "BIGAREA2" both to "BIGARE~1"), so the search remembers, for each
+// directory, stem and count of digits, the first number not known to be
+// taken: names are only ever taken during a plan, so that every number
+// before it still is, and a list whose short names all clash costs what
+// any other does.
+class BaseNameSearch {
+ public:
+  std::string free_name(const std::string& sqpath, const std::string& tag8,
+                        const AreaTable& table);
+
+ private:
+  std::unordered_map<std::string, std::uint64_t> next_;
+};

@@ -3,27 +3,81 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "arealist/dos_names.h"
 
 namespace {
 
 TEST(FreeBaseName, CutsTheShortNameToMakeRoomForTheNumber) {
   AreaTable table;
+  BaseNameSearch search;
   table.add_base_in_use("c:\\msg\\GNRL99~1");
-  std::uint64_t number = 0;
-  EXPECT_EQ(free_base_name("c:\\msg\\", "GNRL9999", table, number), "GNRL99~2");
-  EXPECT_EQ(number, 3u);
-  // Numbers of two digits leave five characters of the name.
-  number = 10;
-  EXPECT_EQ(free_base_name("c:\\msg\\", "GNRL9999", table, number), "GNRL9~10");
+  EXPECT_EQ(search.free_name("c:\\msg\\", "GNRL9999", table), "GNRL99~2");
   // Short names stay whole; an empty one becomes the number alone.
-  number = 0;
-  EXPECT_EQ(free_base_name("c:\\msg\\", "CON", table, number), "CON~1");
-  number = 0;
-  EXPECT_EQ(free_base_name("", "", table, number), "~1");
+  EXPECT_EQ(search.free_name("c:\\msg\\", "CON", table), "CON~1");
+  EXPECT_EQ(search.free_name("", "", table), "~1");
   // Taken names are compared without case.
   table.add_base_in_use("c:\\MSG\\abc~1");
-  number = 0;
-  EXPECT_EQ(free_base_name("c:\\msg\\", "ABC", table, number), "ABC~2");
+  EXPECT_EQ(search.free_name("c:\\msg\\", "ABC", table), "ABC~2");
+}
+
+// The search as it was before it remembered anything: every number from 1
+// on, until a name is free.
+std::string first_free_name(const std::string& sqpath, const std::string& tag8,
+                            const AreaTable& table) {
+  for (std::uint64_t number = 1;; ++number) {
+    std::string suffix = "~" + std::to_string(number);
+    std::string name = tag8.substr(0, suffix.size() < 8 ? 8 - suffix.size() : 0) + suffix;
+    if (!is_dos_device_name(name) && !table.base_in_use(sqpath + name)) return name;
+  }
+}
+
+struct SearchCase {
+  const char* name;
+  std::vector<std::string> taken;  // bases in use before the plan
+  std::vector<std::string> tag8s;  // the short names of new areas, in list order
+};
+
+// What the search remembers gives each area the name the plain search
+// gives it, as names are taken one after another.
+TEST(FreeBaseName, RemembersWhereItStoppedAndGivesTheFirstFreeName) {
+  std::vector<std::string> stem_fills;  // one stem of many short names, past ~9 and ~99
+  for (int i = 0; i < 130; ++i) stem_fills.push_back("BIGAREA" + std::to_string(i % 10));
+  std::vector<std::string> taken_in_files;
+  for (int i = 1; i <= 9; i += 2) taken_in_files.push_back("c:\\msg\\BIGARE~" + std::to_string(i));
+  taken_in_files.push_back("c:\\msg\\BIGAR~10");
+  taken_in_files.push_back("C:\\MSG\\bigar~11");
+  const SearchCase cases[] = {
+      {"one stem of many short names", {}, stem_fills},
+      {"names the files hold already, in any case", taken_in_files, stem_fills},
+      {"names of other stems between them", {"c:\\msg\\ABC~1", "c:\\msg\\ABCDEF~2"},
+       {"ABC", "ABCDEFGH", "ABCDEFGX", "ABC", "ABCDEFGH", "ABC"}},
+      {"short names that are devices and stems that are", {"c:\\msg\\COM~1"},
+       {"COM", "COM", "LPT", "NUL", "COM1", "COM"}},
+  };
+  for (const SearchCase& c : cases) {
+    AreaTable remembering;
+    AreaTable plain;
+    for (const std::string& base : c.taken) {
+      remembering.add_base_in_use(base);
+      plain.add_base_in_use(base);
+    }
+    BaseNameSearch search;
+    for (std::size_t at = 0; at < c.tag8s.size(); ++at) {
+      std::string expected = first_free_name("c:\\msg\\", c.tag8s[at], plain);
+      EXPECT_EQ(search.free_name("c:\\msg\\", c.tag8s[at], remembering), expected)
+          << c.name << " " << at;
+      plain.add_base_in_use("c:\\msg\\" + expected);
+      remembering.add_base_in_use("c:\\msg\\" + expected);
+    }
+  }
+  // Another directory has names of its own.
+  AreaTable table;
+  table.add_base_in_use("c:\\msg\\X~1");
+  BaseNameSearch search;
+  EXPECT_EQ(search.free_name("c:\\msg\\", "X", table), "X~2");
+  EXPECT_EQ(search.free_name("d:\\other\\", "X", table), "X~1");
 }
 
 }  // namespace
