@@ -20,6 +20,10 @@ Cases (default N = 1,000,000):
   each, in one run into the five files, paired with one run of the N areas
   as one list; plainly, and with --update on the five files holding them
   and 1,000 new areas at the end of the second list;
+- clashing update: 200,000 tags whose short names all clash before their
+  ~N (BIG.AREA.000000 on), paired with 200,000 whose short names do not
+  (A0000000 on), with --update and with --dry-run --update, into new
+  files and onto files that hold the first 100,000 of them;
 - fuzz: the libFuzzer target from its seed corpus on one core, when it is
   built (bench/run builds it when clang is there).
 
@@ -281,6 +285,50 @@ def measure_append(binary, areas, repeat):
         shutil.rmtree(work)
 
 
+CLASHING_AREAS = 200_000
+
+
+def measure_clashing_update(binary, repeat):
+    """--update and --dry-run --update of tags whose short names all clash,
+    paired with tags whose short names do not, into new files and onto
+    files holding the first half of them."""
+    results = {}
+    tags = {"clashing": lambda i: f"BIG.AREA.{i:06d}", "distinct": lambda i: f"A{i:07d}"}
+    works = {}
+    try:
+        for kind, tag in tags.items():
+            work = tempfile.mkdtemp(prefix=f"talverin-bench-{kind}-")
+            works[kind] = work
+            write_settings(work, SETTINGS)
+            lines = [f"{tag(i)} Area number {i}\r\n" for i in range(CLASHING_AREAS)]
+            with open(os.path.join(work, "areas.na"), "wb") as f:
+                f.write("".join(lines[:CLASHING_AREAS // 2]).encode())
+            subprocess.run([binary, "--update", "talverin.cfg"], cwd=work, check=True,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            os.mkdir(os.path.join(work, "kept"))
+            for name in THREE:
+                os.rename(os.path.join(work, name), os.path.join(work, "kept", name))
+            with open(os.path.join(work, "areas.na"), "wb") as f:
+                f.write("".join(lines).encode())
+
+        def run(kind, files, dry):
+            work = works[kind]
+            if files == "new":
+                remove(work, THREE)
+            else:
+                restore(work, THREE)
+            args = ["--dry-run"] if dry else []
+            return timed([binary] + args + ["--update", "talverin.cfg"], work)
+        for files in ("new", "half"):
+            for dry in (False, True):
+                results[(files, dry)] = in_pairs(repeat, lambda: run("clashing", files, dry),
+                                                 lambda: run("distinct", files, dry))
+        return results
+    finally:
+        for work in works.values():
+            shutil.rmtree(work)
+
+
 def measure_networks(binary, areas, repeat):
     """Two lists of `areas` / 2 areas in one run, against one list of all of
     them: plainly, and as the weekly update with 1,000 new areas."""
@@ -399,6 +447,12 @@ def main():
               f"plain five-stage run on the same list {m['other']:.3f} s, --update/plain "
               f"{spread(m)}; floor {m['floor']['other']:.3f} s, --update/floor "
               f"{spread(m['floor'])}; peak RSS {m['rss'] / 1024:.1f} MiB")
+    clashing_updates = measure_clashing_update(binary, args.repeat)
+    for (files, dry), m in clashing_updates.items():
+        print(f"clashing update {CLASHING_AREAS:,} tags, {'--dry-run ' if dry else ''}--update "
+              f"{'into new files' if files == 'new' else 'onto files holding half'}: "
+              f"{m['time']:.3f} s, tags that do not clash {m['other']:.3f} s, "
+              f"clashing/distinct {spread(m)}")
     appends = [measure_append(binary, size, args.repeat) for size in (1000, n)]
     for m in appends:
         print(f"append    N = {m['areas']:>9,} + {NEW_AREAS:,} new: {m['time']:.3f} s, "
@@ -436,6 +490,9 @@ def main():
     met &= target("update floor", full["floor"]["ratio"], 1.5,
                   f"--update/floor {spread(full['floor'])}, target at most 1.5")
     met &= growth_target("update", updates[0], full, 64)
+    for (files, dry), m in clashing_updates.items():
+        met &= target(f"clashing {'dry-run ' if dry else ''}update, {files} files", m["ratio"],
+                      2.0, f"clashing/distinct {spread(m)}, target at most 2.0")
     for kind, m in networks.items():
         met &= target(f"networks {kind} time", m["ratio"], 1.15,
                       f"two lists/one list {spread(m)}, target at most 1.15")
