@@ -4,6 +4,7 @@
 
 #include <map>
 #include <unordered_map>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -401,6 +402,95 @@ TEST(UpdateRun, NamesTheFirstHundredAreasNoListListsAndADryRunEveryOne) {
   RunResult run = run_talverin(dir, {"--update", "t.cfg"});
   std::string first_hundred = all.substr(0, all.find(", OLD101"));
   EXPECT_EQ(run.err, start + first_hundred + ", and 50 more\n");
+}
+
+struct IncludeCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> files;  // name and bytes
+  std::string reason;     // why the file is not updated; empty: it is
+  std::string appended;   // to the file the settings name, when updated
+};
+
+// The files a configuration includes, and Squish's AREAS.BBS, count as the
+// file that includes them: their areas are not added again, their bases
+// and numbers are in use, and one that cannot be read stops the update.
+TEST(UpdateRun, ReadsIncludedFilesAndAreasBbsAsTheProgramsDo) {
+  const std::string list = dos_lines({"FIDONEWS News", "LINUX Penguins", "OLDBBS Old",
+                                      "PASS Passing through", "NEW New"});
+  const std::string squish_settings =
+      "BONE areas.na\r\nSQCFG squish.cfg\r\nSQPATH c:\\msg\\\r\nSQSTR -$\r\n";
+  const std::string control_settings =
+      "BONE areas.na\r\nMSGCTL msgarea.ctl\r\nSQPATH c:\\msg\\\r\nMANS NUMBER\r\nNUM1 1\r\n"
+      "ORIGIN . . BBS\r\n";
+  const IncludeCase cases[] = {
+      {"nested includes and AREAS.BBS",
+       {{"t.cfg", squish_settings},
+        {"squish.cfg", "; areas kept elsewhere\r\nInclude fido.sq\r\nAreasBBS areas.bbs\r\n"},
+        {"fido.sq", "EchoArea FIDONEWS c:\\msg\\fnews -$\r\nInclude sub/more.sq\r\n"},
+        {"sub/more.sq", "\tEchoArea LINUX c:\\msg\\penguin ; the penguins\r\n"},
+        {"areas.bbs", "My BBS ! John Sysop\r\n; the old list\r\n$c:\\msg\\oldbbs OLDBBS "
+                      "2:5020/1 2:5020/2\r\n# c:\\msg\\pass PASS ; passed through\r\n"
+                      "c:\\msg\\NEW OTHER\r\nc:\\msg\\notag\r\n"}},
+       "",
+       squish_line("NEW", "c:\\msg\\NEW~1", "-$")},
+      {"an include that cannot be read",
+       {{"t.cfg", squish_settings}, {"squish.cfg", "Include fido.sq\r\nInclude gone.sq\r\n"},
+        {"fido.sq", "EchoArea FIDONEWS c:\\msg\\fnews -$\r\n"}},
+       "It includes \"gone.sq\", which cannot be read.", ""},
+      {"an include circle",
+       {{"t.cfg", squish_settings}, {"squish.cfg", "Include a.sq\r\n"},
+        {"a.sq", "Include ./squish.cfg\r\n"}},
+       "It includes \"./squish.cfg\" within itself.", ""},
+      {"an AREAS.BBS that cannot be read",
+       {{"t.cfg", squish_settings}, {"squish.cfg", "AreasBBS gone.bbs\r\n"}},
+       "Its AreasBBS file \"gone.bbs\" cannot be read.", ""},
+      {"a MsgArea.Ctl block in an included file",
+       {{"t.cfg", control_settings},
+        {"msgarea.ctl", "Include fido.ctl\r\n\r\nMsgArea 2\r\n Tag LOCAL\r\n Path c:\\local\r\n"
+                        "End MsgArea\r\n"},
+        {"fido.ctl", "MsgArea 7\r\n Tag FIDONEWS\r\n Path c:\\msg\\NEW\r\nEnd MsgArea\r\n"}},
+       "", ""},
+      {"a MsgArea.Ctl include that cannot be read",
+       {{"t.cfg", control_settings}, {"msgarea.ctl", "Include gone.ctl\r\n"}},
+       "It includes \"gone.ctl\", which cannot be read.", ""},
+  };
+  for (const IncludeCase& c : cases) {
+    for (const char* mode : {"--update", "--dry-run"}) {
+      TempDir dir;
+      std::filesystem::create_directory(dir.path() / "sub");
+      for (const auto& [name, bytes] : c.files) dir.write(name, bytes);
+      dir.write("areas.na", list);
+      const std::string output = c.files[1].first;
+      const std::string kind = output == "squish.cfg" ? "Squish config file" : "MsgArea.Ctl file";
+      std::vector<std::string> args{"--update", "t.cfg"};
+      if (std::string(mode) == "--dry-run") args.insert(args.begin(), mode);
+      RunResult run = run_talverin(dir, args);
+      std::string name = std::string(c.name) + " " + mode;
+      if (!c.reason.empty()) {
+        EXPECT_EQ(run.out.substr(0, run.out.find(c.reason) + c.reason.size()),
+                  "\nERROR!\nCould not open " + kind + "\n\"" + output + "\"!\n" + c.reason)
+            << name;
+        EXPECT_EQ(run.status, 1) << name;
+        EXPECT_EQ(dir.read(output), c.files[1].second) << name;
+        continue;
+      }
+      EXPECT_EQ(run.status, 0) << name << run.out;
+      std::string appended = std::string(mode) == "--dry-run"
+                                 ? run.out.substr(run.out.find(":\n") + 2)
+                                 : dir.read(output).substr(c.files[1].second.size());
+      if (output == "squish.cfg") {
+        // Only NEW is new; its short name's base is AREAS.BBS's OTHER's.
+        EXPECT_EQ(appended, c.appended) << name;
+      } else {
+        // FIDONEWS is configured; the new areas go past its number 7, and
+        // the base it uses is taken.
+        EXPECT_EQ(appended.find("Tag     FIDONEWS"), std::string::npos) << name << appended;
+        EXPECT_NE(appended.find(" MsgArea 8\r\n"), std::string::npos) << name << appended;
+        EXPECT_NE(appended.find("Path    c:\\msg\\NEW~1\r\n"), std::string::npos)
+            << name << appended;
+      }
+    }
+  }
 }
 
 }  // namespace

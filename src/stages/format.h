@@ -52,6 +52,12 @@ class Format {
   // but the table. False after a read error.
   virtual bool read_configured(const Settings& settings, std::FILE* existing, AreaTable& table,
                                int file, const HeldDescription* held) = 0;
+  // After read_configured failed: why, as a line of its own, when that is
+  // more than a read error (a file it includes that cannot be read).
+  virtual const std::string& why_unread() const {
+    static const std::string kNone;
+    return kNone;
+  }
   // Whether the stage itself never writes a tag twice, nor one the file
   // holds, in every run; then `known` gets what the file holds.
   virtual bool keeps_each_tag_once() const { return false; }

@@ -18,6 +18,7 @@ struct AreaPlan {
   // What one output file holds and gains.
   struct FileState {
     bool read_failed = false;  // it exists but could not be read
+    std::string why;           // what else kept it from being read, if anything
     std::uint64_t new_areas = 0;
   };
 

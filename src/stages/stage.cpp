@@ -21,7 +21,10 @@ int StageFiles::open() {
     return problem;
   }
   const AreaPlan* plan = run_.mode.plan;
-  if (plan != nullptr && plan->files[run_.file].read_failed) return kCannotOpenOutput;
+  if (plan != nullptr && plan->files[run_.file].read_failed) {
+    if (!plan->files[run_.file].why.empty()) output_.refuse(plan->files[run_.file].why);
+    return kCannotOpenOutput;
+  }
   if (plan != nullptr && plan->update) {
     plan_ = plan;
     // The plan decided the lines the file gets: the others need no look.

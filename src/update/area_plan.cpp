@@ -41,8 +41,10 @@ void read_output_files(const Settings& settings, const std::vector<Format*>& for
         exists && descriptions != nullptr ? descriptions->held_of(plan.table, file) : nullptr;
     int index = static_cast<int>(file);
     if (exists && (existing == nullptr ||
-                   !formats[file]->read_configured(settings, existing, plan.table, index, held)))
+                   !formats[file]->read_configured(settings, existing, plan.table, index, held))) {
       plan.files[file].read_failed = true;
+      if (existing != nullptr) plan.files[file].why = formats[file]->why_unread();
+    }
     unreadable.push_back(!exists || plan.files[file].read_failed);
   }
   if (descriptions != nullptr) descriptions->files_read(unreadable);

@@ -1,11 +1,14 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "configured/words.h"
 #include "formats/msgarea/msgarea_ctl.h"
 #include "ascii/letter_case.h"
 #include "dostext/text_file.h"
+#include "host/host_files.h"
 
 namespace {
 
@@ -66,17 +69,64 @@ void end_block(Block& block, AreaTable& table, int output_file, const HeldDescri
   block.description.clear();
 }
 
-}  // namespace
+// MsgArea.Ctl as the area compiler reads it: its own blocks, and those of
+// each file it includes where the Include line stands, outside a block.
+// Only the file itself is where the table finds its texts; those of the
+// others are copied.
+class MsgareaReader {
+ public:
+  MsgareaReader(AreaTable& table, int output_file, const HeldDescription* held,
+                std::string& problem)
+      : table_(table), output_file_(output_file), held_(held), problem_(problem) {}
 
-bool read_msgarea_areas(std::FILE* file, AreaTable& table, int output_file,
-                        const HeldDescription* held) {
+  bool read(std::FILE* file, bool own);
+
+ private:
+  bool include(const std::string& name) {
+    std::FILE* file = name.empty() ? nullptr : open_for_reading(name);
+    if (file == nullptr) return fail("It includes \"" + name + "\", which cannot be read.");
+    for (std::FILE* open : reading_) {
+      if (!same_file(open, file)) continue;
+      std::fclose(file);
+      return fail("It includes \"" + name + "\" within itself.");
+    }
+    return read(file, false);
+  }
+  bool fail(const std::string& why) {
+    if (problem_.empty()) problem_ = why;
+    return false;
+  }
+
+  AreaTable& table_;
+  int output_file_;
+  const HeldDescription* held_;
+  std::string& problem_;
+  std::vector<std::FILE*> reading_;  // the files being read, the outermost first
+};
+
+bool MsgareaReader::read(std::FILE* file, bool own) {
+  reading_.push_back(file);
   TextReader reader(file);
   std::string_view line;
   Block block;
-  while (reader.next_line(line)) {
+  AreaTable& table = table_;
+  int output_file = output_file_;
+  const HeldDescription* held = held_;
+  auto take = [&](std::string_view part, std::string& text, std::uint64_t& at) {
+    if (own) {
+      ::take(reader, line, part, text, at);
+    } else {
+      text = part;
+      at = kNowhere;
+    }
+  };
+  bool read = true;
+  while (read && reader.next_line(line)) {
     Words words(line, ';', '%');
     std::string_view keyword = words.next();
-    if (same_letters(keyword, "MsgArea")) {
+    if (!block.open && same_letters(keyword, "Include")) {
+      read = include(std::string(words.next()));
+    } else if (same_letters(keyword, "MsgArea")) {
       if (block.open) end_block(block, table, output_file, held);
       block.open = true;
       block.number = area_number(words.next());
@@ -84,9 +134,9 @@ bool read_msgarea_areas(std::FILE* file, AreaTable& table, int output_file,
     } else if (!block.open) {
       continue;
     } else if (same_letters(keyword, "Tag")) {
-      take(reader, line, words.next(), block.tag, block.tag_at);
+      take(words.next(), block.tag, block.tag_at);
     } else if (same_letters(keyword, "Path")) {
-      take(reader, line, words.next(), block.path, block.path_at);
+      take(words.next(), block.path, block.path_at);
     } else if (held != nullptr && same_letters(keyword, "Desc")) {
       block.description = msgarea_value(line);
     } else if (same_letters(keyword, "End") && same_letters(words.next(), "MsgArea")) {
@@ -94,7 +144,19 @@ bool read_msgarea_areas(std::FILE* file, AreaTable& table, int output_file,
     }
   }
   if (block.open) end_block(block, table, output_file, held);
-  return !reader.failed();
+  reading_.pop_back();
+  return read && !reader.failed();
+}
+
+}  // namespace
+
+bool read_msgarea_areas(std::FILE* file, AreaTable& table, int output_file,
+                        const HeldDescription* held, std::string* problem) {
+  std::string why;
+  MsgareaReader reader(table, output_file, held, why);
+  bool read = reader.read(file, true);
+  if (problem != nullptr) *problem = why;
+  return read;
 }
 
 std::string_view msgarea_value_text(std::string_view value) {

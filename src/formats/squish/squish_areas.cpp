@@ -1,24 +1,123 @@
-#include "configured/words.h"
-#include "formats/squish/squish_cfg.h"
-#include "ascii/letter_case.h"
-#include "dostext/text_file.h"
+#include <string>
+#include <vector>
 
-bool read_squish_areas(std::FILE* file, AreaTable& table, int output_file) {
-  TextReader reader(file);
-  std::string_view line;
-  while (reader.next_line(line)) {
-    Words words(line, ';', ';');
-    std::string_view keyword = words.next();
-    bool echo_area = same_letters(keyword, "EchoArea");
-    if (!echo_area && !same_letters(keyword, "NetArea") && !same_letters(keyword, "BadArea") &&
-        !same_letters(keyword, "DupeArea") && !same_letters(keyword, "LocalArea"))
-      continue;
-    std::string_view tag = words.next();
-    std::string_view path = words.next();
-    if (echo_area && !tag.empty())
-      table.add_configured(output_file, found_in(reader, line, tag), found_in(reader, line, path));
-    else if (!echo_area && !path.empty())
-      table.add_base_in_use(found_in(reader, line, path), output_file);
+#include "ascii/letter_case.h"
+#include "configured/words.h"
+#include "dostext/text_file.h"
+#include "formats/squish/squish_cfg.h"
+#include "host/host_files.h"
+
+namespace {
+
+// The Squish configuration as the tosser reads it: its own lines, each
+// file it includes where the Include line stands, and after them the
+// AREAS.BBS file it names. Only the file itself is where the table finds
+// its texts; those of the others are copied.
+class SquishReader {
+ public:
+  SquishReader(AreaTable& table, int output_file, std::string& problem)
+      : table_(table), output_file_(output_file), problem_(problem) {}
+
+  bool read_all(std::FILE* file) {
+    if (!read(file, true)) return false;
+    if (areas_bbs_.empty()) return true;
+    std::FILE* list = open_for_reading(areas_bbs_);
+    if (list == nullptr || !read_areas_bbs(list))
+      return fail("Its AreasBBS file \"" + areas_bbs_ + "\" cannot be read.");
+    return true;
   }
-  return !reader.failed();
+
+ private:
+  bool fail(const std::string& why) {
+    if (problem_.empty()) problem_ = why;
+    return false;
+  }
+
+  // One file, the configuration itself when `own`.
+  bool read(std::FILE* file, bool own) {
+    reading_.push_back(file);
+    TextReader reader(file);
+    std::string_view line;
+    bool read = true;
+    while (read && reader.next_line(line)) {
+      auto found = [&](std::string_view part) {
+        return own ? found_in(reader, line, part) : FoundText(part);
+      };
+      Words words(line, ';', ';');
+      std::string_view keyword = words.next();
+      if (same_letters(keyword, "Include")) {
+        read = include(std::string(words.next()));
+        continue;
+      }
+      if (same_letters(keyword, "AreasBBS")) {
+        areas_bbs_ = words.next();
+        continue;
+      }
+      bool echo_area = same_letters(keyword, "EchoArea");
+      if (!echo_area && !same_letters(keyword, "NetArea") && !same_letters(keyword, "BadArea") &&
+          !same_letters(keyword, "DupeArea") && !same_letters(keyword, "LocalArea"))
+        continue;
+      std::string_view tag = words.next();
+      std::string_view path = words.next();
+      if (echo_area && !tag.empty())
+        table_.add_configured(output_file_, found(tag), found(path));
+      else if (!echo_area && !path.empty())
+        table_.add_base_in_use(found(path), output_file_);
+    }
+    reading_.pop_back();
+    return read && !reader.failed();
+  }
+
+  // A file named as written, from the current directory, as the tosser
+  // opens it; one that is being read already would include itself without
+  // end.
+  bool include(const std::string& name) {
+    std::FILE* file = name.empty() ? nullptr : open_for_reading(name);
+    if (file == nullptr) return fail("It includes \"" + name + "\", which cannot be read.");
+    for (std::FILE* open : reading_) {
+      if (!same_file(open, file)) continue;
+      std::fclose(file);
+      return fail("It includes \"" + name + "\" within itself.");
+    }
+    return read(file, false);
+  }
+
+  // The old AREAS.BBS list: an origin line first when it holds "!", then
+  // "[#][$]<path> <tag> [links...]" a line; ";" starts a comment.
+  bool read_areas_bbs(std::FILE* file) {
+    TextReader reader(file);
+    std::string_view line;
+    bool first = true;
+    while (reader.next_line(line)) {
+      Words words(line, ';', ';');
+      std::string_view path = words.next();
+      if (path.empty()) continue;
+      bool origin = first && line.substr(0, line.find(';')).find('!') != std::string_view::npos;
+      first = false;
+      if (origin) continue;
+      if (path == "#") path = words.next();
+      if (!path.empty() && path[0] == '#') path.remove_prefix(1);
+      if (!path.empty() && path[0] == '$') path.remove_prefix(1);
+      std::string_view tag = words.next();
+      if (tag.empty()) continue;
+      table_.add_configured(output_file_, FoundText(tag), FoundText(path));
+    }
+    return !reader.failed();
+  }
+
+  AreaTable& table_;
+  int output_file_;
+  std::string& problem_;
+  std::vector<std::FILE*> reading_;  // the files being read, the outermost first
+  std::string areas_bbs_;
+};
+
+}  // namespace
+
+bool read_squish_areas(std::FILE* file, AreaTable& table, int output_file, std::string* problem) {
+  std::string why;
+  SquishReader reader(table, output_file, why);
+  bool read = reader.read_all(file);
+  if (problem != nullptr) *problem = why;
+  return read;
 }

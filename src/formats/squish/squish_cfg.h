@@ -20,9 +20,13 @@ void squish_entry(const Settings& settings, std::string_view written_tag,
 // Squish: lines whose first word is EchoArea, in any case, give the tag
 // (second word) and its message base (third); the paths of NetArea,
 // BadArea, DupeArea and LocalArea lines are bases in use. Words are split
-// on spaces and tabs; ";" anywhere starts a comment. Takes over the open
-// file and closes it; false after a read error.
-bool read_squish_areas(std::FILE* file, AreaTable& table, int output_file);
+// on spaces and tabs; ";" anywhere starts a comment. The files it
+// includes count as its own, where they stand, and the AREAS.BBS file it
+// names after them. Takes over the open file and closes it; false after a
+// read error, or when a file it names cannot be read or includes itself,
+// which `problem` then says.
+bool read_squish_areas(std::FILE* file, AreaTable& table, int output_file,
+                       std::string* problem = nullptr);
 
 class SquishFormat final : public Format {
  public:
@@ -34,8 +38,9 @@ class SquishFormat final : public Format {
   bool takes(const Settings&, std::string_view tag) const override { return tosser_takes(tag); }
   bool read_configured(const Settings&, std::FILE* existing, AreaTable& table, int file,
                        const HeldDescription*) override {
-    return read_squish_areas(existing, table, file);
+    return read_squish_areas(existing, table, file, &unread_);
   }
+  const std::string& why_unread() const override { return unread_; }
   int run(const Settings& settings, Warnings& warnings, const StageMode& mode,
           int file) override;
   void plan_leaves_out(const AreaEntry& entry, Warnings& warnings, int file) override {
@@ -54,4 +59,5 @@ class SquishFormat final : public Format {
 
  private:
   WarningCount long_base_paths_;
+  std::string unread_;  // why the plan could not read the file
 };
