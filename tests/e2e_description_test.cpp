@@ -186,4 +186,21 @@ TEST(DescriptionRun, ADryRunListsEveryChangeAndTheChoiceLimitsThem) {
             "areas.toml)\n");
 }
 
+TEST(DescriptionRun, AnEntryWithoutADescriptionIsNotToldAsChanged) {
+  // Written by hand: a Husky line without -d and a MsgArea.Ctl block
+  // without Desc hold no description; one with an empty -d holds one.
+  TempDir dir;
+  dir.write("t.cfg", kSettings + "DESC 1\r\n");
+  dir.write("areas.na", "FIDONEWS Fidonews\r\nSYSOP Sysops\r\n");
+  dir.write("areas.hpt", "EchoArea FIDONEWS /var/spool/fido/msg/FIDONEWS -b Squish\r\n"
+                         "EchoArea SYSOP /var/spool/fido/msg/SYSOP -d \"\"\r\n");
+  dir.write("msgarea.ctl", "MsgArea 1\r\n Tag FIDONEWS\r\n Path /var/spool/fido/msg/FIDONEWS\r\n"
+                           "End MsgArea\r\n");
+  RunResult run = run_talverin(dir, {"--update", "t.cfg"});
+  EXPECT_EQ(run.status, 0) << run.out;
+  std::map<std::string, std::vector<std::string>> told = told_by_file(run.err);
+  EXPECT_EQ(told["areas.hpt"], std::vector<std::string>{"SYSOP \"\" -> \"Sysops\""}) << run.err;
+  EXPECT_TRUE(told["msgarea.ctl"].empty()) << run.err;
+}
+
 }  // namespace

@@ -110,7 +110,11 @@ class HuskyReader {
       std::string_view path = next_word(rest);
       if (tag.empty()) return;
       table_.add_configured(output_file_, found(tag), found(path));
-      if (held_ != nullptr && read_husky_description(line, description_))
+      // A line without -d holds no description to compare: its layout is
+      // the sysop's.
+      bool has_description = false;
+      if (held_ != nullptr && read_husky_description(line, description_, &has_description) &&
+          has_description)
         (*held_)(table_.last_index(), description_);
     } else if (same_letters(keyword, "include")) {
       include(std::string(trim_blanks(rest)));
@@ -136,8 +140,10 @@ class HuskyReader {
 
 }  // namespace
 
-bool read_husky_description(std::string_view line, std::string& description) {
+bool read_husky_description(std::string_view line, std::string& description,
+                            bool* has_description) {
   description.clear();
+  if (has_description != nullptr) *has_description = false;
   std::string text;
   std::string_view rest;
   if (line.find('\r') == std::string_view::npos && line.find('[') == std::string_view::npos) {
@@ -158,6 +164,7 @@ bool read_husky_description(std::string_view line, std::string& description) {
       continue;
     }
     if (word != "-d") continue;
+    if (has_description != nullptr) *has_description = true;
     // Unquoted, the description is one word; quoted, it runs to the first
     // word that ends in a quote, its words joined by single spaces.
     word = next_word(rest);

@@ -65,9 +65,11 @@ bool read_husky_areas(std::FILE* file, AreaTable& table, int output_file,
 // The description of one Husky EchoArea line (a whole line, its
 // continuations joined) as the reader reads it: comments taken out, "[[]"
 // and "[#]" read as "[" and "#", and the words of a quoted -d value joined
-// by single spaces; empty when there is no -d. False when the line is no
-// EchoArea line, holds another variable, or its quote is not closed.
-bool read_husky_description(std::string_view line, std::string& description);
+// by single spaces; empty when there is no -d, which `has_description`
+// then tells. False when the line is no EchoArea line, holds another
+// variable, or its quote is not closed.
+bool read_husky_description(std::string_view line, std::string& description,
+                            bool* has_description = nullptr);
 
 class HuskyFormat final : public Format {
  public:

@@ -39,6 +39,7 @@ struct Block {
   std::uint64_t tag_at = kNowhere;  // where the file holds them
   std::uint64_t path_at = kNowhere;
   std::string description;
+  bool has_description = false;  // a block without Desc holds none to compare
 };
 
 // Keeps a text of the block and where the file holds it.
@@ -53,7 +54,8 @@ void end_block(Block& block, AreaTable& table, int output_file, const HeldDescri
   if (!block.tag.empty()) {
     AreaTable::Area& area = table.add_configured(output_file, FoundText(block.tag, block.tag_at),
                                                  FoundText(block.path, block.path_at));
-    if (held != nullptr) (*held)(table.last_index(), block.description);
+    if (held != nullptr && block.has_description)
+      (*held)(table.last_index(), block.description);
     if (block.number && !area.numbered) {
       area.numbered = true;
       area.number = *block.number;
@@ -67,6 +69,7 @@ void end_block(Block& block, AreaTable& table, int output_file, const HeldDescri
   block.path.clear();
   block.tag_at = block.path_at = kNowhere;
   block.description.clear();
+  block.has_description = false;
 }
 
 // MsgArea.Ctl as the area compiler reads it: its own blocks, and those of
@@ -139,6 +142,7 @@ bool MsgareaReader::read(std::FILE* file, bool own) {
       take(words.next(), block.path, block.path_at);
     } else if (held != nullptr && same_letters(keyword, "Desc")) {
       block.description = msgarea_value(line);
+      block.has_description = true;
     } else if (same_letters(keyword, "End") && same_letters(words.next(), "MsgArea")) {
       end_block(block, table, output_file, held);
     }
