@@ -86,15 +86,16 @@ TEST(HuskyRun, LeavesOutWhatTheFileAndItsIncludesConfigure) {
   dir.write("local.hpt", "EchoArea \"SPOOK.TALES\" /var/spool/fido/msg/tales\r\n");
   RunResult run = run_talverin(dir, {"talverin.cfg"});
   EXPECT_EQ(run.status, 0);
-  // The last line had no line end; the new lines do not run into it.
+  // The last line had no line end; the new lines do not run into it, and
+  // end as the file's lines do, with LF.
   std::string expected = read_fixture("husky/areas.hpt.expected");
   std::string kept;
   std::istringstream lines(expected);
   for (std::string line; std::getline(lines, line);)
     if (line.find("FIDONEWS ") == std::string::npos && line.find("HN.CODE ") == std::string::npos &&
         line.find("SPOOK.TALES ") == std::string::npos)
-      kept += line + "\n";
-  EXPECT_EQ(dir.read("areas.hpt"), own + "\r\n" + kept);
+      kept += line.substr(0, line.size() - (line.back() == '\r')) + "\n";
+  EXPECT_EQ(dir.read("areas.hpt"), own + "\n" + kept);
   EXPECT_NE(run.err.find("talverin: warning: the Husky file includes \"missing.hpt\", which "
                          "could not be read (or names a variable): tags it configures may be "
                          "written again\n"),

@@ -128,9 +128,10 @@ TEST(MaximusRun, UpdateNumbersOnAndSharesTheBasesOfTheSquishFile) {
             std::string::npos)
       << update.err;
   // Numbered on from the highest of MsgArea.Ctl and the file.
-  EXPECT_NE(after.find("name = \"108\"\r\ndescription = \"[FidoNet] A.BC - First\""),
+  // The file has LF line ends, and so have its new lines.
+  EXPECT_NE(after.find("name = \"108\"\ndescription = \"[FidoNet] A.BC - First\""),
             std::string::npos);
-  EXPECT_NE(after.find("name = \"109\"\r\ndescription = \"[FidoNet] AB.C - Second\""),
+  EXPECT_NE(after.find("name = \"109\"\ndescription = \"[FidoNet] AB.C - Second\""),
             std::string::npos);
   // Area by area, the table has the name of the MsgArea.Ctl block; the
   // first update gave MsgArea.Ctl the area the file already had, which
@@ -170,7 +171,7 @@ TEST(MaximusRun, UpdateGivesAnAreaTheNumberOfTheBlockMsgAreaCtlHas) {
     ASSERT_EQ(run_talverin(dir, {"--update", "talverin.cfg"}).status, 0);
     std::string toml = dir.read("areas.toml");
     EXPECT_NE(toml.find(std::string("name = \"") + (taken ? "151" : "150") +
-                        "\"\r\ndescription = \"[FidoNet] HAND.MADE - Set up by hand\""),
+                        "\"\ndescription = \"[FidoNet] HAND.MADE - Set up by hand\""),
               std::string::npos)
         << toml;
     EXPECT_EQ(dir.read("msgarea.ctl"), block);

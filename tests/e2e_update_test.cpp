@@ -4,6 +4,7 @@
 
 #include <map>
 #include <unordered_map>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -489,6 +490,58 @@ TEST(UpdateRun, ReadsIncludedFilesAndAreasBbsAsTheProgramsDo) {
         EXPECT_NE(appended.find("Path    c:\\msg\\NEW~1\r\n"), std::string::npos)
             << name << appended;
       }
+    }
+  }
+}
+
+// A file kept with LF line ends gets its new lines so; every other file,
+// CR LF, in each of the five formats, in the dry run as in the run.
+TEST(UpdateRun, AFileOfLfLinesGetsLfLinesAndEveryOtherCrLf) {
+  const std::vector<std::pair<std::string, std::string>> outputs = {
+      {"squish.cfg", ";"}, {"sqafix.cfg", ";"}, {"msgarea.ctl", ";"}, {"areas.hpt", "#"},
+      {"areas.toml", "#"}};
+  struct Style {
+    const char* name;
+    std::string lines;  // the file's, with "C" for its comment character
+    bool lf;
+  };
+  const Style styles[] = {
+      {"LF", "C kept\nC also kept\n", true},
+      {"one LF line", "C kept\n", true},
+      {"LF, the last line unended", "C kept\nC also", true},
+      {"CR LF", "C kept\r\nC also kept\r\n", false},
+      {"mixed", "C kept\r\nC also kept\n", false},
+      {"no line end", "C kept", false},
+  };
+  for (const Style& style : styles) {
+    TempDir dir;
+    dir.write("t.cfg", "BONE areas.na\r\nSQCFG squish.cfg\r\nSQACFG sqafix.cfg\r\nMSGCTL "
+                       "msgarea.ctl\r\nHPTCFG areas.hpt\r\nMAXAREAS areas.toml\r\nSQPATH /msg/\r\n"
+                       "GROUP A\r\nORIGIN . . BBS\r\n");
+    dir.write("areas.na", "FIDONEWS The news\r\nSYSOP Sysops\r\n");
+    std::vector<std::string> old;
+    for (const auto& [file, comment] : outputs) {
+      std::string text = style.lines;
+      for (std::size_t at; (at = text.find('C')) != std::string::npos;) text.replace(at, 1, comment);
+      old.push_back(text);
+      dir.write(file, text);
+    }
+    RunResult dry = run_talverin(dir, {"--dry-run", "--update", "t.cfg"});
+    RunResult run = run_talverin(dir, {"--update", "t.cfg"});
+    EXPECT_EQ(run.status, 0) << style.name << run.out;
+    for (std::size_t at = 0; at < outputs.size(); ++at) {
+      std::string name = std::string(style.name) + ", " + outputs[at].first;
+      std::string text = dir.read(outputs[at].first);
+      ASSERT_EQ(text.substr(0, old[at].size()), old[at]) << name;
+      std::string added = text.substr(old[at].size());
+      EXPECT_NE(added.find("FIDONEWS"), std::string::npos) << name;
+      std::size_t lines = std::count(added.begin(), added.end(), '\n');
+      std::size_t dos_lines = 0;
+      for (std::size_t end = added.find("\r\n"); end != std::string::npos;
+           end = added.find("\r\n", end + 2))
+        ++dos_lines;
+      EXPECT_EQ(dos_lines, style.lf ? 0 : lines) << name;
+      EXPECT_NE(dry.out.find(added), std::string::npos) << name;
     }
   }
 }

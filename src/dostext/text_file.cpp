@@ -1,6 +1,8 @@
 #include "dostext/text_file.h"
 
+#include <cstring>
 #include <utility>
+#include <vector>
 
 #include "dostext/byte_scan.h"
 
@@ -178,10 +180,34 @@ TextWriter::TextWriter(std::FILE* out, std::FILE* existing) : file_(out), existi
   buffer_.reserve(kWriteChunk * 2);
 }
 
+namespace {
+
+// Whether the text of a file (up to a Ctrl-Z, which ends it) holds a line
+// end and no carriage return at all.
+bool ends_lines_with_lf_only(std::FILE* file) {
+  std::vector<char> chunk(1 << 16);
+  bool line_end = false;
+  std::rewind(file);
+  for (;;) {
+    std::size_t got = std::fread(chunk.data(), 1, chunk.size(), file);
+    const void* end = std::memchr(chunk.data(), '\x1A', got);
+    std::size_t text = end != nullptr ? static_cast<std::size_t>(static_cast<const char*>(end) -
+                                                                 chunk.data())
+                                      : got;
+    if (std::memchr(chunk.data(), '\r', text) != nullptr) return false;
+    line_end = line_end || std::memchr(chunk.data(), '\n', text) != nullptr;
+    if (end != nullptr || got < chunk.size()) return line_end && !std::ferror(file);
+  }
+}
+
+}  // namespace
+
 void TextWriter::start_on_new_line() {
   started_ = true;
-  if (existing_ == nullptr || std::fseek(existing_, -1, SEEK_END) != 0)
-    return;  // no file yet, or an empty one
+  if (existing_ == nullptr) return;
+  lf_line_ends_ = ends_lines_with_lf_only(existing_);
+  std::clearerr(existing_);
+  if (std::fseek(existing_, -1, SEEK_END) != 0) return;  // an empty file
   int last = std::fgetc(existing_);
   std::clearerr(existing_);
   // Stdio wants a seek between reading and writing, when both are one
@@ -204,7 +230,18 @@ void TextWriter::write(std::string_view text) {
   write_when_full();
 }
 
+void TextWriter::end_lines_as_existing() {
+  if (!lf_line_ends_) return;
+  char* text = buffer_.data();
+  std::size_t kept = 0;
+  for (std::size_t at = 0; at < buffer_.size(); ++at)
+    if (!(text[at] == '\r' && at + 1 < buffer_.size() && text[at + 1] == '\n'))
+      text[kept++] = text[at];
+  buffer_.cut_to(kept);
+}
+
 void TextWriter::flush() {
+  end_lines_as_existing();
   if (buffer_.empty()) return;
   std::size_t size = buffer_.size();
   if (writes_ == nullptr && written_ >= kWrittenAtOnce) {

@@ -3,8 +3,9 @@
 // Reading: every CR byte is dropped and the byte after it is taken as it is
 // (so CR LF reads as LF, and of two CRs in a row the second stays); a line
 // ends at its LF; a NUL ends the text of its line; nothing from the first
-// Ctrl-Z on is read. Writing: every line ends in CR LF, nothing else is
-// translated and no Ctrl-Z is added.
+// Ctrl-Z on is read. Writing: every line ends in CR LF, but for a file whose
+// text holds a line end and no CR at all, whose new lines end in LF as its
+// own do; nothing else is translated and no Ctrl-Z is added.
 #pragma once
 
 #include <cstdint>
@@ -87,7 +88,10 @@ class TextWriter {
  public:
   // Writes to `out`, which stays open, the text that follows the content of
   // the file `existing` (nullptr: none yet); that one stays open too and is
-  // only read, for its last byte. Both may be the same file.
+  // only read, for its line ends and its last byte. Both may be the same
+  // file. The text's CR LF line ends are written as LF when `existing`
+  // holds a line end and no CR at all, as a file kept by a Unix editor
+  // does; every other file keeps to CR LF.
   TextWriter(std::FILE* out, std::FILE* existing);
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
@@ -114,6 +118,8 @@ class TextWriter {
  private:
   void start_on_new_line();
   void flush();
+  // The pending text with LF line ends, when the existing file has them.
+  void end_lines_as_existing();
 
   std::FILE* file_;
   std::FILE* existing_;  // whose last line decides the first line end
@@ -123,6 +129,7 @@ class TextWriter {
   TextBuffer in_hand_;
   std::unique_ptr<BackgroundWrites> writes_;
   bool started_ = false;
+  bool lf_line_ends_ = false;
   bool failed_ = false;
   std::uint64_t written_ = 0;  // bytes written out so far
 };

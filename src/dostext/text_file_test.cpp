@@ -171,9 +171,29 @@ TEST_F(TextWriterTest, AppendsAfterTheLastByte) {
   put("old\r\n");
   EXPECT_TRUE(append("new\r\n"));
   EXPECT_EQ(contents(), "old\r\nnew\r\n");
-  put("old\n");
-  EXPECT_TRUE(append("new\r\n"));
-  EXPECT_EQ(contents(), "old\nnew\r\n");
+}
+
+// A file whose lines all end in LF gets LF lines; any CR in it, or no line
+// end at all, keeps the DOS line end.
+TEST_F(TextWriterTest, EndsTheNewLinesAsAFileOfLfLinesDoes) {
+  const std::string many_lf = std::string(200000, 'x') + "\n";
+  const std::pair<std::string, std::string> cases[] = {
+      {"old\n", "old\nnew\nnext\n"},
+      {"one\ntwo", "one\ntwo\nnew\nnext\n"},
+      {"old\r\nmore\n", "old\r\nmore\nnew\r\nnext\r\n"},
+      {"old\nmore\r\n", "old\nmore\r\nnew\r\nnext\r\n"},
+      {"old", "old\r\nnew\r\nnext\r\n"},
+      {"", "new\r\nnext\r\n"},
+      {"old\n\x1a\r\n", "old\n\x1a\r\nnew\nnext\n"},
+      {many_lf, many_lf + "new\nnext\n"},
+      {many_lf + "\r", many_lf + "\r\r\nnew\r\nnext\r\n"},
+  };
+  for (const auto& [old, written] : cases) {
+    put(old);
+    // A lone CR in the text stays; only the line ends change.
+    EXPECT_TRUE(append("new\r\nnext\r\n"));
+    EXPECT_EQ(contents(), written) << old.substr(0, 20);
+  }
 }
 
 TEST_F(TextWriterTest, EndsAnUnendedLastLineBeforeNewText) {
