@@ -522,7 +522,8 @@ TEST(UpdateRun, AFileOfLfLinesGetsLfLinesAndEveryOtherCrLf) {
     std::vector<std::string> old;
     for (const auto& [file, comment] : outputs) {
       std::string text = style.lines;
-      for (std::size_t at; (at = text.find('C')) != std::string::npos;) text.replace(at, 1, comment);
+      for (std::size_t at; (at = text.find('C')) != std::string::npos;)
+        text.replace(at, 1, comment);
       old.push_back(text);
       dir.write(file, text);
     }
