@@ -547,4 +547,33 @@ TEST(UpdateRun, AFileOfLfLinesGetsLfLinesAndEveryOtherCrLf) {
   }
 }
 
+TEST(UpdateRun, WarnsWhenSqaFixChecksItsAreasAgainstAnotherSquishFile) {
+  const std::string warning =
+      "talverin: warning: the SqaFix file names SquishCfg \"fido.sq\", not SQCFG "
+      "\"squish.cfg\": SqaFix checks its areas against the EchoArea lines of that file alone, "
+      "and stops at start-up on the first new area it does not find there\n";
+  const std::pair<std::string, bool> cases[] = {
+      {"SquishCfg fido.sq\r\n", true},
+      {"; SqaFix\r\nsquishcfg   fido.sq\r\nEchoArea OLD A \"Old\"\r\n", true},
+      {"SquishCfg ./squish.cfg\r\n", false},
+      {"SquishCfg squish.cfg\r\n", false},
+      {"EchoArea OLD A \"Old\"\r\n", false},
+  };
+  for (const auto& [sqafix, told] : cases) {
+    for (const char* mode : {"--update", "--dry-run"}) {
+      TempDir dir;
+      dir.write("t.cfg", "BONE areas.na\r\nSQCFG squish.cfg\r\nSQACFG sqafix.cfg\r\nGROUP A\r\n");
+      dir.write("areas.na", "NEW New\r\n");
+      dir.write("squish.cfg", "Include fido.sq\r\n");
+      dir.write("fido.sq", "EchoArea OLD c:\\msg\\old\r\n");
+      dir.write("sqafix.cfg", sqafix);
+      std::vector<std::string> args{"--update", "t.cfg"};
+      if (std::string(mode) == "--dry-run") args.insert(args.begin(), mode);
+      RunResult run = run_talverin(dir, args);
+      EXPECT_EQ(run.status, 0) << sqafix << run.out;
+      EXPECT_EQ(run.err.find(warning) != std::string::npos, told) << sqafix << mode << run.err;
+    }
+  }
+}
+
 }  // namespace

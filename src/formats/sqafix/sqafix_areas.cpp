@@ -20,14 +20,19 @@ bool quoted_after(std::string_view line, std::string_view word, std::string_view
 }  // namespace
 
 bool read_sqafix_areas(std::FILE* file, AreaTable& table, int output_file,
-                       const HeldDescription* held) {
+                       const HeldDescription* held, std::string* squish_cfg) {
   TextReader reader(file);
   std::string_view line;
   std::string_view description;
+  if (squish_cfg != nullptr) squish_cfg->clear();
   while (reader.next_line(line)) {
     // Only a whole line is a comment here: a description may hold ";".
     Words words(line, '\0', '\0');
     std::string_view keyword = words.next();
+    if (squish_cfg != nullptr && same_letters(keyword, "SquishCfg")) {
+      *squish_cfg = words.next();
+      continue;
+    }
     if (!same_letters(keyword, "EchoArea")) continue;
     std::string_view tag = words.next();
     if (tag.empty()) continue;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "checks/warning_text.h"
+#include "host/host_files.h"
 #include "settings/problem.h"
 #include "stages/columns.h"
 
@@ -65,6 +66,21 @@ std::string_view SqafixFormat::description_written(const Settings& settings,
   return scratch_.view().substr(fit.description_at, fit.description_size);
 }
 
+bool SqafixFormat::read_configured(const Settings& settings, std::FILE* existing,
+                                   AreaTable& table, int file, const HeldDescription* held) {
+  std::string named;
+  bool read = read_sqafix_areas(existing, table, file, held, &named);
+  // SqaFix takes an area only when the file its SquishCfg names has it in
+  // an EchoArea line of its own.
+  if (!settings.SQCFG.empty() && !named.empty() && named != settings.SQCFG &&
+      !name_one_file(named, settings.SQCFG))
+    other_squish_cfg_ = "the SqaFix file names SquishCfg " + shown(named) + ", not SQCFG " +
+                        shown(settings.SQCFG) + ": SqaFix checks its areas against the "
+                        "EchoArea lines of that file alone, and stops at start-up on the "
+                        "first new area it does not find there";
+  return read;
+}
+
 void SqafixFormat::check_area(Warnings& warnings, int file, const AreaEntry& entry,
                               const SqafixFit& fit) {
   warnings.check_tag_bytes(file, entry);
@@ -100,5 +116,6 @@ void SqafixFormat::report(std::FILE* out, ReportPart part) const {
                       "; shorten GROUP or FLAGS");
   } else if (part == ReportPart::kAfterShortNames) {
     bad_groups_.print(out, several_settings_);
+    if (!other_squish_cfg_.empty()) print_warning(out, other_squish_cfg_);
   }
 }

@@ -33,10 +33,12 @@ SqafixFit sqafix_entry(const Settings& settings, const AreaEntry& entry,
                        TextBuffer& text);
 
 // SqaFix: the tag of every EchoArea line, and to `held`, when given, its
-// quoted description; lines that start with ";" or "%" are comments. Takes
-// over the open file and closes it; false after a read error.
+// quoted description; lines that start with ";" or "%" are comments; to
+// `squish_cfg`, when given, the file its SquishCfg line names (empty for
+// none). Takes over the open file and closes it; false after a read error.
 bool read_sqafix_areas(std::FILE* file, AreaTable& table, int output_file,
-                       const HeldDescription* held = nullptr);
+                       const HeldDescription* held = nullptr,
+                       std::string* squish_cfg = nullptr);
 
 class SqafixFormat final : public Format {
  public:
@@ -47,10 +49,10 @@ class SqafixFormat final : public Format {
   bool names_base() const override { return false; }
   // SqaFix refuses the areas that Squish does not toss.
   bool takes(const Settings&, std::string_view tag) const override { return tosser_takes(tag); }
-  bool read_configured(const Settings&, std::FILE* existing, AreaTable& table, int file,
-                       const HeldDescription* held) override {
-    return read_sqafix_areas(existing, table, file, held);
-  }
+  // Also finds out whether SqaFix checks its areas against the Squish file
+  // that the run writes.
+  bool read_configured(const Settings& settings, std::FILE* existing, AreaTable& table, int file,
+                       const HeldDescription* held) override;
   bool holds_descriptions() const override { return true; }
   std::string_view description_written(const Settings& settings, const AreaEntry& entry,
                                        std::string_view base) override;
@@ -74,4 +76,5 @@ class SqafixFormat final : public Format {
   WarningCount long_lines_;
   SettingsWarnings bad_groups_;
   bool several_settings_ = false;
+  std::string other_squish_cfg_;  // the warning about SquishCfg, if any
 };
