@@ -500,4 +500,43 @@ TEST(WeeklyReport, NamesEveryChangeOnceAndSaysNothingUnderQuietWhenNothingChange
       << failed.err;
 }
 
+TEST(SkipLines, LeaveTheirListsAreasOutOfEveryRunAndAreToldWhenTheyMatchNothing) {
+  TempDir dir;
+  write_networks(dir);
+  // FidoNet's list: SYSOP and the games are left out, and so is LINUX,
+  // which the sysop unlinked and keeps in the Squish file by hand.
+  dir.write("fido.cfg", network("fido.na", "fido", "F", 1) +
+                            "SKIP SYSOP\r\nSKIP games.*\r\nSKIP LINUX\r\nSKIP TYPO\r\n");
+  dir.write("fido.na", "FIDONEWS FidoNews\r\nSYSOP Sysops only\r\nGAMES.DOOM Doom\r\n"
+                       "GAMES.ROGUE Rogue\r\nLINUX Penguins\r\n");
+  dir.write("squish.cfg", "EchoArea LINUX /msg/fido/LINUX\r\n");
+  for (const char* mode : {"", "--update"}) {
+    std::vector<std::string> args = *mode ? with({mode}) : kAll;
+    TempDir run_dir;
+    for (const std::string& name : dir.list()) run_dir.write(name, dir.read(name));
+    RunResult run = run_talverin(run_dir, args);
+    EXPECT_EQ(run.status, 0) << mode << run.out;
+    // fsxNet's own SYSOP is set up, from its own list.
+    EXPECT_EQ(lines_with(run_dir.read("sqafix.cfg"), "EchoArea"),
+              "EchoArea FIDONEWS               F       \"FidoNews\"\r\n"
+              "EchoArea FSX_GEN                X       \"General\"\r\n"
+              "EchoArea SYSOP                  X       \"fsxNet sysops\"\r\n"
+              "EchoArea TQW_ADS                T       \"BBS Adverts\"\r\n")
+        << mode;
+    EXPECT_NE(run.err.find("talverin: warning: fido.cfg: SKIP \"TYPO\" matches no area of "
+                           "fido.na\n"),
+              std::string::npos)
+        << mode << run.err;
+    // Nothing left out is new, and LINUX is not told as no longer listed.
+    if (*mode) {
+      EXPECT_NE(run.err.find("talverin: fido.na: 1 new area: FIDONEWS\n"
+                             "talverin: fsx.na: 2 new areas: FSX_GEN, SYSOP\n"
+                             "talverin: tqw.na: 1 new area: TQW_ADS\n"),
+                std::string::npos)
+          << run.err;
+      EXPECT_EQ(run.err.find("no list lists"), std::string::npos) << run.err;
+    }
+  }
+}
+
 }  // namespace

@@ -29,7 +29,8 @@ TEST(UsageRun, HelpListsEveryKeyword) {
           "--areas-from FILE", "  BONE ", "  SQCFG ", "  SQACFG ",
           "  MSGCTL ", "  SQPATH ", "  SQSTR ", "  GROUP ", "  FLAGS ", "  MANS ",
           "  NUM1 ", "  DEFACS ", "  DESC ", "  DESCPREF ", "  DESCMID ",
-          "  DEFSTYLE ", "  ORIGIN ", "  HPTCFG ", "  HPTSTR ", "  MAXAREAS ", "  MAXDIV "})
+          "  DEFSTYLE ", "  ORIGIN ", "  HPTCFG ", "  HPTSTR ", "  MAXAREAS ", "  MAXDIV ",
+          "  SKIP "})
       EXPECT_NE(run.out.find(word), std::string::npos) << argument << " " << word;
   }
   EXPECT_TRUE(dir.list().empty());

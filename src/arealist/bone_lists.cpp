@@ -50,10 +50,18 @@ int ListsReader::open_list(std::size_t at) {
   return text_problem(bone_->encoding());
 }
 
+bool skips(const Settings& settings, std::string_view tag) {
+  for (const std::string& pattern : settings.SKIP)
+    if (tag_matches(pattern, tag)) return true;
+  return false;
+}
+
 bool ListsReader::read_area_entry(AreaEntry& entry) {
   while (bone_ != nullptr && problem_ == kNoProblem) {
     const BoneList& list = lists_[at_];
     if (bone_->read_area_entry(entry)) {
+      if (!keep_skipped_ && !list.settings->SKIP.empty() && skips(*list.settings, entry.tag))
+        continue;
       entry.line += list.lines_before;
       entry.list = static_cast<std::uint32_t>(at_);
       return true;

@@ -50,8 +50,12 @@ class BoneLists {
   std::vector<BoneList> lists_;
 };
 
+// Whether a SKIP line of the settings leaves the area of this tag out.
+bool skips(const Settings& settings, std::string_view tag);
+
 // Reads the area entries of every list in turn, with the run's line
-// numbers and the index of their list.
+// numbers and the index of their list, but for those that their list's
+// SKIP lines leave out.
 class ListsReader {
  public:
   // `lists`, `choice` and `file_echo_lines` must outlive the reader; the
@@ -76,6 +80,10 @@ class ListsReader {
   // Whether the open file is one of the lists.
   bool reads(std::FILE* file) const;
 
+  // Reads the areas that their list's SKIP lines leave out too, as the
+  // check that each SKIP pattern matches an area does.
+  void keep_skipped() { keep_skipped_ = true; }
+
   // Reads as entries only the lines whose byte in `wanted`, by line number,
   // has `bit`, as the stages of an update whose plan decided the lines
   // each file gets; such a reading tells no file echo lines.
@@ -97,4 +105,5 @@ class ListsReader {
   int problem_ = 0;
   const std::vector<std::uint8_t>* wanted_ = nullptr;
   std::uint8_t wanted_bit_ = 0;
+  bool keep_skipped_ = false;
 };

@@ -204,6 +204,37 @@ int check_every_pattern_matches(const BoneLists& lists, const AreaChoice& choice
   return kNoProblem;
 }
 
+// Names each SKIP pattern that matches no area of its own list, most likely
+// a typo; the run goes on as it is.
+void report_unmatched_skips(std::FILE* out, const BoneLists& lists) {
+  std::vector<std::vector<bool>> used(lists.size());
+  bool any = false;
+  for (std::size_t list = 0; list < lists.size(); ++list) {
+    used[list].assign(lists[list].settings->SKIP.size(), false);
+    any |= !used[list].empty();
+  }
+  if (!any) return;
+  ListsReader bone(lists);
+  bone.keep_skipped();
+  if (bone.open() != kNoProblem) return;
+  AreaEntry entry;
+  while (bone.read_area_entry(entry)) {
+    const std::vector<std::string>& skip = lists[entry.list].settings->SKIP;
+    for (std::size_t at = 0; at < skip.size(); ++at)
+      if (!used[entry.list][at] && tag_matches(skip[at], entry.tag)) used[entry.list][at] = true;
+  }
+  // A list that fails is the run's to tell.
+  if (bone.problem() != kNoProblem) return;
+  for (std::size_t list = 0; list < lists.size(); ++list) {
+    const std::vector<std::string>& skip = lists[list].settings->SKIP;
+    for (std::size_t at = 0; at < skip.size(); ++at)
+      if (!used[list][at])
+        print_warning(out, (lists.size() > 1 ? escaped(lists[list].config) + ": " : "") +
+                               "SKIP " + shown(skip[at]) + " matches no area of " +
+                               escaped(lists[list].path));
+  }
+}
+
 // Whether the file of stage `file` is one that an earlier stage writes,
 // however the two names spell it: it gets that stage's entries only, and no
 // reader but that stage's looks at it.
@@ -411,6 +442,8 @@ int run_steps(const std::vector<std::string>& configs, const ProgramOptions& opt
     int problem = check_every_pattern_matches(lists, choice, console, matched, failed_list);
     if (report_bone_problem(console, problem, failed_list) || !matched) return 1;
   }
+
+  if (any_stage) report_unmatched_skips(warnings_out, lists);
 
   // The formats whose files the run writes, and of those the ones that
   // name message bases, asked for every area.

@@ -89,6 +89,8 @@ std::string usage_text() {
          "  MAXAREAS  Maximus 4 areas.toml to append to; each tag and name once,\n"
          "            numbered on from its highest number\n"
          "  MAXDIV    division key of the new Maximus areas\n"
+         "  SKIP      an area of the list never to set up, as a pattern of --area;\n"
+         "            a line each\n"
          "\n"
          "The full manual: man talverin.\n";
 }

@@ -27,7 +27,7 @@ const TextKeyword kTextKeywords[] = {
     {"MAXAREAS", &Settings::MAXAREAS}, {"MAXDIV", &Settings::MAXDIV},
 };
 
-const char* const kOtherKeywords[] = {"SQPATH", "MANS", "NUM1", "DESC"};
+const char* const kOtherKeywords[] = {"SQPATH", "MANS", "NUM1", "DESC", "SKIP"};
 
 bool is_c_space(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
@@ -95,6 +95,9 @@ SettingLine apply_setting_line(std::string_view line, Settings& settings,
     if (settings.SQPATH.empty() ||
         (settings.SQPATH.back() != '\\' && settings.SQPATH.back() != '/'))
       settings.SQPATH += '\\';
+  } else if (same_letters(keyword, "SKIP")) {
+    // A line each, so that a list of areas left out reads as one.
+    if (!value.empty()) settings.SKIP.emplace_back(value);
   } else if (same_letters(keyword, "MANS")) {
     settings.mans = same_letters(value, "NUMBER") ? 0 : 1;
     if (notes != nullptr) notes->mans_as_written = value;

@@ -28,6 +28,8 @@ struct Settings {
   std::string HPTSTR;    // end of every Husky EchoArea line
   std::string MAXAREAS;  // Maximus 4 areas.toml; empty: stage skipped
   std::string MAXDIV;    // division of the new Maximus areas; empty: none
+  // Patterns of the areas of this list never to set up, one per SKIP line.
+  std::vector<std::string> SKIP;
 };
 
 // The name of the settings file when none is given on the command line.

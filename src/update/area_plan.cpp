@@ -245,9 +245,14 @@ int plan_update(const Settings& settings, const BoneLists& lists,
     const AreaTable::Area& area = plan.table.at(index);
     if (area.first_line != 0 || area.files == 0) continue;
     if (!keeps_area(lists, plan.table.base(area), area.group)) continue;
+    std::string_view tag = plan.table.tag(area);
+    bool skipped = false;
+    for (std::size_t list = 0; list < lists.size() && !skipped; ++list)
+      skipped = skips(*lists[list].settings, tag);
+    if (skipped) continue;
     UpdateReport::Names& dropped = report->dropped;
     if (report->names_next(dropped))
-      dropped.named.push_back({std::string(plan.table.tag(area)), 0, area.files});
+      dropped.named.push_back({std::string(tag), 0, area.files});
     ++dropped.count;
   }
   // The stages look up only the lists' lines; the files they replace are
