@@ -2,13 +2,12 @@
 #include <limits>
 #include <optional>
 #include <string>
-#include <vector>
 
+#include "configured/includes.h"
 #include "configured/words.h"
 #include "formats/msgarea/msgarea_ctl.h"
 #include "ascii/letter_case.h"
 #include "dostext/text_file.h"
-#include "host/host_files.h"
 
 namespace {
 
@@ -86,14 +85,9 @@ class MsgareaReader {
 
  private:
   bool include(const std::string& name) {
-    std::FILE* file = name.empty() ? nullptr : open_for_reading(name);
-    if (file == nullptr) return fail("It includes \"" + name + "\", which cannot be read.");
-    for (std::FILE* open : reading_) {
-      if (!same_file(open, file)) continue;
-      std::fclose(file);
-      return fail("It includes \"" + name + "\" within itself.");
-    }
-    return read(file, false);
+    std::string why;
+    std::FILE* file = includes_.open(name, why);
+    return file != nullptr ? read(file, false) : fail(why);
   }
   bool fail(const std::string& why) {
     if (problem_.empty()) problem_ = why;
@@ -104,11 +98,11 @@ class MsgareaReader {
   int output_file_;
   const HeldDescription* held_;
   std::string& problem_;
-  std::vector<std::FILE*> reading_;  // the files being read, the outermost first
+  Includes includes_;
 };
 
 bool MsgareaReader::read(std::FILE* file, bool own) {
-  reading_.push_back(file);
+  includes_.reading(file);
   TextReader reader(file);
   std::string_view line;
   Block block;
@@ -148,7 +142,7 @@ bool MsgareaReader::read(std::FILE* file, bool own) {
     }
   }
   if (block.open) end_block(block, table, output_file, held);
-  reading_.pop_back();
+  includes_.done();
   return read && !reader.failed();
 }
 

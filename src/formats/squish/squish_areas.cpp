@@ -1,7 +1,7 @@
 #include <string>
-#include <vector>
 
 #include "ascii/letter_case.h"
+#include "configured/includes.h"
 #include "configured/words.h"
 #include "dostext/text_file.h"
 #include "formats/squish/squish_cfg.h"
@@ -35,7 +35,7 @@ class SquishReader {
 
   // One file, the configuration itself when `own`.
   bool read(std::FILE* file, bool own) {
-    reading_.push_back(file);
+    includes_.reading(file);
     TextReader reader(file);
     std::string_view line;
     bool read = true;
@@ -64,22 +64,14 @@ class SquishReader {
       else if (!echo_area && !path.empty())
         table_.add_base_in_use(found(path), output_file_);
     }
-    reading_.pop_back();
+    includes_.done();
     return read && !reader.failed();
   }
 
-  // A file named as written, from the current directory, as the tosser
-  // opens it; one that is being read already would include itself without
-  // end.
   bool include(const std::string& name) {
-    std::FILE* file = name.empty() ? nullptr : open_for_reading(name);
-    if (file == nullptr) return fail("It includes \"" + name + "\", which cannot be read.");
-    for (std::FILE* open : reading_) {
-      if (!same_file(open, file)) continue;
-      std::fclose(file);
-      return fail("It includes \"" + name + "\" within itself.");
-    }
-    return read(file, false);
+    std::string why;
+    std::FILE* file = includes_.open(name, why);
+    return file != nullptr ? read(file, false) : fail(why);
   }
 
   // The old AREAS.BBS list: an origin line first when it holds "!", then
@@ -108,7 +100,7 @@ class SquishReader {
   AreaTable& table_;
   int output_file_;
   std::string& problem_;
-  std::vector<std::FILE*> reading_;  // the files being read, the outermost first
+  Includes includes_;
   std::string areas_bbs_;
 };
 
