@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 
 #include <fcntl.h>
 #include <io.h>
@@ -79,15 +80,19 @@ bool name_one_file(const std::string& a, const std::string& b) {
 
 std::FILE* open_scratch_file() {
   // In the user's folder for such files, gone when its handle closes.
-  char directory[MAX_PATH + 1];
-  char path[MAX_PATH + 1];
-  DWORD size = GetTempPathA(sizeof directory, directory);
-  if (size == 0 || size > sizeof directory || GetTempFileNameA(directory, "tlv", 0, path) == 0)
-    return nullptr;
-  HANDLE handle = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+  DWORD size = GetTempPathA(0, nullptr);
+  std::string directory(size, '\0');
+  if (size == 0 || GetTempPathA(size, directory.data()) >= size) return nullptr;
+  // The name the host makes has room for MAX_PATH characters, as its call
+  // asks.
+  std::string path(MAX_PATH + 1, '\0');
+  if (GetTempFileNameA(directory.c_str(), "tlv", 0, path.data()) == 0) return nullptr;
+  path.resize(std::strlen(path.c_str()));
+  HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                              CREATE_ALWAYS,
                               FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    DeleteFileA(path);
+    DeleteFileA(path.c_str());
     return nullptr;
   }
   int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_RDWR | _O_BINARY);
