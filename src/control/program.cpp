@@ -555,19 +555,22 @@ int run_steps(const std::vector<std::string>& configs, const ProgramOptions& opt
     if (in_step && problems[file] != kNoProblem && !same_as_earlier[file])
       step.failed.push_back(formats[static_cast<std::size_t>(file)]->output(settings));
   auto held_back = [&] { return !step.failed.empty() || !step.failed_in_place.empty(); };
+  auto tell_left = [&](const std::string& output) {
+    print(console, "\n " + output + " left as it was: the files of an update change together.\n");
+  };
 
   int status = 0;
   for (int file : stages) {
     Format& format = *formats[static_cast<std::size_t>(file)];
     const std::string& output = format.output(settings);
     if (held[file]) {
-      print(console, "\n " + output + " left as it was: the files of an update change together.\n");
+      tell_left(output);
       continue;
     }
     int problem = side_by_side ? problems[file] : format.run(settings, warnings, mode, file);
     if (commit_later[file] && in_step && held_back()) {
       outputs[file]->abandon();
-      print(console, "\n " + output + " left as it was: the files of an update change together.\n");
+      tell_left(output);
       continue;
     }
     if (commit_later[file] && !outputs[file]->commit()) problem = kCannotWriteOutput;
