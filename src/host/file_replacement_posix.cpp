@@ -14,6 +14,7 @@
 
 #include "host/host_files.h"
 #include "host/replacement_parts.h"
+#include "host/side_by_side.h"
 
 using namespace replacement;
 
@@ -44,6 +45,17 @@ struct LockIdentity {
 std::vector<LockIdentity>& held_locks() {
   static std::vector<LockIdentity> held;
   return held;
+}
+
+// The stages take and let go of their locks side by side.
+SharedLock& held_locks_lock() {
+  static SharedLock lock;
+  return lock;
+}
+
+bool holds_lock(const LockIdentity& identity) {
+  Held held(held_locks_lock());
+  return std::find(held_locks().begin(), held_locks().end(), identity) != held_locks().end();
 }
 
 // Copies the rest of one file to the other, in the kernel where it can.
@@ -159,9 +171,7 @@ bool FileReplacement::take_lock() {
     struct stat held;
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
       int error = errno;
-      bool ours = fstat(fd, &held) == 0 &&
-                  std::find(held_locks().begin(), held_locks().end(),
-                            LockIdentity{held.st_dev, held.st_ino}) != held_locks().end();
+      bool ours = fstat(fd, &held) == 0 && holds_lock({held.st_dev, held.st_ino});
       close(fd);
       reason_ = ours                  ? std::string(kEarlierStage)
                 : error == EWOULDBLOCK ? std::string(kBusy)
@@ -174,7 +184,10 @@ bool FileReplacement::take_lock() {
     if (fstat(fd, &held) == 0 && stat(lock_path_.c_str(), &named) == 0 &&
         held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
       lock_ = fd;
-      held_locks().push_back({held.st_dev, held.st_ino});
+      {
+        Held guard(held_locks_lock());
+        held_locks().push_back({held.st_dev, held.st_ino});
+      }
       tidy_lock_ = tidy_lock(lock_path_);
       break;
     }
@@ -188,6 +201,7 @@ void FileReplacement::release_lock() {
   int fd = static_cast<int>(lock_);
   struct stat held;
   if (fstat(fd, &held) == 0) {
+    Held guard(held_locks_lock());
     std::vector<LockIdentity>& locks = held_locks();
     auto found = std::find(locks.begin(), locks.end(), LockIdentity{held.st_dev, held.st_ino});
     if (found != locks.end()) locks.erase(found);

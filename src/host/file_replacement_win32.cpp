@@ -14,6 +14,7 @@
 
 #include "host/host_files.h"
 #include "host/replacement_parts.h"
+#include "host/side_by_side.h"
 #include "host/win32_names.h"
 
 using namespace replacement;
@@ -47,6 +48,12 @@ HANDLE handle_of(std::FILE* file) { return reinterpret_cast<HANDLE>(_get_osfhand
 std::vector<std::string>& held_locks() {
   static std::vector<std::string> held;
   return held;
+}
+
+// The stages take and let go of their locks side by side.
+SharedLock& held_locks_lock() {
+  static SharedLock lock;
+  return lock;
 }
 
 }  // namespace
@@ -171,6 +178,7 @@ bool FileReplacement::take_lock() {
     else
       Sleep(1);
   }
+  Held guard(held_locks_lock());
   std::vector<std::string>& held = held_locks();
   std::string key = name_key(lock_path_);
   if (lock == INVALID_HANDLE_VALUE) {
@@ -190,9 +198,12 @@ bool FileReplacement::take_lock() {
 
 void FileReplacement::release_lock() {
   if (lock_ == kNoHandle) return;
-  std::vector<std::string>& held = held_locks();
-  auto key = std::find(held.begin(), held.end(), name_key(lock_path_));
-  if (key != held.end()) held.erase(key);
+  {
+    Held guard(held_locks_lock());
+    std::vector<std::string>& held = held_locks();
+    auto key = std::find(held.begin(), held.end(), name_key(lock_path_));
+    if (key != held.end()) held.erase(key);
+  }
   tidy_done(tidy_lock_);
   tidy_lock_ = nullptr;
   CloseHandle(reinterpret_cast<HANDLE>(lock_));
