@@ -226,14 +226,17 @@ TEST(OneFileTwoNames, TwoRunsAtOnceThatSpellOneFileTwoWaysMeetAtOneLock) {
     std::string file = dir.read("squish.cfg");
     bool a_wrote = a.out == written("squish.cfg");
     bool b_wrote = b.out == written(other_name);
-    EXPECT_TRUE(a_wrote || a.out.find("Another run of talverin") != std::string::npos) << a.out;
-    EXPECT_TRUE(b_wrote || b.out.find("Another run of talverin") != std::string::npos) << b.out;
-    EXPECT_EQ(count_of(file, "EchoArea AREA0 "), a_wrote ? 1 : 0) << round;
-    EXPECT_EQ(count_of(file, "EchoArea AREA2999 "), a_wrote ? 1 : 0) << round;
-    EXPECT_EQ(count_of(file, "EchoArea AREA3000 "), b_wrote ? 1 : 0) << round;
-    EXPECT_EQ(count_of(file, "EchoArea AREA5999 "), b_wrote ? 1 : 0) << round;
-    EXPECT_EQ(count_of(file, "\r\n"), 1 + (a_wrote ? 3000 : 0) + (b_wrote ? 3000 : 0)) << round;
-    EXPECT_EQ(dir.list(), (Names{"a.cfg", "a.na", "b.cfg", "b.na", "squish.cfg"})) << round;
+    // What both runs said, should the file not show it.
+    std::string said = "round " + std::to_string(round) + "\n--- a:\n" + a.out + a.err +
+                       "\n--- b:\n" + b.out + b.err;
+    EXPECT_TRUE(a_wrote || a.out.find("Another run of talverin") != std::string::npos) << said;
+    EXPECT_TRUE(b_wrote || b.out.find("Another run of talverin") != std::string::npos) << said;
+    EXPECT_EQ(count_of(file, "EchoArea AREA0 "), a_wrote ? 1 : 0) << said;
+    EXPECT_EQ(count_of(file, "EchoArea AREA2999 "), a_wrote ? 1 : 0) << said;
+    EXPECT_EQ(count_of(file, "EchoArea AREA3000 "), b_wrote ? 1 : 0) << said;
+    EXPECT_EQ(count_of(file, "EchoArea AREA5999 "), b_wrote ? 1 : 0) << said;
+    EXPECT_EQ(count_of(file, "\r\n"), 1 + (a_wrote ? 3000 : 0) + (b_wrote ? 3000 : 0)) << said;
+    EXPECT_EQ(dir.list(), (Names{"a.cfg", "a.na", "b.cfg", "b.na", "squish.cfg"})) << said;
   }
 }
 
