@@ -401,11 +401,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The same bytes as each of the three configuration files: every area
   // found is found again by its tag in any case, with its base in use.
   AreaTable table;
-  check(read_squish_areas(open_text(bone_text), table, 0), "Squish file read");
+  // Includes (and Squish's AreasBBS) would open files of this machine by
+  // any name: such texts go only to the reader that names none.
+  std::string upper = upper_case(bone_text);
+  bool names_files =
+      upper.find("INCLUDE") != std::string::npos || upper.find("AREASBBS") != std::string::npos;
   check(read_sqafix_areas(open_text(bone_text), table, 1), "SqaFix file read");
-  check(read_msgarea_areas(open_text(bone_text), table, 2), "MsgArea.Ctl read");
-  // Includes would open files of this machine by any name.
-  if (upper_case(bone_text).find("INCLUDE") == std::string::npos) {
+  if (!names_files) {
+    check(read_squish_areas(open_text(bone_text), table, 0), "Squish file read");
+    check(read_msgarea_areas(open_text(bone_text), table, 2), "MsgArea.Ctl read");
     std::vector<std::string> unread;
     check(read_husky_areas(open_text(bone_text), table, 3, unread), "Husky file read");
   }
