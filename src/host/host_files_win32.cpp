@@ -78,6 +78,23 @@ bool name_one_file(const std::string& a, const std::string& b) {
   return name_key(a) == name_key(b);
 }
 
+namespace {
+
+// A binary stream of an open handle, which it then owns; nullptr, the
+// handle closed, when the host gives none.
+std::FILE* stream_of(HANDLE handle, int access, const char* mode) {
+  int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(handle), access | _O_BINARY);
+  if (fd < 0) {
+    CloseHandle(handle);
+    return nullptr;
+  }
+  std::FILE* file = _fdopen(fd, mode);
+  if (file == nullptr) _close(fd);
+  return file;
+}
+
+}  // namespace
+
 std::FILE* open_scratch_file() {
   // In the user's folder for such files, gone when its handle closes.
   DWORD size = GetTempPathA(0, nullptr);
@@ -95,14 +112,7 @@ std::FILE* open_scratch_file() {
     DeleteFileA(path.c_str());
     return nullptr;
   }
-  int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_RDWR | _O_BINARY);
-  if (fd < 0) {
-    CloseHandle(handle);
-    return nullptr;
-  }
-  std::FILE* file = _fdopen(fd, "w+b");
-  if (file == nullptr) _close(fd);
-  return file;
+  return stream_of(handle, _O_RDWR, "w+b");
 }
 
 std::FILE* open_for_reading(const std::string& path) {
@@ -116,14 +126,7 @@ std::FILE* open_for_reading(const std::string& path) {
     errno = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ENOENT : EACCES;
     return nullptr;
   }
-  int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_RDONLY | _O_BINARY);
-  if (fd < 0) {
-    CloseHandle(handle);
-    return nullptr;
-  }
-  std::FILE* file = _fdopen(fd, "rb");
-  if (file == nullptr) _close(fd);
-  return without_directory(file);
+  return without_directory(stream_of(handle, _O_RDONLY, "rb"));
 }
 
 std::string directory_of(const std::string& path) {

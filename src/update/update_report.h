@@ -44,9 +44,6 @@ struct UpdateReport {
   bool names_next(const Names& names) const {
     return name_every || names.named.size() < kMostNamed;
   }
-  bool names_next_description() const {
-    return name_every || described.size() < kMostNamed;
-  }
 };
 
 // Adds the description changes of each file, `changes[i]` of output file

@@ -109,9 +109,10 @@ bool MsgareaReader::read(std::FILE* file, bool own) {
   AreaTable& table = table_;
   int output_file = output_file_;
   const HeldDescription* held = held_;
-  auto take = [&](std::string_view part, std::string& text, std::uint64_t& at) {
+  // Only the file itself is where the table finds its texts again.
+  auto keep = [&](std::string_view part, std::string& text, std::uint64_t& at) {
     if (own) {
-      ::take(reader, line, part, text, at);
+      take(reader, line, part, text, at);
     } else {
       text = part;
       at = kNowhere;
@@ -131,9 +132,9 @@ bool MsgareaReader::read(std::FILE* file, bool own) {
     } else if (!block.open) {
       continue;
     } else if (same_letters(keyword, "Tag")) {
-      take(words.next(), block.tag, block.tag_at);
+      keep(words.next(), block.tag, block.tag_at);
     } else if (same_letters(keyword, "Path")) {
-      take(words.next(), block.path, block.path_at);
+      keep(words.next(), block.path, block.path_at);
     } else if (held != nullptr && same_letters(keyword, "Desc")) {
       block.description = msgarea_value(line);
       block.has_description = true;
