@@ -19,8 +19,8 @@ void catch_interrupts();
 // One file of the run that an interruption removes while it is the run's.
 class TidyEntry;
 
-// A lock file just taken, and the new file of the output `shown` about to
-// be made.
+// A lock file just taken, and the new file of the output `shown` just
+// made.
 TidyEntry* tidy_lock(const std::string& path);
 TidyEntry* tidy_new_file(const std::string& path, const std::string& shown);
 // The new file is about to be put in place of the old one; it was; or the
