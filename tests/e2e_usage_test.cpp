@@ -19,13 +19,15 @@ TEST(UsageRun, HelpListsEveryKeyword) {
     RunResult run = run_talverin(dir, {argument});
     EXPECT_EQ(run.status, 0) << argument;
     EXPECT_EQ(run.err, "") << argument;
-    EXPECT_EQ(run.out.rfind("Usage: talverin [--update] [--dry-run] [--quiet] [--area PATTERN]...\n"
-                            "                [--areas-from FILE]... [settings-file]...\n",
+    EXPECT_EQ(run.out.rfind("Usage: talverin [--update [--descriptions]] [--dry-run] [--quiet]\n"
+                            "                [--area PATTERN]... [--areas-from FILE]... "
+                            "[settings-file]...\n",
                             0),
               0u)
         << argument;
     for (const char* word :
-         {"TALVERIN.CFG", "man talverin", "--update", "--dry-run", "--quiet", "--area PATTERN",
+         {"TALVERIN.CFG", "man talverin", "--update", "--descriptions", "--dry-run", "--quiet",
+          "--area PATTERN",
           "--areas-from FILE", "  BONE ", "  SQCFG ", "  SQACFG ",
           "  MSGCTL ", "  SQPATH ", "  SQSTR ", "  GROUP ", "  FLAGS ", "  MANS ",
           "  NUM1 ", "  DEFACS ", "  DESC ", "  DESCPREF ", "  DESCMID ",

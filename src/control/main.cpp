@@ -44,6 +44,8 @@ int main(int argc, char** argv) {
       options.dry_run = true;
     } else if (is_quiet_option(argument)) {
       options.quiet = true;
+    } else if (is_descriptions_option(argument)) {
+      options.descriptions = true;
     } else if (is_area_option(argument) || is_areas_from_option(argument)) {
       if (next + 1 == argc) {
         // All a dry run prints on standard output is the same bytes on
@@ -59,6 +61,14 @@ int main(int argc, char** argv) {
     } else {
       break;
     }
+  }
+  // Only an update knows which entries a file holds.
+  if (options.descriptions && !options.update) {
+    if (options.dry_run) write_bytes_as_they_are(stdout);
+    std::fputs("talverin: --descriptions works with --update only: talverin --update "
+               "--descriptions\n",
+               stdout);
+    return end_with(1);
   }
   options.config_named = next < argc;
   std::vector<std::string> configs(argv + next, argv + argc);

@@ -510,7 +510,7 @@ int run_steps(const std::vector<std::string>& configs, const ProgramOptions& opt
   if (any_stage && (options.update || options.dry_run)) {
     if (options.update) warnings.plan_decides_bases();
     DescriptionCheck descriptions(settings, lists, formats, options.dry_run,
-                                  UpdateReport::kMostNamed);
+                                  UpdateReport::kMostNamed, options.descriptions);
     int problem =
         options.update
             ? plan_update(settings, lists, formats, choice, plan, warnings, &descriptions,
@@ -518,7 +518,10 @@ int run_steps(const std::vector<std::string>& configs, const ProgramOptions& opt
             : plan_append(settings, lists, formats, choice, mode.repeats, plan);
     if (options.update && problem == kNoProblem) {
       descriptions.finish(description_changes);
-      add_descriptions(report, description_changes, descriptions.differing());
+      add_descriptions(report, description_changes, descriptions.differing(),
+                       descriptions.taken());
+      for (std::size_t file = 0; file < formats.size(); ++file)
+        plan.files[file].edits = std::move(description_changes[file].edits);
     }
     if (report_bone_problem(console, problem, plan.failed_list)) {
       report_warnings(warnings_out, warnings, formats);
@@ -579,7 +582,7 @@ int run_steps(const std::vector<std::string>& configs, const ProgramOptions& opt
     if (problem == kNoProblem) {
       // An update that finds nothing new leaves the file as it was, its
       // time stamp with it.
-      bool left = options.update && plan.files[file].new_areas == 0 && outputs[file]->exists();
+      bool left = options.update && plan.files[file].unchanged() && outputs[file]->exists();
       if (!options.dry_run && !options.quiet)
         print(console, "\n " + output + (left ? ": nothing new, left as it was.\n"
                                               : " successfully written.\n"));
@@ -605,6 +608,11 @@ int run_steps(const std::vector<std::string>& configs, const ProgramOptions& opt
   if (options.update) {
     // New areas are told as added by a run that added them, or would.
     if (!options.dry_run && !*changed) report.new_areas.clear();
+    // So are descriptions taken; else they are told as differing.
+    if (options.descriptions)
+      report.taking = options.dry_run ? UpdateReport::Taking::kWouldBe
+                      : *changed      ? UpdateReport::Taking::kTaken
+                                      : UpdateReport::Taking::kNo;
     std::vector<std::string> names;
     std::uint8_t run_files = 0;
     for (int file : stages) run_files = static_cast<std::uint8_t>(run_files | 1u << file);

@@ -11,6 +11,7 @@ struct ProgramOptions {
   bool update = false;   // add only the areas each file lacks
   bool dry_run = false;  // show what would be appended, change nothing
   bool quiet = false;    // say nothing when nothing changed and nothing failed
+  bool descriptions = false;  // with update: take the lists' new descriptions
   bool config_named = false;  // a settings file was named, not the default
   // The areas the run is limited to: patterns, and files of patterns.
   std::vector<std::string> area_patterns;

@@ -24,6 +24,8 @@ bool is_quiet_option(const std::string& argument) {
   return argument == "--quiet" || argument == "-q";
 }
 
+bool is_descriptions_option(const std::string& argument) { return argument == "--descriptions"; }
+
 bool is_area_option(const std::string& argument) { return argument == "--area"; }
 
 bool is_areas_from_option(const std::string& argument) { return argument == "--areas-from"; }
@@ -31,8 +33,8 @@ bool is_areas_from_option(const std::string& argument) { return argument == "--a
 std::string version_text() { return "talverin " TALVERIN_VERSION "\n"; }
 
 std::string usage_text() {
-  return "Usage: talverin [--update] [--dry-run] [--quiet] [--area PATTERN]...\n"
-         "                [--areas-from FILE]... [settings-file]...\n"
+  return "Usage: talverin [--update [--descriptions]] [--dry-run] [--quiet]\n"
+         "                [--area PATTERN]... [--areas-from FILE]... [settings-file]...\n"
          "\n"
          "Appends Squish and SqaFix EchoArea lines and MsgArea.Ctl blocks for\n"
          "the echo areas of a bone file, as the settings file says; and, when\n"
@@ -45,6 +47,10 @@ std::string usage_text() {
          "                 on a new list: talverin --update; standard error\n"
          "                 names each new area, each area no list lists any\n"
          "                 longer, and each description that the list changed\n"
+         "  --descriptions with --update: where the list has changed the\n"
+         "                 description of an area a file holds, the entry gets\n"
+         "                 the list's text in place of its description; nothing\n"
+         "                 else in the file changes\n"
          "  -n, --dry-run  change no file; show what would be appended\n"
          "  -q, --quiet    say nothing at all when no file changed and nothing\n"
          "                 failed, for cron: talverin --update --quiet\n"

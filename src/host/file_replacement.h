@@ -53,9 +53,10 @@ class FileReplacement {
   std::FILE* old_file() const { return old_; }
 
   // Makes the new file, with the old one's permission bits (and owner and
-  // group where that is allowed), and copies the old content into it.
+  // group where that is allowed), and copies the old content into it,
+  // unless the caller copies it itself.
   enum class Start { kStarted, kCannotMake, kCannotCopy };
-  Start start_new();
+  Start start_new(bool copy_old = true);
   // The new file, to append to; nullptr before start_new().
   std::FILE* new_file() const { return new_; }
 

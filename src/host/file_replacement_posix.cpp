@@ -215,7 +215,7 @@ void FileReplacement::release_lock() {
   lock_ = kNoHandle;
 }
 
-FileReplacement::Start FileReplacement::start_new() {
+FileReplacement::Start FileReplacement::start_new(bool copy_old) {
   if (stream_) {
     new_ = open_for_appending(target_);
     return new_ != nullptr ? Start::kStarted : Start::kCannotMake;
@@ -260,7 +260,7 @@ FileReplacement::Start FileReplacement::start_new() {
   // What is written goes to the descriptor at once, so that the sync
   // before the rename sees all of it.
   std::setvbuf(new_, nullptr, _IONBF, 0);
-  if (old_ != nullptr && !copy_contents(old_, new_)) return Start::kCannotCopy;
+  if (copy_old && old_ != nullptr && !copy_contents(old_, new_)) return Start::kCannotCopy;
   return Start::kStarted;
 }
 

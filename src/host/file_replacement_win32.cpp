@@ -210,7 +210,7 @@ void FileReplacement::release_lock() {
   lock_ = kNoHandle;
 }
 
-FileReplacement::Start FileReplacement::start_new() {
+FileReplacement::Start FileReplacement::start_new(bool copy_old) {
   if (stream_) {
     new_ = open_for_appending(target_);
     return new_ != nullptr ? Start::kStarted : Start::kCannotMake;
@@ -255,7 +255,7 @@ FileReplacement::Start FileReplacement::start_new() {
   }
   made_new_ = true;
   std::setvbuf(new_, nullptr, _IONBF, 0);
-  if (old_ != nullptr && !copy_rest(old_, new_)) return Start::kCannotCopy;
+  if (copy_old && old_ != nullptr && !copy_rest(old_, new_)) return Start::kCannotCopy;
   return Start::kStarted;
 }
 

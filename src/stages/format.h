@@ -15,13 +15,35 @@
 #include "checks/warnings.h"
 #include "configured/area_table.h"
 #include "configured/known_tags.h"
+#include "dostext/text_file.h"
 #include "settings/settings.h"
 #include "stages/stage.h"
+
+// The description of an entry as a reader of existing entries found it,
+// and where the file holds the field that gives it, for --descriptions to
+// put the list's text in its place.
+struct HeldField {
+  std::string_view text;     // as the reader reads it
+  bool present = true;       // false: the entry holds no description
+  // The field's bytes in the file itself; kNowhere when they lie in a file
+  // it includes, or when the reader reads them otherwise than as they are
+  // and a new text in their place would not keep that.
+  std::uint64_t at = kNowhere;
+  std::size_t size = 0;
+  // The line that holds the field, without its line end; `in_line` is
+  // where the field begins in it.
+  std::string_view line;
+  std::size_t in_line = 0;
+  std::string_view included;  // the file it includes that holds the entry
+  // What the entry's other strings take where the reader keeps them with
+  // the description (the Maximus start-up buffer); 0: nothing.
+  std::size_t others = 0;
+};
 
 // Called with the description of each entry a reader of existing entries
 // finds, and the index of the area of the table that the entry was added
 // to.
-using HeldDescription = std::function<void(std::size_t area, std::string_view description)>;
+using HeldDescription = std::function<void(std::size_t area, const HeldField& field)>;
 
 // Where in the warnings report a format's lines stand, so that the report
 // keeps one order: before the short names that DOS cannot use, after them,
@@ -76,6 +98,17 @@ class Format {
   virtual std::string_view description_written(const Settings&, const AreaEntry&,
                                                std::string_view) {
     return {};
+  }
+
+  // For --descriptions: the bytes to put in place of the field `held`, so
+  // that its reader reads the description the stage would write today for
+  // the entry, within the reader's limits for the line as it stands; the
+  // format counts a description cut, as its stage does. False, with `why`,
+  // when no such bytes fit.
+  virtual bool field_written(const Settings&, const AreaEntry&, std::string_view /*base*/,
+                             const HeldField&, std::string& /*bytes*/, std::string& why) {
+    why = "its format holds no description";
+    return false;
   }
 
   // Appends the entries of the areas to its file, as output file `file`.

@@ -13,6 +13,7 @@
 #include "arealist/area_entry.h"
 #include "configured/area_table.h"
 #include "host/side_by_side.h"
+#include "stages/field_edits.h"
 
 struct AreaPlan {
   // What one output file holds and gains.
@@ -20,6 +21,10 @@ struct AreaPlan {
     bool read_failed = false;  // it exists but could not be read
     std::string why;           // what else kept it from being read, if anything
     std::uint64_t new_areas = 0;
+    // With --descriptions: the descriptions it takes from the lists.
+    std::vector<FieldEdit> edits;
+    // Whether it gains nothing, and so stays as it is.
+    bool unchanged() const { return new_areas == 0 && edits.empty(); }
   };
 
   bool update = false;  // false: every area of the bone file is written

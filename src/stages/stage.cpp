@@ -2,6 +2,7 @@
 
 #include "checks/warning_text.h"
 #include "host/host_files.h"
+#include "stages/field_edits.h"
 #include "settings/problem.h"
 
 StageFiles::~StageFiles() {
@@ -36,7 +37,9 @@ int StageFiles::open() {
   std::FILE* old = output_.old_file();
   if (old != nullptr && reads_list(old)) return refuse_bone_file();
 
+  const std::vector<FieldEdit>* edits = plan_ != nullptr ? &plan_->files[run_.file].edits : nullptr;
   if (run_.mode.dry_run != nullptr) {
+    if (edits != nullptr && !edits->empty()) show_edits(*edits);
     std::string header = "\n " + run_.output_path + ": " +
                          count_of(plan->files[run_.file].new_areas, "area") +
                          " would be appended (dry run):\n";
@@ -46,15 +49,33 @@ int StageFiles::open() {
   }
 
   // An update with nothing new for a file leaves it as it is.
-  if (plan_ != nullptr && plan_->files[run_.file].new_areas == 0 && output_.exists())
+  if (plan_ != nullptr && plan_->files[run_.file].unchanged() && output_.exists())
     return kNoProblem;
-  FileReplacement::Start start = output_.start_new();
+  bool edited = edits != nullptr && !edits->empty() && old != nullptr;
+  FileReplacement::Start start = output_.start_new(!edited);
   if (start == FileReplacement::Start::kCannotMake) return kCannotOpenOutput;
   // A device has no old file to tell it from the bone file by.
   if (reads_list(output_.new_file())) return refuse_bone_file();
   if (start == FileReplacement::Start::kCannotCopy) return kCannotWriteOutput;
+  bool changed = false;
+  if (edited && !copy_with_edits(old, output_.new_file(), *edits, changed)) {
+    if (changed) output_.refuse("It changed while talverin read it: run again.");
+    return kCannotWriteOutput;
+  }
   writer_ = std::make_unique<TextWriter>(output_.new_file(), old);
+  rewritten_ = edited;
   return kNoProblem;
+}
+
+void StageFiles::show_edits(const std::vector<FieldEdit>& edits) {
+  std::string text = "\n " + run_.output_path + ": " +
+                     count_of(edits.size(), "description") + " would be taken from the list "
+                     "(dry run):\n";
+  for (const FieldEdit& edit : edits) {
+    text += "- " + edit.line + "\n";
+    text += "+ " + edit.line_after() + "\n";
+  }
+  std::fwrite(text.data(), 1, text.size(), run_.mode.dry_run);
 }
 
 int StageFiles::failed_list(int problem) {
@@ -105,7 +126,7 @@ int StageFiles::finish() {
   int problem = read_problem != kNoProblem ? read_problem : written ? kNoProblem : kCannotWriteOutput;
   if (run_.mode.dry_run != nullptr) return read_problem;
   // An old file that gains nothing stays as it was, its time stamp with it.
-  bool adds = writer_ != nullptr && (writer_->started() || !output_.exists());
+  bool adds = writer_ != nullptr && (writer_->started() || rewritten_ || !output_.exists());
   if (problem != kNoProblem || !adds) {
     output_.abandon();
     return problem;

@@ -124,12 +124,16 @@ class StageFiles {
   bool reads_list(std::FILE* file);
   bool read_entry(AreaEntry& entry);
   int list_problem();
+  // For a dry run: each line whose description would change, before and
+  // after.
+  void show_edits(const std::vector<FieldEdit>& edits);
 
   const StageRun& run_;
   FileReplacement& output_;
   const AreaPlan* plan_ = nullptr;  // when it decides the entries
   std::unique_ptr<ListsReader> bone_;  // none when the reading is shared
   std::unique_ptr<TextWriter> writer_;  // none when nothing is to be written
+  bool rewritten_ = false;  // the copy of the old file took the plan's edits
 };
 
 // Runs a stage: appends the text of every entry that the plan gives the

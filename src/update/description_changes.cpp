@@ -2,44 +2,88 @@
 
 #include <algorithm>
 
+#include "checks/warning_text.h"
+
 const HeldDescription* DescriptionCheck::held_of(const AreaTable& table, std::size_t format) {
   const std::string& path = formats_[format]->output(settings_);
   if (!formats_[format]->holds_descriptions() || path.empty()) return nullptr;
   files_.push_back(std::make_unique<File>());
   File& file = *files_.back();
   file.format = format;
-  file.held = [this, &file, &table](std::size_t index, std::string_view description) {
+  file.held = [this, &file, &table](std::size_t index, const HeldField& held) {
     // The first entry of a tag is the one its reader takes.
     if (index >= file.compared.size()) file.compared.resize(std::max(index + 1, table.size()));
     if (file.compared[index]) return;
     file.compared[index] = true;
+    // An entry without a description is the sysop's to lay out: only
+    // --descriptions, which would give it one, tells it.
+    if (!held.present && !take_) return;
     const AreaTable::Area& area = table.at(index);
-    if (area.chosen && area.first_line != 0) compare(table, file, index, description);
+    if (area.chosen && area.first_line != 0) compare(table, file, index, held);
   };
   return &file.held;
 }
 
+void DescriptionCheck::count_once(std::vector<bool>& marks, std::size_t index, std::size_t size,
+                                  std::uint64_t& count) {
+  if (index >= marks.size()) marks.resize(std::max(index + 1, size));
+  if (marks[index]) return;
+  marks[index] = true;
+  ++count;
+}
+
 void DescriptionCheck::compare(const AreaTable& table, File& file, std::size_t index,
-                               std::string_view held) {
+                               const HeldField& held) {
   // The reader has just found the area by its tag, which confirmed it.
   const AreaTable::Area& area = table.at(index);
   AreaEntry entry;
   if (!table.listed_entry(area, lists_, true, line_, entry)) return;
+  std::string_view base = table.base(area);
   std::string_view written = formats_[file.format]->description_written(
-      lists_.settings_of(entry), entry, table.base(area));
-  if (written == held) return;
+      lists_.settings_of(entry), entry, base);
+  if (written == held.text) return;
   DescriptionChanges& changes = file.changes;
   ++changes.count;
-  if (index >= differs_.size()) differs_.resize(std::max(index + 1, table.size()));
-  if (!differs_[index]) {
-    differs_[index] = true;
-    ++differing_;
+  count_once(differs_, index, table.size(), differing_);
+  DescriptionChange change{std::string(entry.tag), entry.line, std::string(held.text),
+                           std::string(written), false, {}};
+  if (take_) take(file, entry, base, held, change);
+  if (change.taken) {
+    ++changes.taken;
+    count_once(taken_by_, index, table.size(), taken_);
   }
-  changes.shown.push_back({std::string(entry.tag), entry.line, std::string(held),
-                           std::string(written)});
+  changes.shown.push_back(std::move(change));
   // The file is read in its own order: what is kept is cut back now and
   // then to the first lines.
   if (!all_ && changes.shown.size() >= 2 * most_ + 1) keep_first(changes);
+}
+
+void DescriptionCheck::take(File& file, const AreaEntry& entry, std::string_view base,
+                            const HeldField& held, DescriptionChange& change) {
+  if (!held.present) {
+    change.not_taken = "its entry holds no description";
+    return;
+  }
+  if (!held.included.empty()) {
+    change.not_taken = "its entry is in " + shown(held.included) + ", which the file includes";
+    return;
+  }
+  if (held.at == kNowhere) {
+    change.not_taken = "its reader reads its line otherwise than the file holds it (a carriage "
+                       "return within it, or a description that goes on in the next line)";
+    return;
+  }
+  Format& format = *formats_[file.format];
+  if (!format.field_written(lists_.settings_of(entry), entry, base, held, bytes_,
+                            change.not_taken))
+    return;
+  if (bytes_ == held.line.substr(held.in_line, held.size)) {
+    change.not_taken = "what its line takes of the list's text is what it holds";
+    return;
+  }
+  change.taken = true;
+  file.changes.edits.push_back(
+      {held.at, std::string(held.line), held.in_line, held.size, bytes_});
 }
 
 void DescriptionCheck::keep_first(DescriptionChanges& changes) const {
@@ -62,6 +106,12 @@ void DescriptionCheck::finish(std::vector<DescriptionChanges>& changes) {
   for (std::unique_ptr<File>& held : files_) {
     File& file = *held;
     keep_first(file.changes);
+    // The readers give each file's fields in its order; the copy takes
+    // them in the order of their places all the same.
+    std::vector<FieldEdit>& edits = file.changes.edits;
+    auto by_place = [](const FieldEdit& a, const FieldEdit& b) { return a.at < b.at; };
+    if (!std::is_sorted(edits.begin(), edits.end(), by_place))
+      std::sort(edits.begin(), edits.end(), by_place);
     changes[file.format] = std::move(file.changes);
   }
 }

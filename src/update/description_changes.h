@@ -1,6 +1,7 @@
 // For --update: the areas of the list that a file holds already, whose
-// description the stage would write otherwise today. Nothing in the file
-// is changed; the sysop is told.
+// description the stage would write otherwise today. The sysop is told;
+// with --descriptions, each such entry's description field gets the
+// list's text, where that keeps what the reader reads of the rest.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "arealist/bone_lists.h"
 #include "configured/area_table.h"
 #include "settings/settings.h"
+#include "stages/field_edits.h"
 #include "stages/format.h"
 
 struct DescriptionChange {
@@ -19,22 +21,31 @@ struct DescriptionChange {
   std::uint64_t line = 0;  // of the bone file
   std::string held;        // as the file's reader reads it
   std::string written;     // as it would read what the stage writes today
+  // With --descriptions: whether the file gets the list's text, and if
+  // not, why.
+  bool taken = false;
+  std::string not_taken;
 };
 
 struct DescriptionChanges {
   std::uint64_t count = 0;
+  std::uint64_t taken = 0;
   std::vector<DescriptionChange> shown;  // the first few, or all, in list order
+  std::vector<FieldEdit> edits;          // every one taken, in the file's order
 };
 
 // Compares the descriptions of each file whose format holds them with
 // those of the list as the update plan reads the file, after the list.
 class DescriptionCheck {
  public:
-  // Shows every change when `all`, else the first `most` of each file.
+  // Shows every change when `all`, else the first `most` of each file;
+  // with `take`, makes the edits that give each file the list's texts.
   // `settings` names the files; each area's text comes from its list's.
   DescriptionCheck(const Settings& settings, const BoneLists& lists,
-                   const std::vector<Format*>& formats, bool all, std::size_t most)
-      : settings_(settings), lists_(lists), formats_(formats), all_(all), most_(most) {}
+                   const std::vector<Format*>& formats, bool all, std::size_t most,
+                   bool take = false)
+      : settings_(settings), lists_(lists), formats_(formats), all_(all), most_(most),
+        take_(take) {}
 
   // What the reader of the file of `formats[file]` is to call with each
   // description it finds, as the plan reads the file; nullptr when the
@@ -46,8 +57,10 @@ class DescriptionCheck {
   void files_read(const std::vector<bool>& unreadable);
   // Gives the changes of the file of `formats[i]` as `changes[i]`.
   void finish(std::vector<DescriptionChanges>& changes);
-  // The areas whose description differs in any file.
+  // The areas whose description differs in any file, and of those the
+  // ones that a file takes the list's text for.
   std::uint64_t differing() const { return differing_; }
+  std::uint64_t taken() const { return taken_; }
 
  private:
   struct File {
@@ -56,8 +69,14 @@ class DescriptionCheck {
     DescriptionChanges changes;
     std::vector<bool> compared;  // by area index: its first entry was
   };
-  void compare(const AreaTable& table, File& file, std::size_t index,
-               std::string_view held);
+  void compare(const AreaTable& table, File& file, std::size_t index, const HeldField& held);
+  // With --descriptions: the edit that gives the file the list's text, or
+  // why there is none.
+  void take(File& file, const AreaEntry& entry, std::string_view base, const HeldField& held,
+            DescriptionChange& change);
+  // Counts an area once in `count`, marking it in `marks`.
+  static void count_once(std::vector<bool>& marks, std::size_t index, std::size_t size,
+                         std::uint64_t& count);
   // Keeps the first `most_` changes of a file by line.
   void keep_first(DescriptionChanges& changes) const;
 
@@ -66,8 +85,12 @@ class DescriptionCheck {
   const std::vector<Format*>& formats_;
   bool all_;
   std::size_t most_;
+  bool take_;
   std::vector<bool> differs_;  // by area index: in some file
   std::uint64_t differing_ = 0;
+  std::vector<bool> taken_by_;  // by area index: by some file
+  std::uint64_t taken_ = 0;
+  std::string bytes_;  // of the field written
   std::string line_;  // of the area compared
   // Each file keeps its place, as its reader holds on to its callback.
   std::vector<std::unique_ptr<File>> files_;

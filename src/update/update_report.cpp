@@ -1,6 +1,7 @@
 #include "update/update_report.h"
 
 #include <algorithm>
+#include <bit>
 #include <functional>
 
 #include "checks/warning_text.h"
@@ -43,16 +44,68 @@ std::string change_text(const UpdateReport::Description& described,
          shown(change.written, kMostShown) + " (" + files_of(described.files, files) + ")";
 }
 
+// The changes that `chosen` picks, of `areas` areas: one line for one,
+// else a line for each change and the count of those not named. "1
+// description `one`: ...", "2 areas whose description `many`:".
+void print_changes(std::FILE* out, const std::vector<UpdateReport::Description>& all,
+                   std::uint64_t areas, const std::vector<std::string>& files,
+                   const std::string& one, const std::string& many,
+                   const std::function<bool(const UpdateReport::Description&)>& chosen) {
+  std::vector<const UpdateReport::Description*> named;
+  for (const UpdateReport::Description& described : all)
+    if (chosen(described)) named.push_back(&described);
+  if (areas == 1 && named.size() == 1) {
+    print_note(out, "1 description " + one + ": " + change_text(*named.front(), files));
+    return;
+  }
+  if (areas == 0) return;
+  // One area may differ in each file in its own way: a line each.
+  print_note(out, count_of(areas, "area") + " whose description " + many + ":");
+  std::uint64_t areas_named = 0;
+  for (std::size_t at = 0; at < named.size(); ++at) {
+    if (at == 0 || named[at - 1]->change.line != named[at]->change.line) ++areas_named;
+    print_note(out, "  " + change_text(*named[at], files));
+  }
+  if (areas > areas_named)
+    print_note(out, "  and " + count_of(areas - areas_named, "area") + " more");
+}
+
+// The entries whose description the list has changed and that their file
+// did not take, each with why.
+void print_not_taken(std::FILE* out, const UpdateReport& report,
+                     const std::vector<std::string>& files) {
+  if (report.not_taken == 0) return;
+  std::vector<std::string> lines;
+  std::uint64_t entries_named = 0;
+  for (const UpdateReport::Description& described : report.described) {
+    if (described.change.taken) continue;
+    entries_named += static_cast<std::uint64_t>(std::popcount(described.files));
+    lines.push_back(tag_text(described.change.tag) + " (" + files_of(described.files, files) +
+                    "): " + described.change.not_taken);
+  }
+  if (report.not_taken == 1 && lines.size() == 1) {
+    print_note(out, "1 description that the list changed is left as it was: " + lines.front());
+    return;
+  }
+  print_note(out, count_of(report.not_taken, "description") +
+                      " that the list changed left as they were:");
+  for (const std::string& line : lines) print_note(out, "  " + line);
+  if (report.not_taken > entries_named)
+    print_note(out, "  and " + std::to_string(report.not_taken - entries_named) + " more");
+}
+
 }  // namespace
 
 void add_descriptions(UpdateReport& report, const std::vector<DescriptionChanges>& changes,
-                      std::uint64_t differing) {
+                      std::uint64_t differing, std::uint64_t taken) {
   std::vector<UpdateReport::Description>& described = report.described;
   for (std::size_t file = 0; file < changes.size(); ++file) {
+    report.not_taken += changes[file].count - changes[file].taken;
     for (const DescriptionChange& change : changes[file].shown) {
       auto same = std::find_if(described.begin(), described.end(), [&](const auto& other) {
         return other.change.line == change.line && other.change.held == change.held &&
-               other.change.written == change.written;
+               other.change.written == change.written &&
+               other.change.taken == change.taken && other.change.not_taken == change.not_taken;
       });
       if (same != described.end())
         same->files = static_cast<std::uint8_t>(same->files | 1u << file);
@@ -67,6 +120,7 @@ void add_descriptions(UpdateReport& report, const std::vector<DescriptionChanges
   if (!report.name_every && described.size() > UpdateReport::kMostNamed)
     described.resize(UpdateReport::kMostNamed);
   report.descriptions = differing;
+  report.taken = taken;
 }
 
 void print_update_report(std::FILE* out, const UpdateReport& report, const BoneLists& lists,
@@ -95,20 +149,14 @@ void print_update_report(std::FILE* out, const UpdateReport& report, const BoneL
                                      ? std::string()
                                      : " (" + files_of(named.held, files) + " only)";
                         }));
-  if (report.descriptions == 1 && report.described.size() == 1) {
-    print_note(out, "1 description differs from the list: " +
-                        change_text(report.described.front(), files));
-  } else if (report.descriptions > 0) {
-    // One area may differ in each file in its own way: a line each.
-    print_note(out, count_of(report.descriptions, "area") +
-                        " whose description differs from the list:");
-    std::uint64_t areas_named = 0;
-    for (std::size_t at = 0; at < report.described.size(); ++at) {
-      const UpdateReport::Description& described = report.described[at];
-      if (at == 0 || report.described[at - 1].change.line != described.change.line) ++areas_named;
-      print_note(out, "  " + change_text(described, files));
-    }
-    if (report.descriptions > areas_named)
-      print_note(out, "  and " + count_of(report.descriptions - areas_named, "area") + " more");
+  if (report.taking == UpdateReport::Taking::kNo) {
+    print_changes(out, report.described, report.descriptions, files, "differs from the list",
+                  "differs from the list", [](const UpdateReport::Description&) { return true; });
+    return;
   }
+  bool would = report.taking == UpdateReport::Taking::kWouldBe;
+  print_changes(out, report.described, report.taken, files,
+                would ? "would be taken from the list" : "taken from the list",
+                would ? "would be taken from the list" : "is taken from the list", [](const UpdateReport::Description& described) { return described.change.taken; });
+  print_not_taken(out, report, files);
 }

@@ -39,6 +39,13 @@ struct UpdateReport {
   Names dropped;
   std::uint64_t descriptions = 0;   // the areas whose description differs
   std::vector<Description> described;
+  // With --descriptions: whether the files took the lists' texts (or, in
+  // a dry run, would), the areas whose text a file took, and the entries
+  // of a file that did not take it.
+  enum class Taking { kNo, kTaken, kWouldBe };
+  Taking taking = Taking::kNo;
+  std::uint64_t taken = 0;
+  std::uint64_t not_taken = 0;
 
   // Whether the next of `names` is named or only counted.
   bool names_next(const Names& names) const {
@@ -50,7 +57,7 @@ struct UpdateReport {
 // i, to the report: one change that several files share is named once.
 // `differing` counts the areas whose description differs in any file.
 void add_descriptions(UpdateReport& report, const std::vector<DescriptionChanges>& changes,
-                      std::uint64_t differing);
+                      std::uint64_t differing, std::uint64_t taken);
 
 // Prints the report. `files[i]` names output file i as the settings name
 // it; `run_files` has a bit for each file the run writes.

@@ -59,6 +59,41 @@ bool replace_literals(std::string_view line, std::string& text) {
   return true;
 }
 
+// The -d value of an EchoArea line without its comment, as the line holds
+// it: its words from the first to the one that ends it (a quoted value
+// runs to the first word that ends in a quote), or empty with `present`
+// false when there is no -d. False when the line is no EchoArea line or its
+// quote is not closed. The words of the line as its reader reads them
+// ("[[]" read as "[") lie where they lie in the line as written, since the
+// literals hold no blank.
+bool description_words(std::string_view rest, bool& present, std::string_view& value) {
+  present = false;
+  value = {};
+  if (!same_letters(next_word(rest), "EchoArea")) return false;
+  next_tag(rest);
+  next_word(rest);
+  for (std::string_view word; !(word = next_word(rest)).empty();) {
+    if (word == "-b" || word == "-g") {
+      next_word(rest);
+      continue;
+    }
+    if (word != "-d") continue;
+    present = true;
+    word = next_word(rest);
+    value = word;
+    if (word.empty() || word[0] != '"') return true;
+    // A lone quote both opens and ends the value.
+    while (word.back() != '"') {
+      word = next_word(rest);
+      if (word.empty()) return false;
+    }
+    value = std::string_view(value.data(),
+                             static_cast<std::size_t>(word.data() + word.size() - value.data()));
+    return true;
+  }
+  return true;
+}
+
 class HuskyReader {
  public:
   HuskyReader(AreaTable& table, int output_file, std::vector<std::string>& unread,
@@ -70,6 +105,7 @@ class HuskyReader {
     ++depth_;
     std::string_view line;
     std::string logical;
+    pieces_.clear();
     while (reader.next_line(line)) {
       // Most lines are whole and shown as the file holds them; only the
       // file itself, not an include, is where the table finds its texts.
@@ -79,6 +115,10 @@ class HuskyReader {
         continue;
       }
       std::size_t start = logical.size();
+      // Where each line of a continued one lies, for its description; a
+      // line whose carriage returns the reader drops lies nowhere as read.
+      bool as_written = at != kNowhere && line.find('\r') == std::string_view::npos;
+      pieces_.push_back({start, as_written ? at : kNowhere, std::string(line)});
       logical += line;
       // The reader drops every carriage return, also the second of two.
       logical.erase(std::remove(logical.begin() + static_cast<std::ptrdiff_t>(start),
@@ -90,13 +130,23 @@ class HuskyReader {
       }
       read_line(logical, kNowhere);
       logical.clear();
+      pieces_.clear();
     }
     if (!logical.empty()) read_line(logical, kNowhere);
+    pieces_.clear();
     --depth_;
     return !reader.failed();
   }
 
  private:
+  // A line of a continued one: where it begins in the whole, where the
+  // file holds it, and its text.
+  struct Piece {
+    std::size_t start;
+    std::uint64_t at;
+    std::string text;
+  };
+
   // A line, and where the file holds it byte for byte (kNowhere: nowhere).
   void read_line(std::string_view line, std::uint64_t at) {
     auto found = [&](std::string_view part) {
@@ -113,11 +163,49 @@ class HuskyReader {
       // A line without -d holds no description to compare: its layout is
       // the sysop's.
       bool has_description = false;
-      if (held_ != nullptr && read_husky_description(line, description_, &has_description) &&
-          has_description)
-        (*held_)(table_.last_index(), description_);
+      if (held_ != nullptr && read_husky_description(line, description_, &has_description))
+        give_field(line, at, has_description);
     } else if (same_letters(keyword, "include")) {
       include(std::string(trim_blanks(rest)));
+    }
+  }
+
+  // The description just read, with where the file holds its field.
+  void give_field(std::string_view line, std::uint64_t at, bool present) {
+    HeldField field;
+    field.present = present;
+    field.text = description_;
+    if (!including_.empty()) field.included = including_.back();
+    bool present_as_written = false;
+    std::string_view value;
+    // The words lie where the reader reads them unless a carriage return
+    // is dropped from the line.
+    if (present && line.find('\r') == std::string_view::npos)
+      description_words(without_comment(line), present_as_written, value);
+    if (present_as_written) {
+      field.size = value.size();
+      field.line = line;
+      field.in_line = static_cast<std::size_t>(value.data() - line.data());
+      if (at != kNowhere) field.at = at + field.in_line;
+      else place_in_piece(field);
+    }
+    (*held_)(table_.last_index(), field);
+  }
+
+  // A field of a continued line that lies within one of its lines is
+  // found there; one that runs on over a line end is not.
+  void place_in_piece(HeldField& field) const {
+    for (std::size_t at = pieces_.size(); at-- > 0;) {
+      const Piece& piece = pieces_[at];
+      if (piece.start > field.in_line) continue;
+      std::size_t in_piece = field.in_line - piece.start;
+      if (piece.at != kNowhere && in_piece + field.size <= piece.text.size() &&
+          !(ends_continued(piece.text) && in_piece + field.size == piece.text.size())) {
+        field.line = piece.text;
+        field.in_line = in_piece;
+        field.at = piece.at + in_piece;
+      }
+      return;
     }
   }
 
@@ -126,7 +214,11 @@ class HuskyReader {
     if (name.empty() || !included_.insert(name).second) return;
     // A variable in the name is the reader's to fill in, not ours.
     std::FILE* file = name.find('[') == std::string::npos ? open_for_reading(name) : nullptr;
+    std::vector<Piece> pieces = std::move(pieces_);
+    including_.push_back(name);
     if (file == nullptr || !read(file)) unread_.push_back(name);
+    including_.pop_back();
+    pieces_ = std::move(pieces);
   }
 
   AreaTable& table_;
@@ -134,8 +226,10 @@ class HuskyReader {
   std::vector<std::string>& unread_;
   const HeldDescription* held_;
   std::set<std::string> included_;
+  std::vector<std::string> including_;  // the includes being read, innermost last
   int depth_ = 0;  // of includes: 1 in the file itself
   std::string description_;
+  std::vector<Piece> pieces_;  // of the continued line being read
 };
 
 }  // namespace
@@ -155,34 +249,23 @@ bool read_husky_description(std::string_view line, std::string& description,
     if (!replace_literals(without_comment(without_cr), text)) return false;
     rest = text;
   }
-  if (!same_letters(next_word(rest), "EchoArea")) return false;
-  next_tag(rest);
-  next_word(rest);
-  for (std::string_view word; !(word = next_word(rest)).empty();) {
-    if (word == "-b" || word == "-g") {
-      next_word(rest);
-      continue;
-    }
-    if (word != "-d") continue;
-    if (has_description != nullptr) *has_description = true;
-    // Unquoted, the description is one word; quoted, it runs to the first
-    // word that ends in a quote, its words joined by single spaces.
-    word = next_word(rest);
-    if (word.empty() || word[0] != '"') {
-      description = word;
-      return true;
-    }
-    std::string_view piece = word.substr(1);
-    while (word.back() != '"') {
-      description += piece;
-      description += ' ';
-      word = piece = next_word(rest);
-      if (word.empty()) return false;
-    }
-    if (!piece.empty()) piece.remove_suffix(1);
-    description += piece;
+  bool present = false;
+  std::string_view value;
+  if (!description_words(rest, present, value)) return false;
+  if (has_description != nullptr) *has_description = present;
+  // Unquoted, the description is one word; quoted, it runs to the first
+  // word that ends in a quote, its words joined by single spaces.
+  if (value.empty() || value[0] != '"') {
+    description = value;
     return true;
   }
+  value.remove_prefix(1);
+  bool first = true;
+  for (std::string_view word; !(word = next_word(value)).empty(); first = false) {
+    if (!first) description += ' ';
+    description += word;
+  }
+  if (!description.empty()) description.pop_back();
   return true;
 }
 

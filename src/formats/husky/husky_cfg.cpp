@@ -172,15 +172,32 @@ std::string_view HuskyFormat::description_written(const Settings& settings,
   return description_;
 }
 
-void HuskyFormat::check_area(Warnings& warnings, int file, const AreaEntry& entry,
-                             const ShortName& name, const HuskyChanges& changes) {
-  warnings.check_area(file, entry, name);
+bool HuskyFormat::field_written(const Settings&, const AreaEntry& entry, std::string_view,
+                                const HeldField&, std::string& bytes, std::string&) {
+  // Quoted, as the stage writes it, so that every text has a place.
+  TextBuffer text;
+  text += '"';
+  HuskyChanges changes;
+  append_description(entry.description, text, changes);
+  text += '"';
+  bytes.assign(text.view());
+  count_changes(entry, changes);
+  return true;
+}
+
+void HuskyFormat::count_changes(const AreaEntry& entry, const HuskyChanges& changes) {
   brackets_.add_area(entry, changes.bracket);
   quotes_.add_area(entry, changes.quote);
   hashes_.add_area(entry, changes.hash);
   backticks_.add_area(entry, changes.backtick);
   blanks_.add_area(entry, changes.blanks);
   carriage_returns_.add_area(entry, changes.carriage_return);
+}
+
+void HuskyFormat::check_area(Warnings& warnings, int file, const AreaEntry& entry,
+                             const ShortName& name, const HuskyChanges& changes) {
+  warnings.check_area(file, entry, name);
+  count_changes(entry, changes);
 }
 
 namespace {

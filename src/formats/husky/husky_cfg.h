@@ -86,6 +86,8 @@ class HuskyFormat final : public Format {
   bool holds_descriptions() const override { return true; }
   std::string_view description_written(const Settings& settings, const AreaEntry& entry,
                                        std::string_view base) override;
+  bool field_written(const Settings& settings, const AreaEntry& entry, std::string_view base,
+                     const HeldField& held, std::string& bytes, std::string& why) override;
   // The reader refuses its whole configuration at a tag defined twice.
   bool keeps_each_tag_once() const override { return true; }
   void read_known_tags(const Settings& settings, KnownTags& known) override;
@@ -102,6 +104,8 @@ class HuskyFormat final : public Format {
   void leave_out_area(const AreaEntry& entry) { left_out_.add_area(entry); }
 
  private:
+  // Counts what the description of an entry had to change.
+  void count_changes(const AreaEntry& entry, const HuskyChanges& changes);
   // Reads the tags the file and its includes configure into `known`.
   void read_file(const Settings& settings, KnownTags& known,
                  std::vector<std::string>& unread) const;

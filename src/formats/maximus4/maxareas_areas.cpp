@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 
@@ -132,11 +133,22 @@ class TomlReader {
         at == kNowhere ? kNowhere : at + static_cast<std::uint64_t>(rest.data() - line.data()) + 1;
     bool is_string = false;
     bool raw = false;
+    std::string_view token = rest;
     if (!read_value(rest, value_, is_string, raw)) return reject(number, "its value cannot be read");
+    token = token.substr(0, token.size() - rest.size());
     skip_blanks(rest);
     if (!rest.empty() && rest[0] != '#')
       return reject(number, "something follows its value");
-    if (is_string) keep(key, value_, raw && !value_.empty() ? value_at : kNowhere);
+    if (!is_string) return true;
+    keep(key, value_, raw && !value_.empty() ? value_at : kNowhere);
+    if (in_area_ && key == "description") {
+      // The whole string, quotes and escapes, is what a new text replaces.
+      field_.present = true;
+      field_.line = line;
+      field_.in_line = static_cast<std::size_t>(token.data() - line.data());
+      field_.size = token.size();
+      field_.at = at == kNowhere ? kNowhere : at + field_.in_line;
+    }
     return true;
   }
 
@@ -174,6 +186,8 @@ class TomlReader {
       if (key == "description") description_.take(value, at);
       if (key == "tag") tag_.take(value, at);
       if (key == "path") path_.take(value, at);
+      for (std::size_t other = 0; other < kOtherStrings.size(); ++other)
+        if (key == kOtherStrings[other]) other_sizes_[other] = value.size();
     } else if (in_division_ && key == "key") {
       contents_.divisions.back() = value;
     }
@@ -188,8 +202,25 @@ class TomlReader {
       if (!contents_.highest_number || *number > *contents_.highest_number)
         contents_.highest_number = number;
     }
-    each_({name_.found(), description_.found(), tag_.found(), path_.found()});
+    MaxAreaTable table{name_.found(), description_.found(), tag_.found(), path_.found()};
+    table.description_field = &field_;
+    table.others = others_size();
+    each_(table);
     for (Value* value : {&name_, &description_, &tag_, &path_}) value->take({}, kNowhere);
+    other_sizes_ = {};
+    // Cleared, not made anew, so that the line keeps its room.
+    field_.present = false;
+    field_.at = kNowhere;
+  }
+
+  // What start-up takes of the table's strings besides its description,
+  // every NUL included: the full name, acs, full path, tag, the
+  // description's NUL, origin, menu, barricade and attach path.
+  std::size_t others_size() const {
+    std::size_t division = other_sizes_[0];
+    return 1 + (division > 0 ? division + 1 : 0) + name_.text.size() + 1 + other_sizes_[1] + 1 +
+           maximus_path_size(path_.text) + 1 + tag_.text.size() + 1 + 1 + other_sizes_[2] + 1 +
+           other_sizes_[3] + 1 + other_sizes_[4] + 1 + other_sizes_[5] + 1;
   }
 
   bool reject(std::uint64_t number, const char* why) {
@@ -197,8 +228,14 @@ class TomlReader {
     return false;
   }
 
+  // The strings of a table that start-up keeps besides those above.
+  static constexpr std::array<std::string_view, 6> kOtherStrings = {
+      "division", "acs", "origin", "menu", "barricade", "attach_path"};
+
   MaxAreasFile& contents_;
   const EachMaxArea& each_;
+  std::array<std::size_t, 6> other_sizes_ = {};
+  MaxAreaTable::Field field_;
   bool in_area_ = false;
   bool in_division_ = false;
   std::string value_;
@@ -260,7 +297,19 @@ bool read_maxareas_areas(std::FILE* file, AreaTable& table, int output_file,
     if (std::optional<std::int32_t> number = area_number(area.name.text)) table.add_number(*number);
     if (area.tag.text.empty()) return;
     table.add_configured(output_file, area.tag, area.path);
-    if (held != nullptr) (*held)(table.last_index(), area.description.text);
+    if (held == nullptr) return;
+    // A table without a description holds none to compare: its layout is
+    // the sysop's.
+    const MaxAreaTable::Field& found = *area.description_field;
+    HeldField field;
+    field.present = found.present;
+    field.text = area.description.text;
+    field.at = found.at;
+    field.size = found.size;
+    field.line = found.line;
+    field.in_line = found.in_line;
+    field.others = area.others;
+    (*held)(table.last_index(), field);
   });
   if (read && contents.problem.empty()) return true;
   table.take_back(mark, output_file);

@@ -237,6 +237,32 @@ std::string_view MaximusFormat::description_written(const Settings& settings,
   return description_;
 }
 
+bool MaximusFormat::field_written(const Settings& settings, const AreaEntry& entry,
+                                  std::string_view, const HeldField& held, std::string& bytes,
+                                  std::string& why) {
+  // The table's own strings, as it holds them, leave the room.
+  if (held.others >= kMaximusAreaStrings) {
+    why = "its other strings fill the buffer the BBS keeps them in at start-up";
+    return false;
+  }
+  ShortName name;
+  derive_tag8(entry.tag, name);
+  scratch_.clear();
+  desc_text(settings, name.written_tag, entry, scratch_);
+  std::string quoted = "\"";
+  bool cut = false;
+  bool control = append_escaped(scratch_.view(), quoted, kMaximusAreaStrings - held.others, cut);
+  quoted += '"';
+  if (held.line.size() - held.size + quoted.size() + 1 > kMaxTomlLine) {
+    why = "its line would be longer than the BBS reads";
+    return false;
+  }
+  bytes = std::move(quoted);
+  control_.add_area(entry, control);
+  cuts_.add_area(entry, cut);
+  return true;
+}
+
 void MaximusFormat::check_area(Warnings& warnings, int file, const AreaEntry& entry,
                                const ShortName& name, std::string_view path,
                                const MaxareasChanges& changes) {

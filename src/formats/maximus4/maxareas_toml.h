@@ -85,6 +85,18 @@ struct MaxAreaTable {
   FoundText description;
   FoundText tag;
   FoundText path;
+  // The description's whole string, quotes and escapes, in its line and
+  // in the file (kNowhere: not known there); not present without one.
+  struct Field {
+    bool present = false;
+    std::string line;
+    std::size_t in_line = 0;
+    std::size_t size = 0;
+    std::uint64_t at = kNowhere;
+  };
+  const Field* description_field = nullptr;
+  // What start-up takes of its strings besides the description.
+  std::size_t others = 0;
 };
 using EachMaxArea = std::function<void(const MaxAreaTable&)>;
 
@@ -134,6 +146,8 @@ class MaximusFormat final : public Format {
   // A numbered area counts as named NUM1 for the cut of its description.
   std::string_view description_written(const Settings& settings, const AreaEntry& entry,
                                        std::string_view base) override;
+  bool field_written(const Settings& settings, const AreaEntry& entry, std::string_view base,
+                     const HeldField& held, std::string& bytes, std::string& why) override;
   int run(const Settings& settings, Warnings& warnings, const StageMode& mode,
           int file) override;
   void plan_leaves_out(const AreaEntry& entry, Warnings&, int) override { left_out_.add_area(entry); }

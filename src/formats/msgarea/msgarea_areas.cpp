@@ -39,7 +39,27 @@ struct Block {
   std::uint64_t path_at = kNowhere;
   std::string description;
   bool has_description = false;  // a block without Desc holds none to compare
+  // The Desc line, and where its value lies in it and in the file
+  // (kNowhere: in a file it includes, named by `included`).
+  std::string desc_line;
+  std::size_t desc_in_line = 0;
+  std::uint64_t desc_at = kNowhere;
+  const std::string* included = nullptr;
 };
+
+// Keeps the Desc line of the block, where its value lies and what it reads.
+void take_desc(const TextReader& reader, std::string_view line, std::string_view keyword,
+               bool own, Block& block) {
+  std::string_view value = msgarea_value(line);
+  // An empty value is found where the keyword ends.
+  std::size_t in_line = static_cast<std::size_t>(
+      (value.empty() ? keyword.data() + keyword.size() : value.data()) - line.data());
+  block.description = value;
+  block.has_description = true;
+  block.desc_line = line;
+  block.desc_in_line = in_line;
+  block.desc_at = own && reader.line_at() != kNowhere ? reader.line_at() + in_line : kNowhere;
+}
 
 // Keeps a text of the block and where the file holds it.
 void take(const TextReader& reader, std::string_view line, std::string_view part,
@@ -53,8 +73,17 @@ void end_block(Block& block, AreaTable& table, int output_file, const HeldDescri
   if (!block.tag.empty()) {
     AreaTable::Area& area = table.add_configured(output_file, FoundText(block.tag, block.tag_at),
                                                  FoundText(block.path, block.path_at));
-    if (held != nullptr && block.has_description)
-      (*held)(table.last_index(), block.description);
+    if (held != nullptr) {
+      HeldField field;
+      field.present = block.has_description;
+      field.text = block.description;
+      field.at = block.desc_at;
+      field.size = block.description.size();
+      field.line = block.desc_line;
+      field.in_line = block.desc_in_line;
+      if (block.included != nullptr) field.included = *block.included;
+      (*held)(table.last_index(), field);
+    }
     if (block.number && !area.numbered) {
       area.numbered = true;
       area.number = *block.number;
@@ -69,6 +98,8 @@ void end_block(Block& block, AreaTable& table, int output_file, const HeldDescri
   block.tag_at = block.path_at = kNowhere;
   block.description.clear();
   block.has_description = false;
+  block.desc_line.clear();
+  block.desc_at = kNowhere;
 }
 
 // MsgArea.Ctl as the area compiler reads it: its own blocks, and those of
@@ -81,13 +112,15 @@ class MsgareaReader {
                 std::string& problem)
       : table_(table), output_file_(output_file), held_(held), problem_(problem) {}
 
-  bool read(std::FILE* file, bool own);
+  // Reads the file itself, or with `included` the file an Include line
+  // names so.
+  bool read(std::FILE* file, const std::string* included);
 
  private:
   bool include(const std::string& name) {
     std::string why;
     std::FILE* file = includes_.open(name, why);
-    return file != nullptr ? read(file, false) : fail(why);
+    return file != nullptr ? read(file, &name) : fail(why);
   }
   bool fail(const std::string& why) {
     if (problem_.empty()) problem_ = why;
@@ -101,11 +134,13 @@ class MsgareaReader {
   Includes includes_;
 };
 
-bool MsgareaReader::read(std::FILE* file, bool own) {
+bool MsgareaReader::read(std::FILE* file, const std::string* included) {
   includes_.reading(file);
   TextReader reader(file);
   std::string_view line;
+  bool own = included == nullptr;
   Block block;
+  block.included = included;
   AreaTable& table = table_;
   int output_file = output_file_;
   const HeldDescription* held = held_;
@@ -136,8 +171,7 @@ bool MsgareaReader::read(std::FILE* file, bool own) {
     } else if (same_letters(keyword, "Path")) {
       keep(words.next(), block.path, block.path_at);
     } else if (held != nullptr && same_letters(keyword, "Desc")) {
-      block.description = msgarea_value(line);
-      block.has_description = true;
+      take_desc(reader, line, keyword, own, block);
     } else if (same_letters(keyword, "End") && same_letters(words.next(), "MsgArea")) {
       end_block(block, table, output_file, held);
     }
@@ -153,7 +187,7 @@ bool read_msgarea_areas(std::FILE* file, AreaTable& table, int output_file,
                         const HeldDescription* held, std::string* problem) {
   std::string why;
   MsgareaReader reader(table, output_file, held, why);
-  bool read = reader.read(file, true);
+  bool read = reader.read(file, nullptr);
   if (problem != nullptr) *problem = why;
   return read;
 }

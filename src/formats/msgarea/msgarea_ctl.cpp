@@ -144,6 +144,34 @@ std::string_view MsgareaFormat::description_written(const Settings& settings,
   return msgarea_value_text(scratch_.view());
 }
 
+bool MsgareaFormat::field_written(const Settings& settings, const AreaEntry& entry,
+                                  std::string_view, const HeldField& held, std::string& bytes,
+                                  std::string& why) {
+  ShortName name;
+  derive_tag8(entry.tag, name);
+  // An empty value takes a blank after its keyword, and one before a
+  // comment that follows.
+  bool empty = held.size == 0;
+  bool comment_follows = empty && held.in_line < held.line.size();
+  std::size_t others = held.line.size() - held.size + (empty ? 1 : 0) + (comment_follows ? 1 : 0);
+  if (others >= kMaxControlLine) {
+    why = "its Desc line is as long as the area compiler reads without its value";
+    return false;
+  }
+  scratch_.clear();
+  desc_text(settings, name.written_tag, entry, scratch_);
+  std::string_view value = scratch_.view();
+  bool cut = others + value.size() > kMaxControlLine;
+  if (cut) value = value.substr(0, kMaxControlLine - others);
+  bytes.clear();
+  if (empty) bytes += ' ';
+  bytes += value;
+  if (comment_follows) bytes += ' ';
+  if (cut && desc_cuts_.add()) desc_cuts_.first = shown(name.written_tag) + at_line(entry.line);
+  if (has_comment_character(value)) check_line("Desc", false, true, entry, name.written_tag);
+  return true;
+}
+
 void MsgareaFormat::check_stage(const BoneLists& lists) {
   several_settings_ = lists.size() > 1;
   for (std::size_t at = 0; at < lists.size(); ++at) {

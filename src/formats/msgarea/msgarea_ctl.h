@@ -106,6 +106,8 @@ class MsgareaFormat final : public Format {
   bool holds_descriptions() const override { return true; }
   std::string_view description_written(const Settings& settings, const AreaEntry& entry,
                                        std::string_view base) override;
+  bool field_written(const Settings& settings, const AreaEntry& entry, std::string_view base,
+                     const HeldField& held, std::string& bytes, std::string& why) override;
   // Numbered blocks: a Maximus 4 table of the same area takes its number.
   bool gives_block_numbers(const Settings& settings) const override { return settings.mans == 0; }
   int run(const Settings& settings, Warnings& warnings, const StageMode& mode,

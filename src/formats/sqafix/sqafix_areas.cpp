@@ -40,8 +40,20 @@ bool read_sqafix_areas(std::FILE* file, AreaTable& table, int output_file,
     // The group, which tells the areas of each network apart in the file.
     std::string_view group = words.next();
     if (area.group == 0 && !group.empty() && group[0] != '"') area.group = group[0];
-    if (held != nullptr && quoted_after(line, tag, description))
-      (*held)(table.last_index(), description);
+    if (held == nullptr) continue;
+    // A line without quotes holds no description: its layout is the
+    // sysop's.
+    HeldField field;
+    field.present = quoted_after(line, tag, description);
+    if (field.present) {
+      field.text = description;
+      field.size = description.size();
+      field.line = line;
+      field.in_line = static_cast<std::size_t>(description.data() - line.data());
+      // An empty description lies between its quotes all the same.
+      if (reader.line_at() != kNowhere) field.at = reader.line_at() + field.in_line;
+    }
+    (*held)(table.last_index(), field);
   }
   return !reader.failed();
 }

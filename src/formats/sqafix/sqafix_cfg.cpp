@@ -66,6 +66,22 @@ std::string_view SqafixFormat::description_written(const Settings& settings,
   return scratch_.view().substr(fit.description_at, fit.description_size);
 }
 
+bool SqafixFormat::field_written(const Settings&, const AreaEntry& entry, std::string_view,
+                                 const HeldField& held, std::string& bytes, std::string& why) {
+  std::size_t others = held.line.size() - held.size;
+  if (others > kMaxSqafixLine) {
+    why = "its line is longer than SqaFix reads even without its description";
+    return false;
+  }
+  std::string_view description = entry.description;
+  bool cut = others + description.size() > kMaxSqafixLine;
+  if (cut) description = description.substr(0, kMaxSqafixLine - others);
+  bytes.assign(description);
+  std::replace(bytes.begin(), bytes.end(), '"', '\'');
+  cuts_.add_area(entry, cut);
+  return true;
+}
+
 bool SqafixFormat::read_configured(const Settings& settings, std::FILE* existing,
                                    AreaTable& table, int file, const HeldDescription* held) {
   std::string named;

@@ -56,6 +56,8 @@ class SqafixFormat final : public Format {
   bool holds_descriptions() const override { return true; }
   std::string_view description_written(const Settings& settings, const AreaEntry& entry,
                                        std::string_view base) override;
+  bool field_written(const Settings& settings, const AreaEntry& entry, std::string_view base,
+                     const HeldField& held, std::string& bytes, std::string& why) override;
   int run(const Settings& settings, Warnings& warnings, const StageMode& mode,
           int file) override;
   void plan_leaves_out(const AreaEntry& entry, Warnings& warnings, int file) override {
