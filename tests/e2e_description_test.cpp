@@ -1,7 +1,8 @@
 // End-to-end runs of --update telling which descriptions the list has
 // changed since a file got its area: in each file that holds one, under
 // each DESC style, whether talverin wrote the old text or a sysop edited
-// it. Nothing in the files changes.
+// it; nothing in the files changes. With --descriptions, the files that a
+// sysop keeps by hand take the list's texts, and no other byte changes.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -201,6 +202,225 @@ TEST(DescriptionRun, AnEntryWithoutADescriptionIsNotToldAsChanged) {
   std::map<std::string, std::vector<std::string>> told = told_by_file(run.err);
   EXPECT_EQ(told["areas.hpt"], std::vector<std::string>{"SYSOP \"\" -> \"Sysops\""}) << run.err;
   EXPECT_TRUE(told["msgarea.ctl"].empty()) << run.err;
+}
+
+// Files kept by hand: odd spacing, tabs, comments before and after, a
+// quoted tag, a Husky line that goes on in the next, escaped TOML, a Desc
+// after DESCPREF, entries without a description, one in an included file.
+const std::string kRenamed =
+    "FIDONEWS   The weekly news\r\n"
+    "LINUX      Linux \"and\" BSD\r\n"
+    "SYSOP      Sysops\r\n";
+
+struct HandKept {
+  const char* file;
+  std::string before;
+  std::string after;  // only the description fields changed
+};
+
+const HandKept kHandKept[] = {
+    {"sqafix.cfg",
+     "; SqaFix areas, kept by hand\r\n"
+     "EchoArea FIDONEWS F \"Old news\" -$m\r\n"
+     "  EchoArea\tLINUX\t\tF   \"Old linux\"   ; mine\r\n"
+     "EchoArea SYSOP F\r\n"
+     "; the end\r\n",
+     "; SqaFix areas, kept by hand\r\n"
+     "EchoArea FIDONEWS F \"The weekly news\" -$m\r\n"
+     "  EchoArea\tLINUX\t\tF   \"Linux 'and' BSD\"   ; mine\r\n"
+     "EchoArea SYSOP F\r\n"
+     "; the end\r\n",},
+    {"msgarea.ctl",
+     "% kept by hand\r\n"
+     "MsgArea 1\r\n"
+     "  Desc   [Fido] Old news   ; mine\r\n"
+     "  Tag FIDONEWS\r\n"
+     "  Path /var/spool/fido/msg/FIDONEWS\r\n"
+     "End MsgArea\r\n"
+     "Include linux.ctl\r\n"
+     "MsgArea 3\r\n"
+     "\tTag\tSYSOP\r\n"
+     "\tPath /var/spool/fido/msg/SYSOP\r\n"
+     "End MsgArea\r\n",
+     "% kept by hand\r\n"
+     "MsgArea 1\r\n"
+     "  Desc   [Fido] The weekly news   ; mine\r\n"
+     "  Tag FIDONEWS\r\n"
+     "  Path /var/spool/fido/msg/FIDONEWS\r\n"
+     "End MsgArea\r\n"
+     "Include linux.ctl\r\n"
+     "MsgArea 3\r\n"
+     "\tTag\tSYSOP\r\n"
+     "\tPath /var/spool/fido/msg/SYSOP\r\n"
+     "End MsgArea\r\n",},
+    {"areas.hpt",
+     "# kept by hand\n"
+     "EchoArea FIDONEWS /var/spool/fido/msg/FIDONEWS -b Squish \\\n"
+     "\t-d \"Old news\" -g F\n"
+     "EchoArea \"LINUX\" /var/spool/fido/msg/LINUX -d OldLinux   # mine\n"
+     "EchoArea SYSOP /var/spool/fido/msg/SYSOP -d \"Old \\\n"
+     "  sysops\"\n",
+     "# kept by hand\n"
+     "EchoArea FIDONEWS /var/spool/fido/msg/FIDONEWS -b Squish \\\n"
+     "\t-d \"The weekly news\" -g F\n"
+     "EchoArea \"LINUX\" /var/spool/fido/msg/LINUX -d \"Linux \"and' BSD\"   # mine\n"
+     "EchoArea SYSOP /var/spool/fido/msg/SYSOP -d \"Old \\\n"
+     "  sysops\"\n",},
+    {"areas.toml",
+     "# kept by hand\n"
+     "[[area]]\n"
+     "name = \"FIDONEWS\"\n"
+     "description   =   \"Old \\\"news\\\"\"  # mine\n"
+     "tag = \"FIDONEWS\"\n"
+     "path = \"/var/spool/fido/msg/FIDONEWS\"\n"
+     "\n"
+     "[[area]]\n"
+     "name = \"LINUX\"\n"
+     "tag = \"LINUX\"\n"
+     "path = \"/var/spool/fido/msg/LINUX\"\n"
+     "description = \"Old linux\"\n"
+     "\n"
+     "[[area]]\n"
+     "name = \"SYSOP\"\n"
+     "tag = \"SYSOP\"\n"
+     "path = \"/var/spool/fido/msg/SYSOP\"\n",
+     "# kept by hand\n"
+     "[[area]]\n"
+     "name = \"FIDONEWS\"\n"
+     "description   =   \"[Fido] The weekly news\"  # mine\n"
+     "tag = \"FIDONEWS\"\n"
+     "path = \"/var/spool/fido/msg/FIDONEWS\"\n"
+     "\n"
+     "[[area]]\n"
+     "name = \"LINUX\"\n"
+     "tag = \"LINUX\"\n"
+     "path = \"/var/spool/fido/msg/LINUX\"\n"
+     "description = \"[Fido] Linux \\\"and\\\" BSD\"\n"
+     "\n"
+     "[[area]]\n"
+     "name = \"SYSOP\"\n"
+     "tag = \"SYSOP\"\n"
+     "path = \"/var/spool/fido/msg/SYSOP\"\n",},
+};
+
+void lay_out_hand_kept(const TempDir& dir) {
+  dir.write("t.cfg", kSettings + "DESC 1\r\n");
+  dir.write("areas.na", kRenamed);
+  dir.write("linux.ctl", "MsgArea 2\r\n Desc Old linux\r\n Tag LINUX\r\n"
+                         " Path /var/spool/fido/msg/LINUX\r\nEnd MsgArea\r\n");
+  for (const HandKept& kept : kHandKept) dir.write(kept.file, kept.before);
+}
+
+TEST(DescriptionRun, TakenDescriptionsChangeOnlyTheirFieldsInHandKeptFiles) {
+  TempDir dir;
+  lay_out_hand_kept(dir);
+  RunResult run = run_talverin(dir, {"--update", "--descriptions", "t.cfg"});
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out, "\n sqafix.cfg successfully written.\n\n msgarea.ctl successfully written.\n"
+                     "\n areas.hpt successfully written.\n\n areas.toml successfully written.\n");
+  for (const HandKept& kept : kHandKept) EXPECT_EQ(dir.read(kept.file), kept.after) << kept.file;
+  EXPECT_EQ(run.err.find(
+                "talverin: 2 areas whose description is taken from the list:\n"
+                "talverin:   FIDONEWS \"Old news\" -> \"The weekly news\" (sqafix.cfg, areas.hpt)\n"
+                "talverin:   FIDONEWS \"[Fido] Old news\" -> \"[Fido] The weekly news\" "
+                "(msgarea.ctl)\n"
+                "talverin:   FIDONEWS \"Old \"news\"\" -> \"[Fido] The weekly news\" (areas.toml)\n"
+                "talverin:   LINUX \"Old linux\" -> \"Linux 'and' BSD\" (sqafix.cfg)\n"
+                "talverin:   LINUX \"OldLinux\" -> \"Linux \"and' BSD\" (areas.hpt)\n"
+                "talverin:   LINUX \"Old linux\" -> \"[Fido] Linux \"and\" BSD\" (areas.toml)\n"
+                "talverin: 5 descriptions that the list changed left as they were:\n"
+                "talverin:   LINUX (msgarea.ctl): its entry is in \"linux.ctl\", which the file "
+                "includes\n"
+                "talverin:   SYSOP (sqafix.cfg): its entry holds no description\n"
+                "talverin:   SYSOP (msgarea.ctl, areas.toml): its entry holds no description\n"
+                "talverin:   SYSOP (areas.hpt): its reader reads its line otherwise than the file "
+                "holds it (a carriage return within it, or a description that goes on in the next "
+                "line)\n"),
+            0u)
+      << run.err;
+
+  // Each reader reads back the list's text: the next update finds only
+  // the entries that were left as they were.
+  RunResult next = run_talverin(dir, {"--update", "t.cfg"});
+  EXPECT_EQ(next.status, 0) << next.out;
+  std::map<std::string, std::vector<std::string>> told = told_by_file(next.err);
+  EXPECT_TRUE(told["sqafix.cfg"].empty()) << next.err;
+  EXPECT_EQ(told["msgarea.ctl"],
+            std::vector<std::string>{"LINUX \"Old linux\" -> \"[Fido] Linux \"and\" BSD\""})
+      << next.err;
+  EXPECT_EQ(told["areas.hpt"], std::vector<std::string>{"SYSOP \"Old sysops\" -> \"Sysops\""})
+      << next.err;
+  EXPECT_TRUE(told["areas.toml"].empty()) << next.err;
+  RunResult again = run_talverin(dir, {"--update", "--descriptions", "t.cfg"});
+  EXPECT_EQ(again.status, 0) << again.out;
+  for (const HandKept& kept : kHandKept) EXPECT_EQ(dir.read(kept.file), kept.after) << kept.file;
+  EXPECT_EQ(again.err.find("is taken"), std::string::npos) << again.err;
+}
+
+TEST(DescriptionRun, ADryRunShowsEachLineBeforeAndAfterAndTheChoiceLimitsThem) {
+  TempDir dir;
+  lay_out_hand_kept(dir);
+  RunResult dry = run_talverin(dir, {"--dry-run", "--update", "--descriptions", "t.cfg"});
+  EXPECT_EQ(dry.status, 0) << dry.out;
+  EXPECT_NE(dry.out.find("\n sqafix.cfg: 2 descriptions would be taken from the list (dry run):\n"
+                         "- EchoArea FIDONEWS F \"Old news\" -$m\n"
+                         "+ EchoArea FIDONEWS F \"The weekly news\" -$m\n"
+                         "-   EchoArea\tLINUX\t\tF   \"Old linux\"   ; mine\n"
+                         "+   EchoArea\tLINUX\t\tF   \"Linux 'and' BSD\"   ; mine\n"),
+            std::string::npos)
+      << dry.out;
+  EXPECT_NE(dry.out.find("\n areas.hpt: 2 descriptions would be taken from the list (dry run):\n"
+                         "- \t-d \"Old news\" -g F\n+ \t-d \"The weekly news\" -g F\n"),
+            std::string::npos)
+      << dry.out;
+  EXPECT_NE(dry.err.find("talverin: 2 areas whose description would be taken from the list:\n"),
+            std::string::npos)
+      << dry.err;
+  for (const HandKept& kept : kHandKept) EXPECT_EQ(dir.read(kept.file), kept.before) << kept.file;
+
+  RunResult chosen =
+      run_talverin(dir, {"--update", "--descriptions", "--area", "LINUX", "t.cfg"});
+  EXPECT_EQ(chosen.status, 0) << chosen.out;
+  std::string sqafix = kHandKept[0].before;
+  sqafix.replace(sqafix.find("Old linux"), 9, "Linux 'and' BSD");
+  EXPECT_EQ(dir.read("sqafix.cfg"), sqafix);
+  EXPECT_EQ(dir.read("msgarea.ctl"), kHandKept[1].before);
+}
+
+TEST(DescriptionRun, ATakenDescriptionKeepsToWhatItsReaderReadsAndTheCutIsTold) {
+  // A Desc line that a long text would make longer than the area compiler
+  // reads, and a SKIP area, which is never touched.
+  TempDir dir;
+  std::string text = std::string(150, 'l');
+  dir.write("t.cfg", kSettings + "DESC 1\r\nSKIP SYSOP\r\n");
+  dir.write("areas.na", "LONG " + text + "\r\nSYSOP New\r\n");
+  const std::string block = "MsgArea 1\r\n  Desc Old ; x\r\n  Tag LONG\r\n  Path /m/LONG\r\n"
+                            "End MsgArea\r\nMsgArea 2\r\n  Desc Old\r\n  Tag SYSOP\r\n"
+                            "  Path /m/SYSOP\r\nEnd MsgArea\r\n";
+  dir.write("msgarea.ctl", block);
+  dir.write("sqafix.cfg", "EchoArea LONG F \"Old\"\r\nEchoArea SYSOP F \"Old\"\r\n");
+  RunResult run = run_talverin(dir, {"--update", "--descriptions", "t.cfg"});
+  EXPECT_EQ(run.status, 0) << run.out;
+  // "  Desc " and " ; x" leave 108 of the 119 bytes.
+  std::string cut = block;
+  cut.replace(cut.find("Old ; x"), 3, ("[Fido] " + text).substr(0, 108));
+  EXPECT_EQ(dir.read("msgarea.ctl"), cut);
+  EXPECT_EQ(dir.read("sqafix.cfg"), "EchoArea LONG F \"" + text + "\"\r\nEchoArea SYSOP F \"Old\"\r\n");
+  EXPECT_NE(run.err.find("talverin: warning: Desc values cut so that their line has 119 "
+                         "characters, the most the area compiler reads as one line: 1, first "
+                         "\"LONG\" (line 1)"),
+            std::string::npos)
+      << run.err;
+}
+
+TEST(DescriptionRun, DescriptionsWorkWithUpdateOnly) {
+  TempDir dir;
+  lay_out_hand_kept(dir);
+  RunResult run = run_talverin(dir, {"--descriptions", "t.cfg"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "talverin: --descriptions works with --update only: talverin --update "
+                     "--descriptions\n");
+  for (const HandKept& kept : kHandKept) EXPECT_EQ(dir.read(kept.file), kept.before) << kept.file;
 }
 
 }  // namespace

@@ -501,49 +501,63 @@ TEST(KilledRun, BeforeEveryCallThatTouchesAFile) {
   const std::string calls =
       "openat,read,write,copy_file_range,fsync,fchmod,fchown,rename,unlink,close,flock";
   Files before = clean_run({}, areas(0, 20), {"t.cfg"});
-  const std::string bone = areas(0, 40);
-  Files complete = clean_run(before, bone, {"-u", "t.cfg"});
-  auto fresh = [&](TempDir& dir) {
-    lay_out(dir, before, bone);
-  };
-
-  TempDir counted;
-  fresh(counted);
-  fs::path trace = counted.path() / "trace";
-  RunOptions tracing;
-  tracing.wrapper = under_strace({"-o", trace.string(), "-e", "trace=" + calls});
-  RunResult traced = run_talverin(counted, {"-u", "t.cfg"}, tracing);
-  if (traced.status != 0) GTEST_SKIP() << "no strace here, or it may not trace: " << traced.err;
-  std::ifstream in(trace);
-  std::map<std::string, int> counts =
-      count_calls({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
-  ASSERT_GT(counts["rename"], 0);
-
+  // The weekly update, and one that also takes the list's new descriptions
+  // into the entries the files hold.
+  std::string renamed = areas(0, 20);
+  for (std::size_t at; (at = renamed.find("Area number")) != std::string::npos;)
+    renamed.replace(at, 11, "Echo no.");
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::string bone;
+    std::string complete_holds;  // in the SqaFix file the run completes
+  } cases[] = {{"update", {"-u", "t.cfg"}, areas(0, 40), "Area number 39\""},
+               {"descriptions", {"-u", "--descriptions", "t.cfg"}, renamed + areas(20, 30),
+                "Echo no. 3\""}};
   int points = 0;
-  for (const auto& [call, count] : counts) {
-    for (int n = 1; n <= count; ++n) {
-      TempDir dir;
-      fresh(dir);
-      RunOptions killing;
-      killing.wrapper = under_strace(
-          {"-o", "/dev/null", "-e", "trace=" + call,
-           "-e", "inject=" + call + ":signal=KILL:when=" + std::to_string(n)});
-      RunResult killed = run_talverin(dir, {"-u", "t.cfg"}, killing);
-      std::string point = call + " #" + std::to_string(n);
-      EXPECT_EQ(killed.status, -1) << point;
-      for (const std::string& name : kOutputs) {
-        std::string now = dir.read(name);
-        EXPECT_TRUE(now == before.at(name) || now == complete.at(name)) << point << ": " << name;
+  for (const auto& c : cases) {
+    Files complete = clean_run(before, c.bone, c.args);
+    ASSERT_NE(complete.at("sqafix.cfg").find(c.complete_holds), std::string::npos) << c.name;
+    auto fresh = [&](TempDir& dir) { lay_out(dir, before, c.bone); };
+
+    TempDir counted;
+    fresh(counted);
+    fs::path trace = counted.path() / "trace";
+    RunOptions tracing;
+    tracing.wrapper = under_strace({"-o", trace.string(), "-e", "trace=" + calls});
+    RunResult traced = run_talverin(counted, c.args, tracing);
+    if (traced.status != 0) GTEST_SKIP() << "no strace here, or it may not trace: " << traced.err;
+    std::ifstream in(trace);
+    std::map<std::string, int> counts =
+        count_calls({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+    ASSERT_GT(counts["rename"], 0) << c.name;
+
+    for (const auto& [call, count] : counts) {
+      for (int n = 1; n <= count; ++n) {
+        TempDir dir;
+        fresh(dir);
+        RunOptions killing;
+        killing.wrapper = under_strace(
+            {"-o", "/dev/null", "-e", "trace=" + call,
+             "-e", "inject=" + call + ":signal=KILL:when=" + std::to_string(n)});
+        RunResult killed = run_talverin(dir, c.args, killing);
+        std::string point = std::string(c.name) + ", " + call + " #" + std::to_string(n);
+        EXPECT_EQ(killed.status, -1) << point;
+        for (const std::string& name : kOutputs) {
+          std::string now = dir.read(name);
+          EXPECT_TRUE(now == before.at(name) || now == complete.at(name)) << point << ": " << name;
+        }
+        RunResult next = run_talverin(dir, c.args);
+        EXPECT_EQ(next.status, 0) << point << next.out;
+        EXPECT_TRUE(outputs(dir) == complete) << point;
+        EXPECT_EQ(dir.list(),
+                  (Names{"areas.na", "msgarea.ctl", "sqafix.cfg", "squish.cfg", "t.cfg"}))
+            << point;
+        ++points;
       }
-      RunResult next = run_talverin(dir, {"-u", "t.cfg"});
-      EXPECT_EQ(next.status, 0) << point << next.out;
-      EXPECT_TRUE(outputs(dir) == complete) << point;
-      EXPECT_EQ(dir.list(), (Names{"areas.na", "msgarea.ctl", "sqafix.cfg", "squish.cfg", "t.cfg"}))
-          << point;
-      ++points;
     }
   }
-  EXPECT_GT(points, 30);
+  EXPECT_GT(points, 60);
 }
 
 TEST(OverlappingRuns, TheSecondIsRefusedAndNoAreaIsDoubled) {
