@@ -201,6 +201,82 @@ void check_maxareas_table(const Settings& settings, std::string text, std::strin
 
 }  // namespace
 
+// What a reader of existing entries gave for each entry, in its order.
+struct HeldEntry {
+  std::string tag;
+  bool present;
+  std::string text;
+  std::uint64_t at;
+  std::size_t size;
+  std::string line;
+  std::size_t in_line;
+};
+
+bool read_held(Format& format, const Settings& settings, std::string text,
+               std::vector<HeldEntry>& held) {
+  AreaTable table;
+  held.clear();
+  HeldDescription each = [&](std::size_t index, const HeldField& field) {
+    held.push_back({std::string(table.tag(table.at(index))), field.present,
+                    std::string(field.text), field.at, field.size, std::string(field.line),
+                    field.in_line});
+  };
+  return format.read_configured(settings, open_text(text), table, 0, &each);
+}
+
+// The same bytes as a file of `format`: every field lies where the text
+// holds it, and the list's description in place of the first one leaves
+// the reader seeing the same entries, that one's field where it was put;
+// for the formats that cut a short text nowhere, the text the stage would
+// write.
+void check_description_edit(Format& format, const Settings& settings, const std::string& text,
+                            std::string_view description, bool reads_as_written) {
+  std::vector<HeldEntry> before;
+  if (!read_held(format, settings, text, before)) return;
+  const HeldEntry* edited = nullptr;
+  for (const HeldEntry& entry : before) {
+    if (entry.at == kNowhere) continue;
+    check(entry.at + entry.size <= text.size() &&
+              text.compare(entry.at, entry.size, entry.line, entry.in_line, entry.size) == 0,
+          "a field lies where the file holds it");
+    if (edited == nullptr && entry.present) edited = &entry;
+  }
+  if (edited == nullptr) return;
+  AreaEntry area{edited->tag, description, 1};
+  HeldField field;
+  field.text = edited->text;
+  field.at = edited->at;
+  field.size = edited->size;
+  field.line = edited->line;
+  field.in_line = edited->in_line;
+  std::string bytes;
+  std::string why;
+  if (!format.field_written(settings, area, "", field, bytes, why)) return;
+  std::string changed = text;
+  changed.replace(edited->at, edited->size, bytes);
+  std::vector<HeldEntry> after;
+  check(read_held(format, settings, changed, after), "an edited file is read");
+  check(after.size() == before.size(), "an edit keeps the entries");
+  for (std::size_t at = 0; at < before.size(); ++at) {
+    check(after[at].tag == before[at].tag && after[at].present == before[at].present,
+          "an edit keeps each entry");
+    if (&before[at] != edited) {
+      check(after[at].text == before[at].text, "an edit keeps the other descriptions");
+      continue;
+    }
+    // A value put after a keyword that had none brings its own blanks.
+    check(after[at].size == 0 ||
+              (after[at].at >= edited->at &&
+               after[at].at + after[at].size <= edited->at + bytes.size()),
+          "the edited field is where it was put");
+    // The readers drop a carriage return, which a list's text may hold.
+    if (reads_as_written && description.size() < 100 && edited->line.size() < 4000 &&
+        description.find('\r') == std::string_view::npos)
+      check(after[at].text == format.description_written(settings, area, ""),
+            "the edited field reads as written");
+  }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
   std::string settings_text = input.ConsumeRandomLengthString(4096);
@@ -412,6 +488,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(read_msgarea_areas(open_text(bone_text), table, 2), "MsgArea.Ctl read");
     std::vector<std::string> unread;
     check(read_husky_areas(open_text(bone_text), table, 3, unread), "Husky file read");
+  }
+  // A description of the list takes the place of the first field found.
+  std::string description = "FIDONEWS";
+  {
+    std::string first_text = bone_text;
+    BoneReader first(open_text(first_text));
+    AreaEntry entry;
+    if (first.read_area_entry(entry)) description = entry.description;
+  }
+  check_description_edit(sqafix, settings, bone_text, description, true);
+  check_description_edit(maximus, settings, bone_text, description, false);
+  if (!names_files) {
+    check_description_edit(msgarea, settings, bone_text, description, false);
+    check_description_edit(husky, settings, bone_text, description, husky_settings_clean);
   }
   for (std::size_t index = 0; index < table.size(); ++index) {
     const AreaTable::Area& area = table.at(index);

@@ -166,16 +166,20 @@ int HuskyFormat::run(const Settings& settings, Warnings& warnings, const StageMo
 std::string_view HuskyFormat::description_written(const Settings& settings,
                                                   const AreaEntry& entry, std::string_view base) {
   scratch_.clear();
-  husky_entry(settings, entry, base, scratch_);
+  // The description does not depend on the path, which only has to be a
+  // word of the line.
+  husky_entry(settings, entry, base.empty() ? std::string_view("-") : base, scratch_);
   std::string_view line = scratch_.view();
   read_husky_description(line.substr(0, line.size() - 2), description_);
   return description_;
 }
 
 bool HuskyFormat::field_written(const Settings&, const AreaEntry& entry, std::string_view,
-                                const HeldField&, std::string& bytes, std::string&) {
-  // Quoted, as the stage writes it, so that every text has a place.
+                                const HeldField& held, std::string& bytes, std::string&) {
+  // Quoted, as the stage writes it, so that every text has a place; a -d
+  // that ends its line has no value, and the new one a blank before it.
   TextBuffer text;
+  if (held.size == 0) text += ' ';
   text += '"';
   HuskyChanges changes;
   append_description(entry.description, text, changes);
