@@ -5,6 +5,7 @@
 // sysop keeps by hand take the list's texts, and no other byte changes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -409,6 +410,31 @@ TEST(DescriptionRun, ATakenDescriptionKeepsToWhatItsReaderReadsAndTheCutIsTold) 
   EXPECT_NE(run.err.find("talverin: warning: Desc values cut so that their line has 119 "
                          "characters, the most the area compiler reads as one line: 1, first "
                          "\"LONG\" (line 1)"),
+            std::string::npos)
+      << run.err;
+}
+
+TEST(DescriptionRun, TakenDescriptionsWaitForEveryFileOfTheUpdate) {
+  // A directory where the Maximus file should be: no file changes, and the
+  // descriptions are told as differing, as without --descriptions.
+  TempDir dir;
+  lay_out_hand_kept(dir);
+  std::filesystem::remove(dir.path() / "areas.toml");
+  std::filesystem::create_directory(dir.path() / "areas.toml");
+  RunResult run = run_talverin(dir, {"--update", "--descriptions", "t.cfg"});
+  EXPECT_EQ(run.status, 1);
+  for (const HandKept& kept : kHandKept) {
+    if (std::string(kept.file) != "areas.toml") {
+      EXPECT_EQ(dir.read(kept.file), kept.before) << kept.file;
+    }
+  }
+  std::map<std::string, std::vector<std::string>> told = told_by_file(run.err);
+  EXPECT_EQ(told["sqafix.cfg"],
+            (std::vector<std::string>{"FIDONEWS \"Old news\" -> \"The weekly news\"",
+                                      "LINUX \"Old linux\" -> \"Linux 'and' BSD\""}))
+      << run.err;
+  EXPECT_NE(run.err.find("talverin: no file was changed: areas.toml failed, and an update "
+                         "changes its files together\n"),
             std::string::npos)
       << run.err;
 }

@@ -44,9 +44,9 @@ void DescriptionCheck::compare(const AreaTable& table, File& file, std::size_t i
   if (written == held.text) return;
   DescriptionChanges& changes = file.changes;
   ++changes.count;
-  count_once(differs_, index, table.size(), differing_);
+  if (held.present) count_once(differs_, index, table.size(), differing_);
   DescriptionChange change{std::string(entry.tag), entry.line, std::string(held.text),
-                           std::string(written), false, {}};
+                           std::string(written), false, {}, held.present};
   if (take_) take(file, entry, base, held, change);
   if (change.taken) {
     ++changes.taken;

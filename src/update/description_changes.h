@@ -25,6 +25,7 @@ struct DescriptionChange {
   // not, why.
   bool taken = false;
   std::string not_taken;
+  bool held_one = true;  // false: the entry holds no description at all
 };
 
 struct DescriptionChanges {
@@ -57,8 +58,8 @@ class DescriptionCheck {
   void files_read(const std::vector<bool>& unreadable);
   // Gives the changes of the file of `formats[i]` as `changes[i]`.
   void finish(std::vector<DescriptionChanges>& changes);
-  // The areas whose description differs in any file, and of those the
-  // ones that a file takes the list's text for.
+  // The areas whose description differs in any file that holds one, and
+  // the areas that a file takes the list's text for.
   std::uint64_t differing() const { return differing_; }
   std::uint64_t taken() const { return taken_; }
 

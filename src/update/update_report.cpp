@@ -105,7 +105,8 @@ void add_descriptions(UpdateReport& report, const std::vector<DescriptionChanges
       auto same = std::find_if(described.begin(), described.end(), [&](const auto& other) {
         return other.change.line == change.line && other.change.held == change.held &&
                other.change.written == change.written &&
-               other.change.taken == change.taken && other.change.not_taken == change.not_taken;
+               other.change.taken == change.taken && other.change.not_taken == change.not_taken &&
+               other.change.held_one == change.held_one;
       });
       if (same != described.end())
         same->files = static_cast<std::uint8_t>(same->files | 1u << file);
@@ -151,7 +152,9 @@ void print_update_report(std::FILE* out, const UpdateReport& report, const BoneL
                         }));
   if (report.taking == UpdateReport::Taking::kNo) {
     print_changes(out, report.described, report.descriptions, files, "differs from the list",
-                  "differs from the list", [](const UpdateReport::Description&) { return true; });
+                  "differs from the list", [](const UpdateReport::Description& described) {
+                    return described.change.held_one;
+                  });
     return;
   }
   bool would = report.taking == UpdateReport::Taking::kWouldBe;
