@@ -163,24 +163,26 @@ class HuskyReader {
       // A line without -d holds no description to compare: its layout is
       // the sysop's.
       bool has_description = false;
-      if (held_ != nullptr && read_husky_description(line, description_, &has_description))
-        give_field(line, at, has_description);
+      std::string_view value;
+      if (held_ != nullptr &&
+          read_husky_description(line, description_, &has_description, &value))
+        give_field(line, at, has_description, value);
     } else if (same_letters(keyword, "include")) {
       include(std::string(trim_blanks(rest)));
     }
   }
 
-  // The description just read, with where the file holds its field.
-  void give_field(std::string_view line, std::uint64_t at, bool present) {
+  // The description just read, with where the file holds its field:
+  // `value`, when the reader read the line where it is.
+  void give_field(std::string_view line, std::uint64_t at, bool present, std::string_view value) {
     HeldField field;
     field.present = present;
     field.text = description_;
     if (!including_.empty()) field.included = including_.back();
-    bool present_as_written = false;
-    std::string_view value;
-    // The words lie where the reader reads them unless a carriage return
-    // is dropped from the line.
-    if (present && line.find('\r') == std::string_view::npos)
+    bool present_as_written = value.data() != nullptr;
+    // Else the words still lie where the reader reads them unless a
+    // carriage return is dropped from the line.
+    if (!present_as_written && present && line.find('\r') == std::string_view::npos)
       description_words(without_comment(line), present_as_written, value);
     if (present_as_written) {
       field.size = value.size();
@@ -235,12 +237,15 @@ class HuskyReader {
 }  // namespace
 
 bool read_husky_description(std::string_view line, std::string& description,
-                            bool* has_description) {
+                            bool* has_description, std::string_view* value_in_line) {
   description.clear();
   if (has_description != nullptr) *has_description = false;
+  if (value_in_line != nullptr) *value_in_line = {};
   std::string text;
   std::string_view rest;
-  if (line.find('\r') == std::string_view::npos && line.find('[') == std::string_view::npos) {
+  bool in_line = line.find('\r') == std::string_view::npos &&
+                 line.find('[') == std::string_view::npos;
+  if (in_line) {
     // Most lines hold neither, and are read where they are.
     rest = without_comment(line);
   } else {
@@ -253,10 +258,16 @@ bool read_husky_description(std::string_view line, std::string& description,
   std::string_view value;
   if (!description_words(rest, present, value)) return false;
   if (has_description != nullptr) *has_description = present;
+  if (value_in_line != nullptr && in_line && present) *value_in_line = value;
   // Unquoted, the description is one word; quoted, it runs to the first
   // word that ends in a quote, its words joined by single spaces.
   if (value.empty() || value[0] != '"') {
     description = value;
+    return true;
+  }
+  // Words between single spaces are joined as they stand.
+  if (value.find('\t') == std::string_view::npos && value.find("  ") == std::string_view::npos) {
+    description = value.substr(1, value.size() >= 2 ? value.size() - 2 : 0);
     return true;
   }
   value.remove_prefix(1);

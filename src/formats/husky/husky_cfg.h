@@ -66,10 +66,13 @@ bool read_husky_areas(std::FILE* file, AreaTable& table, int output_file,
 // continuations joined) as the reader reads it: comments taken out, "[[]"
 // and "[#]" read as "[" and "#", and the words of a quoted -d value joined
 // by single spaces; empty when there is no -d, which `has_description`
-// then tells. False when the line is no EchoArea line, holds another
-// variable, or its quote is not closed.
+// then tells, and when the line is read where it is (it holds no "[" and
+// no carriage return), `value_in_line` the -d value's words in it. False
+// when the line is no EchoArea line, holds another variable, or its quote
+// is not closed.
 bool read_husky_description(std::string_view line, std::string& description,
-                            bool* has_description = nullptr);
+                            bool* has_description = nullptr,
+                            std::string_view* value_in_line = nullptr);
 
 class HuskyFormat final : public Format {
  public:
