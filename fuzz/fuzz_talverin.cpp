@@ -210,6 +210,8 @@ struct HeldEntry {
   std::size_t size;
   std::string line;
   std::size_t in_line;
+  std::string whole;
+  std::size_t in_whole;
 };
 
 bool read_held(Format& format, const Settings& settings, std::string text,
@@ -219,7 +221,7 @@ bool read_held(Format& format, const Settings& settings, std::string text,
   HeldDescription each = [&](std::size_t index, const HeldField& field) {
     held.push_back({std::string(table.tag(table.at(index))), field.present,
                     std::string(field.text), field.at, field.size, std::string(field.line),
-                    field.in_line});
+                    field.in_line, std::string(field.whole), field.in_whole});
   };
   return format.read_configured(settings, open_text(text), table, 0, &each);
 }
@@ -249,6 +251,8 @@ void check_description_edit(Format& format, const Settings& settings, const std:
   field.size = edited->size;
   field.line = edited->line;
   field.in_line = edited->in_line;
+  field.whole = edited->whole;
+  field.in_whole = edited->in_whole;
   std::string bytes;
   std::string why;
   if (!format.field_written(settings, area, "", field, bytes, why)) return;
@@ -270,8 +274,10 @@ void check_description_edit(Format& format, const Settings& settings, const std:
                after[at].at + after[at].size <= edited->at + bytes.size()),
           "the edited field is where it was put");
     // The readers drop a carriage return, which a list's text may hold.
+    // The stages write no tag that a blank or a quote would split.
     if (reads_as_written && description.size() < 100 && edited->line.size() < 4000 &&
-        description.find('\r') == std::string_view::npos)
+        description.find('\r') == std::string_view::npos &&
+        edited->tag.find_first_of(" \t\"") == std::string::npos)
       check(after[at].text == format.description_written(settings, area, ""),
             "the edited field reads as written");
   }

@@ -35,6 +35,11 @@ struct HeldField {
   std::string_view line;
   std::size_t in_line = 0;
   std::string_view included;  // the file it includes that holds the entry
+  // The whole entry as the reader reads it, where it differs from `line`
+  // (a Husky line that goes on in the next), and where the field begins
+  // in it.
+  std::string_view whole;
+  std::size_t in_whole = 0;
   // What the entry's other strings take where the reader keeps them with
   // the description (the Maximus start-up buffer); 0: nothing.
   std::size_t others = 0;

@@ -186,8 +186,8 @@ class HuskyReader {
       description_words(without_comment(line), present_as_written, value);
     if (present_as_written) {
       field.size = value.size();
-      field.line = line;
-      field.in_line = static_cast<std::size_t>(value.data() - line.data());
+      field.line = field.whole = line;
+      field.in_line = field.in_whole = static_cast<std::size_t>(value.data() - line.data());
       if (at != kNowhere) field.at = at + field.in_line;
       else place_in_piece(field);
     }
@@ -278,6 +278,16 @@ bool read_husky_description(std::string_view line, std::string& description,
   }
   if (!description.empty()) description.pop_back();
   return true;
+}
+
+bool husky_same_entry(std::string_view before, std::string_view after) {
+  std::string_view old_rest = without_comment(before);
+  std::string_view new_rest = without_comment(after);
+  for (auto next : {next_word, next_tag, next_word})
+    if (next(old_rest) != next(new_rest)) return false;
+  std::string description;
+  bool present = false;
+  return read_husky_description(after, description, &present) && present;
 }
 
 bool read_husky_areas(std::FILE* file, AreaTable& table, int output_file,

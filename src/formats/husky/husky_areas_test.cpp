@@ -82,6 +82,21 @@ TEST(HuskyAreas, ReadsADescriptionAsTheReaderDoes) {
   }
 }
 
+TEST(HuskyAreas, ANewDescriptionIsTheSameEntryOnlyWhereTheRestReadsAsBefore) {
+  const struct {
+    const char* before;
+    const char* after;
+    bool same;
+  } cases[] = {
+      {"EchoArea A /m/a -d Old # c", "EchoArea A /m/a -d \"New one\" # c", true},
+      {"EchoArea \"A B\" /m/a -d \"Old\"", "EchoArea \"A B\" /m/a -d \"New\"", true},
+      // A tag's quote left open would close in the new text.
+      {"EchoArea \"A /m/a -d Old", "EchoArea \"A /m/a -d \"New\"", false},
+      {"EchoArea A /m/a -d Old", "EchoArea A /m/a -d", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(husky_same_entry(c.before, c.after), c.same) << c.after;
+}
+
 TEST(HuskyAreas, FollowsIncludesOnceAndNamesThoseItCannotRead) {
   auto dir = std::filesystem::temp_directory_path() / "talverin-husky-include-test";
   std::filesystem::create_directories(dir);

@@ -175,7 +175,7 @@ std::string_view HuskyFormat::description_written(const Settings& settings,
 }
 
 bool HuskyFormat::field_written(const Settings&, const AreaEntry& entry, std::string_view,
-                                const HeldField& held, std::string& bytes, std::string&) {
+                                const HeldField& held, std::string& bytes, std::string& why) {
   // Quoted, as the stage writes it, so that every text has a place; a -d
   // that ends its line has no value, and the new one a blank before it.
   TextBuffer text;
@@ -184,6 +184,15 @@ bool HuskyFormat::field_written(const Settings&, const AreaEntry& entry, std::st
   HuskyChanges changes;
   append_description(entry.description, text, changes);
   text += '"';
+  // A quote that the line left open before the field (a tag that begins
+  // with one) would close in the new text and take in what lies between.
+  std::string after(held.whole.substr(0, held.in_whole));
+  after += text.view();
+  after += held.whole.substr(held.in_whole + held.size);
+  if (!husky_same_entry(held.whole, after)) {
+    why = "the reader would read the rest of its line otherwise with the list's text in place";
+    return false;
+  }
   bytes.assign(text.view());
   count_changes(entry, changes);
   return true;

@@ -74,6 +74,10 @@ bool read_husky_description(std::string_view line, std::string& description,
                             bool* has_description = nullptr,
                             std::string_view* value_in_line = nullptr);
 
+// Whether the reader reads the line `after` as the same entry as the line
+// `before`: the same keyword, tag and path, and a description.
+bool husky_same_entry(std::string_view before, std::string_view after);
+
 class HuskyFormat final : public Format {
  public:
   std::unique_ptr<Format> copy() const override { return std::make_unique<HuskyFormat>(*this); }
