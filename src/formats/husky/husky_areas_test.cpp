@@ -92,7 +92,8 @@ TEST(HuskyAreas, ANewDescriptionIsTheSameEntryOnlyWhereTheRestReadsAsBefore) {
       {"EchoArea \"A B\" /m/a -d \"Old\"", "EchoArea \"A B\" /m/a -d \"New\"", true},
       // A tag's quote left open would close in the new text.
       {"EchoArea \"A /m/a -d Old", "EchoArea \"A /m/a -d \"New\"", false},
-      {"EchoArea A /m/a -d Old", "EchoArea A /m/a -d", false},
+      // Or a lone "#" before it start a comment that takes it.
+      {"EchoArea A /m/a # -d Old", "EchoArea A /m/a # -d \"New\"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(husky_same_entry(c.before, c.after), c.same) << c.after;
 }
