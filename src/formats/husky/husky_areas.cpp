@@ -96,9 +96,8 @@ bool description_words(std::string_view rest, bool& present, std::string_view& v
 
 class HuskyReader {
  public:
-  HuskyReader(AreaTable& table, int output_file, std::vector<std::string>& unread,
-              const HeldDescription* held)
-      : table_(table), output_file_(output_file), unread_(unread), held_(held) {}
+  HuskyReader(ConfiguredSink& found, std::vector<std::string>& unread)
+      : found_(found), unread_(unread), held_(found.wants_descriptions()) {}
 
   bool read(std::FILE* file) {
     TextReader reader(file);
@@ -159,13 +158,12 @@ class HuskyReader {
       std::string_view tag = next_tag(rest);
       std::string_view path = next_word(rest);
       if (tag.empty()) return;
-      table_.add_configured(output_file_, found(tag), found(path));
+      found_.area(found(tag), found(path));
       // A line without -d holds no description to compare: its layout is
       // the sysop's.
       bool has_description = false;
       std::string_view value;
-      if (held_ != nullptr &&
-          read_husky_description(line, description_, &has_description, &value))
+      if (held_ && read_husky_description(line, description_, &has_description, &value))
         give_field(line, at, has_description, value);
     } else if (same_letters(keyword, "include")) {
       include(std::string(trim_blanks(rest)));
@@ -191,7 +189,7 @@ class HuskyReader {
       if (at != kNowhere) field.at = at + field.in_line;
       else place_in_piece(field);
     }
-    (*held_)(table_.last_index(), field);
+    found_.description(field);
   }
 
   // A field of a continued line that lies within one of its lines is
@@ -223,10 +221,9 @@ class HuskyReader {
     pieces_ = std::move(pieces);
   }
 
-  AreaTable& table_;
-  int output_file_;
+  ConfiguredSink& found_;
   std::vector<std::string>& unread_;
-  const HeldDescription* held_;
+  bool held_;  // whether the descriptions are wanted
   std::set<std::string> included_;
   std::vector<std::string> including_;  // the includes being read, innermost last
   int depth_ = 0;  // of includes: 1 in the file itself
@@ -290,9 +287,9 @@ bool husky_same_entry(std::string_view before, std::string_view after) {
   return read_husky_description(after, description, &present) && present;
 }
 
-bool read_husky_areas(std::FILE* file, AreaTable& table, int output_file,
-                      std::vector<std::string>& unread_includes, const HeldDescription* held) {
-  HuskyReader reader(table, output_file, unread_includes, held);
+bool read_husky_areas(std::FILE* file, ConfiguredSink& found,
+                      std::vector<std::string>& unread_includes) {
+  HuskyReader reader(found, unread_includes);
   return reader.read(file);
 }
 

@@ -15,8 +15,7 @@ namespace {
 // its texts; those of the others are copied.
 class SquishReader {
  public:
-  SquishReader(AreaTable& table, int output_file, std::string& problem)
-      : table_(table), output_file_(output_file), problem_(problem) {}
+  SquishReader(ConfiguredSink& found, std::string& problem) : found_(found), problem_(problem) {}
 
   bool read_all(std::FILE* file) {
     if (!read(file, true)) return false;
@@ -60,9 +59,9 @@ class SquishReader {
       std::string_view tag = words.next();
       std::string_view path = words.next();
       if (echo_area && !tag.empty())
-        table_.add_configured(output_file_, found(tag), found(path));
+        found_.area(found(tag), found(path));
       else if (!echo_area && !path.empty())
-        table_.add_base_in_use(found(path), output_file_);
+        found_.base_in_use(found(path));
     }
     includes_.done();
     return read && !reader.failed();
@@ -92,13 +91,12 @@ class SquishReader {
       if (!path.empty() && path[0] == '$') path.remove_prefix(1);
       std::string_view tag = words.next();
       if (tag.empty()) continue;
-      table_.add_configured(output_file_, FoundText(tag), FoundText(path));
+      found_.area(FoundText(tag), FoundText(path));
     }
     return !reader.failed();
   }
 
-  AreaTable& table_;
-  int output_file_;
+  ConfiguredSink& found_;
   std::string& problem_;
   Includes includes_;
   std::string areas_bbs_;
@@ -106,9 +104,9 @@ class SquishReader {
 
 }  // namespace
 
-bool read_squish_areas(std::FILE* file, AreaTable& table, int output_file, std::string* problem) {
+bool read_squish_areas(std::FILE* file, ConfiguredSink& found, std::string* problem) {
   std::string why;
-  SquishReader reader(table, output_file, why);
+  SquishReader reader(found, why);
   bool read = reader.read_all(file);
   if (problem != nullptr) *problem = why;
   return read;
