@@ -136,8 +136,7 @@ void check_husky_line(std::string text, std::string_view tag, const std::string&
   check(husky_comment_start(line) == std::string_view::npos, "no comment in a Husky line");
   AreaTable table;
   std::vector<std::string> unread;
-  TableSink found(table, 0);
-  check(read_husky_areas(open_text(text), found, unread), "Husky line read");
+  check(read_husky_areas(open_text(text), table, 0, unread), "Husky line read");
   const AreaTable::Area* area = table.find(tag);
   check(area != nullptr && table.tag(*area) == tag, "Husky tag read back");
   check(area != nullptr && table.base(*area) == base, "Husky path read back");
@@ -224,8 +223,7 @@ bool read_held(Format& format, const Settings& settings, std::string text,
                     std::string(field.text), field.at, field.size, std::string(field.line),
                     field.in_line, std::string(field.whole), field.in_whole});
   };
-  TableSink found(table, 0, &each);
-  return format.read_configured(settings, open_text(text), found);
+  return format.read_configured(settings, open_text(text), table, 0, &each);
 }
 
 // The same bytes as a file of `format`: every field lies where the text
@@ -490,16 +488,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string upper = upper_case(bone_text);
   bool names_files =
       upper.find("INCLUDE") != std::string::npos || upper.find("AREASBBS") != std::string::npos;
-  TableSink as_sqafix(table, 1);
-  check(read_sqafix_areas(open_text(bone_text), as_sqafix), "SqaFix file read");
+  check(read_sqafix_areas(open_text(bone_text), table, 1), "SqaFix file read");
   if (!names_files) {
-    TableSink as_squish(table, 0);
-    check(read_squish_areas(open_text(bone_text), as_squish), "Squish file read");
-    TableSink as_msgarea(table, 2);
-    check(read_msgarea_areas(open_text(bone_text), as_msgarea), "MsgArea.Ctl read");
+    check(read_squish_areas(open_text(bone_text), table, 0), "Squish file read");
+    check(read_msgarea_areas(open_text(bone_text), table, 2), "MsgArea.Ctl read");
     std::vector<std::string> unread;
-    TableSink as_husky(table, 3);
-    check(read_husky_areas(open_text(bone_text), as_husky, unread), "Husky file read");
+    check(read_husky_areas(open_text(bone_text), table, 3, unread), "Husky file read");
   }
   // A description of the list takes the place of the first field found.
   std::string description = "FIDONEWS";

@@ -14,12 +14,41 @@
 #include "checks/settings_warnings.h"
 #include "checks/warnings.h"
 #include "configured/area_table.h"
-#include "configured/configured_sink.h"
 #include "configured/known_tags.h"
 #include "dostext/text_file.h"
 #include "settings/settings.h"
 #include "stages/stage.h"
 
+// The description of an entry as a reader of existing entries found it,
+// and where the file holds the field that gives it, for --descriptions to
+// put the list's text in its place.
+struct HeldField {
+  std::string_view text;     // as the reader reads it
+  bool present = true;       // false: the entry holds no description
+  // The field's bytes in the file itself; kNowhere when they lie in a file
+  // it includes, or when the reader reads them otherwise than as they are
+  // and a new text in their place would not keep that.
+  std::uint64_t at = kNowhere;
+  std::size_t size = 0;
+  // The line that holds the field, without its line end; `in_line` is
+  // where the field begins in it.
+  std::string_view line;
+  std::size_t in_line = 0;
+  std::string_view included;  // the file it includes that holds the entry
+  // The whole entry as the reader reads it, where it differs from `line`
+  // (a Husky line that goes on in the next), and where the field begins
+  // in it.
+  std::string_view whole;
+  std::size_t in_whole = 0;
+  // What the entry's other strings take where the reader keeps them with
+  // the description (the Maximus start-up buffer); 0: nothing.
+  std::size_t others = 0;
+};
+
+// Called with the description of each entry a reader of existing entries
+// finds, and the index of the area of the table that the entry was added
+// to.
+using HeldDescription = std::function<void(std::size_t area, const HeldField& field)>;
 
 // Where in the warnings report a format's lines stand, so that the report
 // keeps one order: before the short names that DOS cannot use, after them,
@@ -44,13 +73,12 @@ class Format {
   // Whether the file's reader takes an area of this tag.
   virtual bool takes(const Settings& settings, std::string_view tag) const = 0;
 
-  // For --update: reads what an existing file configures into `found`,
-  // with the description of each entry where the file holds them and
-  // `found` wants them. Reading a file again changes nothing but what it
-  // gives `found`; a reading may run on a thread of its own, beside the
-  // readings of the other formats. False after a read error.
-  virtual bool read_configured(const Settings& settings, std::FILE* existing,
-                               ConfiguredSink& found) = 0;
+  // For --update: reads what an existing file configures into `table`, as
+  // output file `file`, and when `held` is given, the description of each
+  // entry, where the file holds them. Reading a file again changes nothing
+  // but the table. False after a read error.
+  virtual bool read_configured(const Settings& settings, std::FILE* existing, AreaTable& table,
+                               int file, const HeldDescription* held) = 0;
   // After read_configured failed: why, as a line of its own, when that is
   // more than a read error (a file it includes that cannot be read).
   virtual const std::string& why_unread() const {

@@ -39,9 +39,9 @@ void read_output_files(const Settings& settings, const std::vector<Format*>& for
     if (existing != nullptr) plan.table.sources().name(file, path);
     const HeldDescription* held =
         exists && descriptions != nullptr ? descriptions->held_of(plan.table, file) : nullptr;
-    TableSink found(plan.table, static_cast<int>(file), held);
+    int index = static_cast<int>(file);
     if (exists && (existing == nullptr ||
-                   !formats[file]->read_configured(settings, existing, found))) {
+                   !formats[file]->read_configured(settings, existing, plan.table, index, held))) {
       plan.files[file].read_failed = true;
       if (existing != nullptr) plan.files[file].why = formats[file]->why_unread();
     }

@@ -96,8 +96,9 @@ bool description_words(std::string_view rest, bool& present, std::string_view& v
 
 class HuskyReader {
  public:
-  HuskyReader(ConfiguredSink& found, std::vector<std::string>& unread)
-      : found_(found), unread_(unread), held_(found.wants_descriptions()) {}
+  HuskyReader(AreaTable& table, int output_file, std::vector<std::string>& unread,
+              const HeldDescription* held)
+      : table_(table), output_file_(output_file), unread_(unread), held_(held) {}
 
   bool read(std::FILE* file) {
     TextReader reader(file);
@@ -158,12 +159,13 @@ class HuskyReader {
       std::string_view tag = next_tag(rest);
       std::string_view path = next_word(rest);
       if (tag.empty()) return;
-      found_.area(found(tag), found(path));
+      table_.add_configured(output_file_, found(tag), found(path));
       // A line without -d holds no description to compare: its layout is
       // the sysop's.
       bool has_description = false;
       std::string_view value;
-      if (held_ && read_husky_description(line, description_, &has_description, &value))
+      if (held_ != nullptr &&
+          read_husky_description(line, description_, &has_description, &value))
         give_field(line, at, has_description, value);
     } else if (same_letters(keyword, "include")) {
       include(std::string(trim_blanks(rest)));
@@ -189,7 +191,7 @@ class HuskyReader {
       if (at != kNowhere) field.at = at + field.in_line;
       else place_in_piece(field);
     }
-    found_.description(field);
+    (*held_)(table_.last_index(), field);
   }
 
   // A field of a continued line that lies within one of its lines is
@@ -221,9 +223,10 @@ class HuskyReader {
     pieces_ = std::move(pieces);
   }
 
-  ConfiguredSink& found_;
+  AreaTable& table_;
+  int output_file_;
   std::vector<std::string>& unread_;
-  bool held_;  // whether the descriptions are wanted
+  const HeldDescription* held_;
   std::set<std::string> included_;
   std::vector<std::string> including_;  // the includes being read, innermost last
   int depth_ = 0;  // of includes: 1 in the file itself
@@ -287,9 +290,9 @@ bool husky_same_entry(std::string_view before, std::string_view after) {
   return read_husky_description(after, description, &present) && present;
 }
 
-bool read_husky_areas(std::FILE* file, ConfiguredSink& found,
-                      std::vector<std::string>& unread_includes) {
-  HuskyReader reader(found, unread_includes);
+bool read_husky_areas(std::FILE* file, AreaTable& table, int output_file,
+                      std::vector<std::string>& unread_includes, const HeldDescription* held) {
+  HuskyReader reader(table, output_file, unread_includes, held);
   return reader.read(file);
 }
 

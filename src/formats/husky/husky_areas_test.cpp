@@ -38,17 +38,15 @@ TEST(HuskyAreas, ReadsEchoAreaLinesAsTheReaderDoes) {
   std::filesystem::create_directories(dir);
   for (const ReadCase& c : cases) {
     AreaTable table;
-    TableSink found(table, 0);
     std::vector<std::string> unread;
-    ASSERT_TRUE(read_husky_areas(file_of(dir / "areas.hpt", c.text), found, unread)) << c.name;
+    ASSERT_TRUE(read_husky_areas(file_of(dir / "areas.hpt", c.text), table, 0, unread)) << c.name;
     for (const std::string& tag : c.tags) EXPECT_NE(table.find(tag), nullptr) << c.name << tag;
     for (const std::string& tag : c.not_tags) EXPECT_EQ(table.find(tag), nullptr) << c.name << tag;
     EXPECT_TRUE(unread.empty()) << c.name;
   }
   AreaTable table;
-  TableSink found(table, 0);
   std::vector<std::string> unread;
-  read_husky_areas(file_of(dir / "one.hpt", "EchoArea One /m/One -b Squish\n"), found, unread);
+  read_husky_areas(file_of(dir / "one.hpt", "EchoArea One /m/One -b Squish\n"), table, 0, unread);
   ASSERT_NE(table.find("one"), nullptr);
   EXPECT_EQ(table.base(*table.find("one")), "/m/One");
   std::filesystem::remove_all(dir);
@@ -107,12 +105,11 @@ TEST(HuskyAreas, FollowsIncludesOnceAndNamesThoseItCannotRead) {
   std::string main = (dir / "main.hpt").string();
   file_of(inner, "EchoArea Inner /m/i\ninclude " + main + "\n");
   AreaTable table;
-  TableSink found(table, 0);
   std::vector<std::string> unread;
   ASSERT_TRUE(read_husky_areas(
       file_of(main, "EchoArea Main /m/m\nInclude " + inner + "\ninclude " + inner +
                         "\ninclude " + (dir / "missing.hpt").string() + "\ninclude [home]/x\n"),
-      found, unread));
+      table, 0, unread));
   EXPECT_NE(table.find("inner"), nullptr);
   EXPECT_NE(table.find("main"), nullptr);
   EXPECT_EQ(unread, (std::vector<std::string>{(dir / "missing.hpt").string(), "[home]/x"}));

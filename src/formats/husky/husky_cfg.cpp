@@ -121,13 +121,13 @@ void HuskyFormat::read_file(const Settings& settings, KnownTags& known,
   std::FILE* file = open_for_reading(settings.HPTCFG);
   if (file == nullptr) return;
   known.table().sources().name(0, settings.HPTCFG);
-  TableSink found(known.table(), 0);
-  read_husky_areas(file, found, unread);
+  read_husky_areas(file, known.table(), 0, unread);
 }
 
-bool HuskyFormat::read_configured(const Settings&, std::FILE* existing, ConfiguredSink& found) {
+bool HuskyFormat::read_configured(const Settings&, std::FILE* existing, AreaTable& table,
+                                  int file, const HeldDescription* held) {
   std::vector<std::string> unread;
-  bool read = read_husky_areas(existing, found, unread);
+  bool read = read_husky_areas(existing, table, file, unread, held);
   for (std::string& name : unread)
     if (std::find(unread_includes_.begin(), unread_includes_.end(), name) == unread_includes_.end())
       unread_includes_.push_back(std::move(name));

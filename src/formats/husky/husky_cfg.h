@@ -55,11 +55,12 @@ HuskyChanges husky_entry(const Settings& settings, const AreaEntry& entry,
 // on in the next one; "#" begins a comment at the start of a line, and
 // where it stands between blanks or before the end; a tag in double quotes
 // holds what lies between them. The names of includes that could not be
-// read, or that hold a variable, go to `unread_includes`; the description
-// of each line, when `found` wants it. Takes over the open file and closes
+// read, or that hold a variable, go to `unread_includes`; to `held`, when
+// given, the description of each line. Takes over the open file and closes
 // it; false after a read error.
-bool read_husky_areas(std::FILE* file, ConfiguredSink& found,
-                      std::vector<std::string>& unread_includes);
+bool read_husky_areas(std::FILE* file, AreaTable& table, int output_file,
+                      std::vector<std::string>& unread_includes,
+                      const HeldDescription* held = nullptr);
 
 // The description of one Husky EchoArea line (a whole line, its
 // continuations joined) as the reader reads it: comments taken out, "[[]"
@@ -87,7 +88,8 @@ class HuskyFormat final : public Format {
   bool takes(const Settings&, std::string_view tag) const override { return husky_takes_tag(tag); }
   // With its includes, whose names it keeps, once, when they cannot be
   // read.
-  bool read_configured(const Settings&, std::FILE* existing, ConfiguredSink& found) override;
+  bool read_configured(const Settings&, std::FILE* existing, AreaTable& table, int file,
+                       const HeldDescription* held) override;
   bool holds_descriptions() const override { return true; }
   std::string_view description_written(const Settings& settings, const AreaEntry& entry,
                                        std::string_view base) override;

@@ -289,30 +289,30 @@ bool read_maxareas_file(std::FILE* file, MaxAreasFile& contents) {
   });
 }
 
-bool read_maxareas_areas(std::FILE* file, ConfiguredSink& found, MaxAreasFile& contents) {
-  bool held = found.wants_descriptions();
+bool read_maxareas_areas(std::FILE* file, AreaTable& table, int output_file,
+                         const HeldDescription* held, MaxAreasFile& contents) {
+  // A file the reader rejects gives the table nothing.
+  AreaTable::Mark mark = table.mark();
   bool read = read_maxareas_tables(file, contents, [&](const MaxAreaTable& area) {
-    if (std::optional<std::int32_t> number = area_number(area.name.text))
-      found.number_in_use(*number);
+    if (std::optional<std::int32_t> number = area_number(area.name.text)) table.add_number(*number);
     if (area.tag.text.empty()) return;
-    found.area(area.tag, area.path);
-    if (!held) return;
+    table.add_configured(output_file, area.tag, area.path);
+    if (held == nullptr) return;
     // A table without a description holds none to compare: its layout is
     // the sysop's.
-    const MaxAreaTable::Field& place = *area.description_field;
+    const MaxAreaTable::Field& found = *area.description_field;
     HeldField field;
-    field.present = place.present;
+    field.present = found.present;
     field.text = area.description.text;
-    field.at = place.at;
-    field.size = place.size;
-    field.line = place.line;
-    field.in_line = place.in_line;
+    field.at = found.at;
+    field.size = found.size;
+    field.line = found.line;
+    field.in_line = found.in_line;
     field.others = area.others;
-    found.description(field);
+    (*held)(table.last_index(), field);
   });
   if (read && contents.problem.empty()) return true;
-  // A file the reader rejects gives nothing.
-  found.take_back();
+  table.take_back(mark, output_file);
   return false;
 }
 

@@ -107,10 +107,11 @@ bool read_maxareas_tables(std::FILE* file, MaxAreasFile& contents, const EachMax
 // The same, with every area kept in `contents.areas`: for a short file.
 bool read_maxareas_file(std::FILE* file, MaxAreasFile& contents);
 
-// The same, into `found`, with each description when `found` wants them:
-// false also when the file would be rejected, and then all it gave is
-// taken back.
-bool read_maxareas_areas(std::FILE* file, ConfiguredSink& found, MaxAreasFile& contents);
+// The same, into the table of areas, with each description to `held` when
+// given: false also when the file would be rejected, and then the table
+// gets nothing of it.
+bool read_maxareas_areas(std::FILE* file, AreaTable& table, int output_file,
+                         const HeldDescription* held, MaxAreasFile& contents);
 
 // Reads the tags of the areas file at `path`, when it exists and `tags`,
 // and its area names when `names` (the BBS finds areas by name), into
@@ -129,9 +130,10 @@ class MaximusFormat final : public Format {
     return maxareas_takes_tag(settings, tag);
   }
   // What else the file holds stays known for the stage of an update.
-  bool read_configured(const Settings&, std::FILE* existing, ConfiguredSink& found) override {
+  bool read_configured(const Settings&, std::FILE* existing, AreaTable& table, int file,
+                       const HeldDescription* held) override {
     planned_ = MaxAreasFile{};
-    return read_maxareas_areas(existing, found, planned_);
+    return read_maxareas_areas(existing, table, file, held, planned_);
   }
   // The BBS finds areas by name, and the first of a name wins.
   bool keeps_each_tag_once() const override { return true; }

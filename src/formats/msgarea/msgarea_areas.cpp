@@ -69,10 +69,11 @@ void take(const TextReader& reader, std::string_view line, std::string_view part
   at = found.at;
 }
 
-void end_block(Block& block, ConfiguredSink& found) {
+void end_block(Block& block, AreaTable& table, int output_file, const HeldDescription* held) {
   if (!block.tag.empty()) {
-    found.area(FoundText(block.tag, block.tag_at), FoundText(block.path, block.path_at));
-    if (found.wants_descriptions()) {
+    AreaTable::Area& area = table.add_configured(output_file, FoundText(block.tag, block.tag_at),
+                                                 FoundText(block.path, block.path_at));
+    if (held != nullptr) {
       HeldField field;
       field.present = block.has_description;
       field.text = block.description;
@@ -81,11 +82,14 @@ void end_block(Block& block, ConfiguredSink& found) {
       field.line = block.desc_line;
       field.in_line = block.desc_in_line;
       if (block.included != nullptr) field.included = *block.included;
-      found.description(field);
+      (*held)(table.last_index(), field);
     }
-    if (block.number) found.numbered(*block.number);
+    if (block.number && !area.numbered) {
+      area.numbered = true;
+      area.number = *block.number;
+    }
   } else if (!block.path.empty())
-    found.base_in_use(FoundText(block.path, block.path_at));
+    table.add_base_in_use(FoundText(block.path, block.path_at), output_file);
   // Cleared, not made anew, so that the strings keep their room.
   block.open = false;
   block.number.reset();
@@ -104,7 +108,9 @@ void end_block(Block& block, ConfiguredSink& found) {
 // others are copied.
 class MsgareaReader {
  public:
-  MsgareaReader(ConfiguredSink& found, std::string& problem) : found_(found), problem_(problem) {}
+  MsgareaReader(AreaTable& table, int output_file, const HeldDescription* held,
+                std::string& problem)
+      : table_(table), output_file_(output_file), held_(held), problem_(problem) {}
 
   // Reads the file itself, or with `included` the file an Include line
   // names so.
@@ -121,7 +127,9 @@ class MsgareaReader {
     return false;
   }
 
-  ConfiguredSink& found_;
+  AreaTable& table_;
+  int output_file_;
+  const HeldDescription* held_;
   std::string& problem_;
   Includes includes_;
 };
@@ -133,8 +141,9 @@ bool MsgareaReader::read(std::FILE* file, const std::string* included) {
   bool own = included == nullptr;
   Block block;
   block.included = included;
-  ConfiguredSink& found = found_;
-  bool held = found.wants_descriptions();
+  AreaTable& table = table_;
+  int output_file = output_file_;
+  const HeldDescription* held = held_;
   // Only the file itself is where the table finds its texts again.
   auto keep = [&](std::string_view part, std::string& text, std::uint64_t& at) {
     if (own) {
@@ -151,32 +160,33 @@ bool MsgareaReader::read(std::FILE* file, const std::string* included) {
     if (!block.open && same_letters(keyword, "Include")) {
       read = include(std::string(words.next()));
     } else if (same_letters(keyword, "MsgArea")) {
-      if (block.open) end_block(block, found);
+      if (block.open) end_block(block, table, output_file, held);
       block.open = true;
       block.number = area_number(words.next());
-      if (block.number) found.number_in_use(*block.number);
+      if (block.number) table.add_number(*block.number);
     } else if (!block.open) {
       continue;
     } else if (same_letters(keyword, "Tag")) {
       keep(words.next(), block.tag, block.tag_at);
     } else if (same_letters(keyword, "Path")) {
       keep(words.next(), block.path, block.path_at);
-    } else if (held && same_letters(keyword, "Desc")) {
+    } else if (held != nullptr && same_letters(keyword, "Desc")) {
       take_desc(reader, line, keyword, own, block);
     } else if (same_letters(keyword, "End") && same_letters(words.next(), "MsgArea")) {
-      end_block(block, found);
+      end_block(block, table, output_file, held);
     }
   }
-  if (block.open) end_block(block, found);
+  if (block.open) end_block(block, table, output_file, held);
   includes_.done();
   return read && !reader.failed();
 }
 
 }  // namespace
 
-bool read_msgarea_areas(std::FILE* file, ConfiguredSink& found, std::string* problem) {
+bool read_msgarea_areas(std::FILE* file, AreaTable& table, int output_file,
+                        const HeldDescription* held, std::string* problem) {
   std::string why;
-  MsgareaReader reader(found, why);
+  MsgareaReader reader(table, output_file, held, why);
   bool read = reader.read(file, nullptr);
   if (problem != nullptr) *problem = why;
   return read;

@@ -69,12 +69,13 @@ void msgarea_entry(const MsgareaLayout& layout, const AreaEntry& entry,
 
 // MsgArea.Ctl: the Tag and Path of every MsgArea block, and its name when
 // that is a number; ";" and "%" anywhere start a comment; keywords are read
-// in any case; each block's Desc value, when `found` wants it. The blocks
+// in any case; to `held`, when given, each block's Desc value. The blocks
 // of the files it includes count as its own, where the Include line stands.
 // Takes over the open file and closes it; false after a read error, or when
 // a file it includes cannot be read or includes itself, which `problem`
 // then says.
-bool read_msgarea_areas(std::FILE* file, ConfiguredSink& found, std::string* problem = nullptr);
+bool read_msgarea_areas(std::FILE* file, AreaTable& table, int output_file,
+                        const HeldDescription* held = nullptr, std::string* problem = nullptr);
 
 // Appends the Desc value of an area, cut so that its line fits what the
 // area compiler reads as one line; true when it was cut.
@@ -97,8 +98,9 @@ class MsgareaFormat final : public Format {
   bool takes(const Settings& settings, std::string_view tag) const override {
     return control_file_takes(settings, tag);
   }
-  bool read_configured(const Settings&, std::FILE* existing, ConfiguredSink& found) override {
-    return read_msgarea_areas(existing, found, &unread_);
+  bool read_configured(const Settings&, std::FILE* existing, AreaTable& table, int file,
+                       const HeldDescription* held) override {
+    return read_msgarea_areas(existing, table, file, held, &unread_);
   }
   const std::string& why_unread() const override { return unread_; }
   bool holds_descriptions() const override { return true; }

@@ -19,7 +19,8 @@ bool quoted_after(std::string_view line, std::string_view word, std::string_view
 
 }  // namespace
 
-bool read_sqafix_areas(std::FILE* file, ConfiguredSink& found, std::string* squish_cfg) {
+bool read_sqafix_areas(std::FILE* file, AreaTable& table, int output_file,
+                       const HeldDescription* held, std::string* squish_cfg) {
   TextReader reader(file);
   std::string_view line;
   std::string_view description;
@@ -35,11 +36,11 @@ bool read_sqafix_areas(std::FILE* file, ConfiguredSink& found, std::string* squi
     if (!same_letters(keyword, "EchoArea")) continue;
     std::string_view tag = words.next();
     if (tag.empty()) continue;
-    found.area(found_in(reader, line, tag), "");
+    AreaTable::Area& area = table.add_configured(output_file, found_in(reader, line, tag), "");
     // The group, which tells the areas of each network apart in the file.
     std::string_view group = words.next();
-    if (!group.empty() && group[0] != '"') found.group(group[0]);
-    if (!found.wants_descriptions()) continue;
+    if (area.group == 0 && !group.empty() && group[0] != '"') area.group = group[0];
+    if (held == nullptr) continue;
     // A line without quotes holds no description: its layout is the
     // sysop's.
     HeldField field;
@@ -52,7 +53,7 @@ bool read_sqafix_areas(std::FILE* file, ConfiguredSink& found, std::string* squi
       // An empty description lies between its quotes all the same.
       if (reader.line_at() != kNowhere) field.at = reader.line_at() + field.in_line;
     }
-    found.description(field);
+    (*held)(table.last_index(), field);
   }
   return !reader.failed();
 }

@@ -83,9 +83,9 @@ bool SqafixFormat::field_written(const Settings&, const AreaEntry& entry, std::s
 }
 
 bool SqafixFormat::read_configured(const Settings& settings, std::FILE* existing,
-                                   ConfiguredSink& found) {
+                                   AreaTable& table, int file, const HeldDescription* held) {
   std::string named;
-  bool read = read_sqafix_areas(existing, found, &named);
+  bool read = read_sqafix_areas(existing, table, file, held, &named);
   // SqaFix takes an area only when the file its SquishCfg names has it in
   // an EchoArea line of its own.
   if (!settings.SQCFG.empty() && !named.empty() && named != settings.SQCFG &&

@@ -32,11 +32,12 @@ struct SqafixFit {
 SqafixFit sqafix_entry(const Settings& settings, const AreaEntry& entry,
                        TextBuffer& text);
 
-// SqaFix: the tag and group of every EchoArea line, and its quoted
-// description when `found` wants it; lines that start with ";" or "%" are comments; to
+// SqaFix: the tag of every EchoArea line, and to `held`, when given, its
+// quoted description; lines that start with ";" or "%" are comments; to
 // `squish_cfg`, when given, the file its SquishCfg line names (empty for
 // none). Takes over the open file and closes it; false after a read error.
-bool read_sqafix_areas(std::FILE* file, ConfiguredSink& found,
+bool read_sqafix_areas(std::FILE* file, AreaTable& table, int output_file,
+                       const HeldDescription* held = nullptr,
                        std::string* squish_cfg = nullptr);
 
 class SqafixFormat final : public Format {
@@ -50,8 +51,8 @@ class SqafixFormat final : public Format {
   bool takes(const Settings&, std::string_view tag) const override { return tosser_takes(tag); }
   // Also finds out whether SqaFix checks its areas against the Squish file
   // that the run writes.
-  bool read_configured(const Settings& settings, std::FILE* existing,
-                       ConfiguredSink& found) override;
+  bool read_configured(const Settings& settings, std::FILE* existing, AreaTable& table, int file,
+                       const HeldDescription* held) override;
   bool holds_descriptions() const override { return true; }
   std::string_view description_written(const Settings& settings, const AreaEntry& entry,
                                        std::string_view base) override;

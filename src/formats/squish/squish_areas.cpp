@@ -15,7 +15,8 @@ namespace {
 // its texts; those of the others are copied.
 class SquishReader {
  public:
-  SquishReader(ConfiguredSink& found, std::string& problem) : found_(found), problem_(problem) {}
+  SquishReader(AreaTable& table, int output_file, std::string& problem)
+      : table_(table), output_file_(output_file), problem_(problem) {}
 
   bool read_all(std::FILE* file) {
     if (!read(file, true)) return false;
@@ -59,9 +60,9 @@ class SquishReader {
       std::string_view tag = words.next();
       std::string_view path = words.next();
       if (echo_area && !tag.empty())
-        found_.area(found(tag), found(path));
+        table_.add_configured(output_file_, found(tag), found(path));
       else if (!echo_area && !path.empty())
-        found_.base_in_use(found(path));
+        table_.add_base_in_use(found(path), output_file_);
     }
     includes_.done();
     return read && !reader.failed();
@@ -91,12 +92,13 @@ class SquishReader {
       if (!path.empty() && path[0] == '$') path.remove_prefix(1);
       std::string_view tag = words.next();
       if (tag.empty()) continue;
-      found_.area(FoundText(tag), FoundText(path));
+      table_.add_configured(output_file_, FoundText(tag), FoundText(path));
     }
     return !reader.failed();
   }
 
-  ConfiguredSink& found_;
+  AreaTable& table_;
+  int output_file_;
   std::string& problem_;
   Includes includes_;
   std::string areas_bbs_;
@@ -104,9 +106,9 @@ class SquishReader {
 
 }  // namespace
 
-bool read_squish_areas(std::FILE* file, ConfiguredSink& found, std::string* problem) {
+bool read_squish_areas(std::FILE* file, AreaTable& table, int output_file, std::string* problem) {
   std::string why;
-  SquishReader reader(found, why);
+  SquishReader reader(table, output_file, why);
   bool read = reader.read_all(file);
   if (problem != nullptr) *problem = why;
   return read;

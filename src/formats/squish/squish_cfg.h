@@ -25,7 +25,8 @@ void squish_entry(const Settings& settings, std::string_view written_tag,
 // names after them. Takes over the open file and closes it; false after a
 // read error, or when a file it names cannot be read or includes itself,
 // which `problem` then says.
-bool read_squish_areas(std::FILE* file, ConfiguredSink& found, std::string* problem = nullptr);
+bool read_squish_areas(std::FILE* file, AreaTable& table, int output_file,
+                       std::string* problem = nullptr);
 
 class SquishFormat final : public Format {
  public:
@@ -35,8 +36,9 @@ class SquishFormat final : public Format {
   const char* file_kind() const override { return "Squish config file"; }
   bool names_base() const override { return true; }
   bool takes(const Settings&, std::string_view tag) const override { return tosser_takes(tag); }
-  bool read_configured(const Settings&, std::FILE* existing, ConfiguredSink& found) override {
-    return read_squish_areas(existing, found, &unread_);
+  bool read_configured(const Settings&, std::FILE* existing, AreaTable& table, int file,
+                       const HeldDescription*) override {
+    return read_squish_areas(existing, table, file, &unread_);
   }
   const std::string& why_unread() const override { return unread_; }
   int run(const Settings& settings, Warnings& warnings, const StageMode& mode,
