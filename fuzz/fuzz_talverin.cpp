@@ -208,76 +208,87 @@ struct HeldEntry {
   std::string text;
   std::uint64_t at;
   std::size_t size;
-  std::string line;
-  std::size_t in_line;
-  std::string whole;
-  std::size_t in_whole;
 };
 
-bool read_held(Format& format, const Settings& settings, std::string text,
-               std::vector<HeldEntry>& held) {
-  AreaTable table;
+// The first field that lies in the file, with its line and entry.
+struct FirstField {
+  std::size_t entry = ~std::size_t{0};
+  std::string line;
+  std::size_t in_line = 0;
+  std::string whole;
+  std::size_t in_whole = 0;
+};
+
+// Reads `text` as a file of `format`, as output file `file` of `table`,
+// with what its reader gives of each entry's description in `held`; each
+// field that lies in the file lies where the text holds it.
+bool read_held(Format& format, const Settings& settings, std::string text, AreaTable& table,
+               int file, std::vector<HeldEntry>& held, FirstField& first) {
   held.clear();
+  first = FirstField{};
   HeldDescription each = [&](std::size_t index, const HeldField& field) {
+    if (field.at != kNowhere) {
+      check(field.at + field.size <= text.size() &&
+                text.compare(field.at, field.size, field.line, field.in_line, field.size) == 0,
+            "a field lies where the file holds it");
+      if (field.present && first.entry == ~std::size_t{0})
+        first = {held.size(), std::string(field.line), field.in_line, std::string(field.whole),
+                 field.in_whole};
+    }
     held.push_back({std::string(table.tag(table.at(index))), field.present,
-                    std::string(field.text), field.at, field.size, std::string(field.line),
-                    field.in_line, std::string(field.whole), field.in_whole});
+                    std::string(field.text), field.at, field.size});
   };
-  return format.read_configured(settings, open_text(text), table, 0, &each);
+  return format.read_configured(settings, open_text(text), table, file, &each);
 }
 
-// The same bytes as a file of `format`: every field lies where the text
-// holds it, and the list's description in place of the first one leaves
-// the reader seeing the same entries, that one's field where it was put;
-// for the formats that cut a short text nowhere, the text the stage would
-// write.
+// The list's description in place of the first field that lies in the
+// file leaves the reader seeing the same entries, that one's field where
+// it was put; for the formats that cut a short text nowhere, the text the
+// stage would write.
 void check_description_edit(Format& format, const Settings& settings, const std::string& text,
-                            std::string_view description, bool reads_as_written) {
-  std::vector<HeldEntry> before;
-  if (!read_held(format, settings, text, before)) return;
-  const HeldEntry* edited = nullptr;
-  for (const HeldEntry& entry : before) {
-    if (entry.at == kNowhere) continue;
-    check(entry.at + entry.size <= text.size() &&
-              text.compare(entry.at, entry.size, entry.line, entry.in_line, entry.size) == 0,
-          "a field lies where the file holds it");
-    if (edited == nullptr && entry.present) edited = &entry;
-  }
-  if (edited == nullptr) return;
-  AreaEntry area{edited->tag, description, 1};
+                            std::string_view description, bool reads_as_written,
+                            const std::vector<HeldEntry>& before, const FirstField& first) {
+  if (first.entry == ~std::size_t{0}) return;
+  const HeldEntry& edited = before[first.entry];
+  AreaEntry area{edited.tag, description, 1};
   HeldField field;
-  field.text = edited->text;
-  field.at = edited->at;
-  field.size = edited->size;
-  field.line = edited->line;
-  field.in_line = edited->in_line;
-  field.whole = edited->whole;
-  field.in_whole = edited->in_whole;
+  field.text = edited.text;
+  field.at = edited.at;
+  field.size = edited.size;
+  field.line = first.line;
+  field.in_line = first.in_line;
+  field.whole = first.whole;
+  field.in_whole = first.in_whole;
   std::string bytes;
   std::string why;
   if (!format.field_written(settings, area, "", field, bytes, why)) return;
   std::string changed = text;
-  changed.replace(edited->at, edited->size, bytes);
+  changed.replace(edited.at, edited.size, bytes);
   std::vector<HeldEntry> after;
-  check(read_held(format, settings, changed, after), "an edited file is read");
+  AreaTable table;
+  FirstField unused;
+  check(read_held(format, settings, changed, table, 0, after, unused), "an edited file is read");
   check(after.size() == before.size(), "an edit keeps the entries");
   for (std::size_t at = 0; at < before.size(); ++at) {
-    check(after[at].tag == before[at].tag && after[at].present == before[at].present,
+    // Another file of the run may have given the table the tag first, in
+    // its own case.
+    check(upper_case(after[at].tag) == upper_case(before[at].tag) &&
+              after[at].present == before[at].present,
           "an edit keeps each entry");
-    if (&before[at] != edited) {
+    if (at != first.entry) {
       check(after[at].text == before[at].text, "an edit keeps the other descriptions");
       continue;
     }
     // A value put after a keyword that had none brings its own blanks.
     check(after[at].size == 0 ||
-              (after[at].at >= edited->at &&
-               after[at].at + after[at].size <= edited->at + bytes.size()),
+              (after[at].at >= edited.at &&
+               after[at].at + after[at].size <= edited.at + bytes.size()),
           "the edited field is where it was put");
     // The readers drop a carriage return, which a list's text may hold.
     // The stages write no tag that a blank or a quote would split.
-    if (reads_as_written && description.size() < 100 && edited->line.size() < 4000 &&
+    if (reads_as_written && description.size() < 100 && first.line.size() < 4000 &&
         description.find('\r') == std::string_view::npos &&
-        edited->tag.find_first_of(" \t\"") == std::string::npos)
+        edited.tag.find_first_of(" \t\"") == std::string::npos)
       check(after[at].text == format.description_written(settings, area, ""),
             "the edited field reads as written");
   }
@@ -488,12 +499,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string upper = upper_case(bone_text);
   bool names_files =
       upper.find("INCLUDE") != std::string::npos || upper.find("AREASBBS") != std::string::npos;
-  check(read_sqafix_areas(open_text(bone_text), table, 1), "SqaFix file read");
+  // What each gives of its entries' descriptions, for the edits below.
+  std::vector<HeldEntry> sqafix_held, msgarea_held, husky_held, maximus_held;
+  FirstField sqafix_first, msgarea_first, husky_first, maximus_first;
+  check(read_held(sqafix, settings, bone_text, table, 1, sqafix_held, sqafix_first),
+        "SqaFix file read");
   if (!names_files) {
     check(read_squish_areas(open_text(bone_text), table, 0), "Squish file read");
-    check(read_msgarea_areas(open_text(bone_text), table, 2), "MsgArea.Ctl read");
-    std::vector<std::string> unread;
-    check(read_husky_areas(open_text(bone_text), table, 3, unread), "Husky file read");
+    check(read_held(msgarea, settings, bone_text, table, 2, msgarea_held, msgarea_first),
+          "MsgArea.Ctl read");
+    check(read_held(husky, settings, bone_text, table, 3, husky_held, husky_first),
+          "Husky file read");
   }
   // A description of the list takes the place of the first field found.
   std::string description = "FIDONEWS";
@@ -503,11 +519,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     AreaEntry entry;
     if (first.read_area_entry(entry)) description = entry.description;
   }
-  check_description_edit(sqafix, settings, bone_text, description, true);
-  check_description_edit(maximus, settings, bone_text, description, false);
+  check_description_edit(sqafix, settings, bone_text, description, true, sqafix_held,
+                         sqafix_first);
+  AreaTable as_maximus;
+  if (read_held(maximus, settings, bone_text, as_maximus, 0, maximus_held, maximus_first))
+    check_description_edit(maximus, settings, bone_text, description, false, maximus_held,
+                           maximus_first);
   if (!names_files) {
-    check_description_edit(msgarea, settings, bone_text, description, false);
-    check_description_edit(husky, settings, bone_text, description, husky_settings_clean);
+    check_description_edit(msgarea, settings, bone_text, description, false, msgarea_held,
+                           msgarea_first);
+    check_description_edit(husky, settings, bone_text, description, husky_settings_clean,
+                           husky_held, husky_first);
   }
   for (std::size_t index = 0; index < table.size(); ++index) {
     const AreaTable::Area& area = table.at(index);
