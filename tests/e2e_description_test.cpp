@@ -230,7 +230,7 @@ const HandKept kHandKept[] = {
      "EchoArea FIDONEWS F \"The weekly news\" -$m\r\n"
      "  EchoArea\tLINUX\t\tF   \"Linux 'and' BSD\"   ; mine\r\n"
      "EchoArea SYSOP F\r\n"
-     "; the end\r\n",},
+     "; the end\r\n"},
     {"msgarea.ctl",
      "% kept by hand\r\n"
      "MsgArea 1\r\n"
@@ -253,7 +253,7 @@ const HandKept kHandKept[] = {
      "MsgArea 3\r\n"
      "\tTag\tSYSOP\r\n"
      "\tPath /var/spool/fido/msg/SYSOP\r\n"
-     "End MsgArea\r\n",},
+     "End MsgArea\r\n"},
     {"areas.hpt",
      "# kept by hand\n"
      "EchoArea FIDONEWS /var/spool/fido/msg/FIDONEWS -b Squish \\\n"
@@ -266,7 +266,7 @@ const HandKept kHandKept[] = {
      "\t-d \"The weekly news\" -g F\n"
      "EchoArea \"LINUX\" /var/spool/fido/msg/LINUX -d \"Linux \"and' BSD\"   # mine\n"
      "EchoArea SYSOP /var/spool/fido/msg/SYSOP -d \"Old \\\n"
-     "  sysops\"\n",},
+     "  sysops\"\n"},
     {"areas.toml",
      "# kept by hand\n"
      "[[area]]\n"
@@ -301,7 +301,7 @@ const HandKept kHandKept[] = {
      "[[area]]\n"
      "name = \"SYSOP\"\n"
      "tag = \"SYSOP\"\n"
-     "path = \"/var/spool/fido/msg/SYSOP\"\n",},
+     "path = \"/var/spool/fido/msg/SYSOP\"\n"},
 };
 
 void lay_out_hand_kept(const TempDir& dir) {
