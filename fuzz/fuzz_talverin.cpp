@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -201,18 +202,30 @@ void check_maxareas_table(const Settings& settings, std::string text, std::strin
 
 }  // namespace
 
-// What a reader of existing entries gave for each entry, in its order.
+// What a reader of existing entries gave for each entry, in its order:
+// its tag without regard to case and its description, each as a hash, so
+// that an input's many entries cost no copies.
 struct HeldEntry {
-  std::string tag;
+  std::size_t tag;
   bool present;
-  std::string text;
+  std::size_t text;
   std::uint64_t at;
   std::size_t size;
 };
 
-// The first field that lies in the file, with its line and entry.
+std::size_t tag_key(std::string_view tag) {
+  std::size_t key = 14695981039346656037u;
+  for (char c : tag) key = (key ^ static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c)) *
+                           1099511628211u;
+  return key;
+}
+
+// The first field that lies in the file, with its entry, tag, text, line
+// and whole entry.
 struct FirstField {
   std::size_t entry = ~std::size_t{0};
+  std::string tag;
+  std::string text;
   std::string line;
   std::size_t in_line = 0;
   std::string whole;
@@ -222,21 +235,23 @@ struct FirstField {
 // Reads `text` as a file of `format`, as output file `file` of `table`,
 // with what its reader gives of each entry's description in `held`; each
 // field that lies in the file lies where the text holds it.
-bool read_held(Format& format, const Settings& settings, std::string text, AreaTable& table,
+bool read_held(Format& format, const Settings& settings, std::string& text, AreaTable& table,
                int file, std::vector<HeldEntry>& held, FirstField& first) {
   held.clear();
   first = FirstField{};
   HeldDescription each = [&](std::size_t index, const HeldField& field) {
+    std::string_view tag = table.tag(table.at(index));
     if (field.at != kNowhere) {
       check(field.at + field.size <= text.size() &&
                 text.compare(field.at, field.size, field.line, field.in_line, field.size) == 0,
             "a field lies where the file holds it");
       if (field.present && first.entry == ~std::size_t{0})
-        first = {held.size(), std::string(field.line), field.in_line, std::string(field.whole),
+        first = {held.size(),          std::string(tag),        std::string(field.text),
+                 std::string(field.line), field.in_line, std::string(field.whole),
                  field.in_whole};
     }
-    held.push_back({std::string(table.tag(table.at(index))), field.present,
-                    std::string(field.text), field.at, field.size});
+    held.push_back({tag_key(tag), field.present, std::hash<std::string_view>{}(field.text),
+                    field.at, field.size});
   };
   return format.read_configured(settings, open_text(text), table, file, &each);
 }
@@ -250,9 +265,9 @@ void check_description_edit(Format& format, const Settings& settings, const std:
                             const std::vector<HeldEntry>& before, const FirstField& first) {
   if (first.entry == ~std::size_t{0}) return;
   const HeldEntry& edited = before[first.entry];
-  AreaEntry area{edited.tag, description, 1};
+  AreaEntry area{first.tag, description, 1};
   HeldField field;
-  field.text = edited.text;
+  field.text = first.text;
   field.at = edited.at;
   field.size = edited.size;
   field.line = first.line;
@@ -272,8 +287,7 @@ void check_description_edit(Format& format, const Settings& settings, const std:
   for (std::size_t at = 0; at < before.size(); ++at) {
     // Another file of the run may have given the table the tag first, in
     // its own case.
-    check(upper_case(after[at].tag) == upper_case(before[at].tag) &&
-              after[at].present == before[at].present,
+    check(after[at].tag == before[at].tag && after[at].present == before[at].present,
           "an edit keeps each entry");
     if (at != first.entry) {
       check(after[at].text == before[at].text, "an edit keeps the other descriptions");
@@ -288,8 +302,9 @@ void check_description_edit(Format& format, const Settings& settings, const std:
     // The stages write no tag that a blank or a quote would split.
     if (reads_as_written && description.size() < 100 && first.line.size() < 4000 &&
         description.find('\r') == std::string_view::npos &&
-        edited.tag.find_first_of(" \t\"") == std::string::npos)
-      check(after[at].text == format.description_written(settings, area, ""),
+        first.tag.find_first_of(" \t\"") == std::string::npos)
+      check(after[at].text ==
+                std::hash<std::string_view>{}(format.description_written(settings, area, "")),
             "the edited field reads as written");
   }
 }
@@ -521,8 +536,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   check_description_edit(sqafix, settings, bone_text, description, true, sqafix_held,
                          sqafix_first);
+  // A text without a table header holds no Maximus area.
   AreaTable as_maximus;
-  if (read_held(maximus, settings, bone_text, as_maximus, 0, maximus_held, maximus_first))
+  if (bone_text.find("[[") != std::string::npos &&
+      read_held(maximus, settings, bone_text, as_maximus, 0, maximus_held, maximus_first))
     check_description_edit(maximus, settings, bone_text, description, false, maximus_held,
                            maximus_first);
   if (!names_files) {
