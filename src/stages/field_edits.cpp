@@ -2,19 +2,21 @@
 
 #include <algorithm>
 
+#include "host/host_files.h"
+
 namespace {
 
 constexpr std::size_t kChunk = 64 * 1024;
 
-// Copies `count` bytes, or all that is left when `count` is npos.
+// Copies the next `count` bytes; false after a read or write error, or
+// when the file ends before them.
 bool copy_bytes(std::FILE* from, std::FILE* to, std::uint64_t count, std::string& buffer) {
   buffer.resize(kChunk);
   while (count > 0) {
     std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(count, kChunk));
     std::size_t got = std::fread(buffer.data(), 1, want, from);
-    if (got > 0 && std::fwrite(buffer.data(), 1, got, to) != got) return false;
-    if (got < want) return count == ~std::uint64_t{0} && !std::ferror(from);
-    if (count != ~std::uint64_t{0}) count -= got;
+    if (got < want || std::fwrite(buffer.data(), 1, got, to) != got) return false;
+    count -= got;
   }
   return true;
 }
@@ -45,7 +47,7 @@ bool copy_with_edits(std::FILE* from, std::FILE* to, const std::vector<FieldEdit
     if (!copied) break;
     done = edit.at + edit.size;
   }
-  if (copied) copied = copy_bytes(from, to, ~std::uint64_t{0}, buffer);
+  if (copied) copied = copy_rest(from, to);
   // Without a read or write error, what failed is that the file no longer
   // holds what it held.
   changed = !copied && !std::ferror(from) && !std::ferror(to);

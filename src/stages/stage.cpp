@@ -2,7 +2,6 @@
 
 #include "checks/warning_text.h"
 #include "host/host_files.h"
-#include "stages/field_edits.h"
 #include "settings/problem.h"
 
 StageFiles::~StageFiles() {

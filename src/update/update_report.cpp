@@ -160,6 +160,7 @@ void print_update_report(std::FILE* out, const UpdateReport& report, const BoneL
   bool would = report.taking == UpdateReport::Taking::kWouldBe;
   print_changes(out, report.described, report.taken, files,
                 would ? "would be taken from the list" : "taken from the list",
-                would ? "would be taken from the list" : "is taken from the list", [](const UpdateReport::Description& described) { return described.change.taken; });
+                would ? "would be taken from the list" : "is taken from the list",
+                [](const UpdateReport::Description& described) { return described.change.taken; });
   print_not_taken(out, report, files);
 }
