@@ -520,39 +520,59 @@ TEST(KilledRun, BeforeEveryCallThatTouchesAFile) {
     ASSERT_NE(complete.at("sqafix.cfg").find(c.complete_holds), std::string::npos) << c.name;
     auto fresh = [&](TempDir& dir) { lay_out(dir, before, c.bone); };
 
-    TempDir counted;
-    fresh(counted);
-    fs::path trace = counted.path() / "trace";
-    RunOptions tracing;
-    tracing.wrapper = under_strace({"-o", trace.string(), "-e", "trace=" + calls});
-    RunResult traced = run_talverin(counted, c.args, tracing);
-    if (traced.status != 0) GTEST_SKIP() << "no strace here, or it may not trace: " << traced.err;
-    std::ifstream in(trace);
-    std::map<std::string, int> counts =
-        count_calls({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+    // The points are counted in a few traced runs, each point kept only
+    // where every one of them reached it: how many calls the busiest thread
+    // makes may differ from one schedule of the stages to the next.
+    std::map<std::string, int> counts;
+    for (int trace_run = 0; trace_run < 3; ++trace_run) {
+      TempDir counted;
+      fresh(counted);
+      fs::path trace = counted.path() / "trace";
+      RunOptions tracing;
+      tracing.wrapper = under_strace({"-o", trace.string(), "-e", "trace=" + calls});
+      RunResult traced = run_talverin(counted, c.args, tracing);
+      if (traced.status != 0) GTEST_SKIP() << "no strace here, or it may not trace: " << traced.err;
+      std::ifstream in(trace);
+      std::map<std::string, int> these =
+          count_calls({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+      if (trace_run == 0) counts = these;
+      for (auto& [call, count] : counts) count = std::min(count, these[call]);
+    }
     ASSERT_GT(counts["rename"], 0) << c.name;
 
     for (const auto& [call, count] : counts) {
       for (int n = 1; n <= count; ++n) {
-        TempDir dir;
-        fresh(dir);
-        RunOptions killing;
-        killing.wrapper = under_strace(
-            {"-o", "/dev/null", "-e", "trace=" + call,
-             "-e", "inject=" + call + ":signal=KILL:when=" + std::to_string(n)});
-        RunResult killed = run_talverin(dir, c.args, killing);
         std::string point = std::string(c.name) + ", " + call + " #" + std::to_string(n);
-        EXPECT_EQ(killed.status, -1) << point;
-        for (const std::string& name : kOutputs) {
-          std::string now = dir.read(name);
-          EXPECT_TRUE(now == before.at(name) || now == complete.at(name)) << point << ": " << name;
+        // A run that another schedule keeps from the point ends whole, and
+        // the point is tried again: each must be reached in one of a few.
+        bool reached = false;
+        for (int attempt = 0; attempt < 4 && !reached; ++attempt) {
+          TempDir dir;
+          fresh(dir);
+          RunOptions killing;
+          killing.wrapper = under_strace(
+              {"-o", "/dev/null", "-e", "trace=" + call,
+               "-e", "inject=" + call + ":signal=KILL:when=" + std::to_string(n)});
+          RunResult killed = run_talverin(dir, c.args, killing);
+          reached = killed.status == -1;
+          if (!reached) {
+            EXPECT_EQ(killed.status, 0) << point;
+            EXPECT_TRUE(outputs(dir) == complete) << point;
+            continue;
+          }
+          for (const std::string& name : kOutputs) {
+            std::string now = dir.read(name);
+            EXPECT_TRUE(now == before.at(name) || now == complete.at(name))
+                << point << ": " << name;
+          }
+          RunResult next = run_talverin(dir, c.args);
+          EXPECT_EQ(next.status, 0) << point << next.out;
+          EXPECT_TRUE(outputs(dir) == complete) << point;
+          EXPECT_EQ(dir.list(),
+                    (Names{"areas.na", "msgarea.ctl", "sqafix.cfg", "squish.cfg", "t.cfg"}))
+              << point;
         }
-        RunResult next = run_talverin(dir, c.args);
-        EXPECT_EQ(next.status, 0) << point << next.out;
-        EXPECT_TRUE(outputs(dir) == complete) << point;
-        EXPECT_EQ(dir.list(),
-                  (Names{"areas.na", "msgarea.ctl", "sqafix.cfg", "squish.cfg", "t.cfg"}))
-            << point;
+        EXPECT_TRUE(reached) << point << " was reached by none of four runs";
         ++points;
       }
     }
