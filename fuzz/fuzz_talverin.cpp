@@ -239,7 +239,7 @@ bool read_held(Format& format, const Settings& settings, std::string& text, Area
                int file, std::vector<HeldEntry>& held, FirstField& first) {
   held.clear();
   first = FirstField{};
-  HeldDescription each = [&](std::size_t index, const HeldField& field) {
+  DescriptionSink each = [&](std::size_t index, const DescriptionField& field) {
     std::string_view tag = table.tag(table.at(index));
     if (field.at != kNowhere) {
       check(field.at + field.size <= text.size() &&
@@ -266,7 +266,7 @@ void check_description_edit(Format& format, const Settings& settings, const std:
   if (first.entry == ~std::size_t{0}) return;
   const HeldEntry& edited = before[first.entry];
   AreaEntry area{first.tag, description, 1};
-  HeldField field;
+  DescriptionField field;
   field.text = first.text;
   field.at = edited.at;
   field.size = edited.size;
@@ -328,8 +328,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(settings.SQPATH.empty() || settings.SQPATH.back() == '\\' ||
             settings.SQPATH.back() == '/',
         "SQPATH ends in a separator");
-  check(settings.mans == -100 || settings.mans == 0 || settings.mans == 1,
-        "mans is -100, 0 or 1");
 
   // The Husky lines hold the settings' text as it is; only where that holds
   // no trap of its own do they show what the bone file's text does.
@@ -457,7 +455,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check_lines(text, 9);
         check(text.find("\r\n         Path    " + base + "\r\n") != std::string::npos,
               "MsgArea path names the Squish base");
-        if (settings.mans == 0)
+        if (settings.numbered)
           check(static_cast<std::uint32_t>(number) - static_cast<std::uint32_t>(before) == 1u,
                 "number moves on by one");
         else
@@ -476,7 +474,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         text = buffer.view();
         check_lines(text, 9 + (settings.MAXDIV.empty() ? 0 : 1));
         if (!maxareas_layout.long_line && toml_escaped_size(base) <= kMaxTomlValue)
-          check_maxareas_table(settings, text, settings.mans == 0 ? "7" : name.written_tag,
+          check_maxareas_table(settings, text, settings.numbered ? "7" : name.written_tag,
                                name.written_tag, base, scratch.view(), changes.description_cut);
       } else {
         maximus.leave_out_area(entry);

@@ -18,10 +18,10 @@
 #include "host/side_by_side.h"
 #include "settings/problem.h"
 #include "settings/settings.h"
-#include "stages/format.h"
+#include "formats/format.h"
 #include "stages/shared_reading.h"
-#include "update/area_plan.h"
-#include "update/description_changes.h"
+#include "plan/area_plan.h"
+#include "plan/description_changes.h"
 
 namespace {
 

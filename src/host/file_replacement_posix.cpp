@@ -54,7 +54,7 @@ SharedLock& held_locks_lock() {
 }
 
 bool holds_lock(const LockIdentity& identity) {
-  Held held(held_locks_lock());
+  LockGuard guard(held_locks_lock());
   return std::find(held_locks().begin(), held_locks().end(), identity) != held_locks().end();
 }
 
@@ -185,7 +185,7 @@ bool FileReplacement::take_lock() {
         held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
       lock_ = fd;
       {
-        Held guard(held_locks_lock());
+        LockGuard guard(held_locks_lock());
         held_locks().push_back({held.st_dev, held.st_ino});
       }
       tidy_lock_ = tidy_lock(lock_path_);
@@ -201,7 +201,7 @@ void FileReplacement::release_lock() {
   int fd = static_cast<int>(lock_);
   struct stat held;
   if (fstat(fd, &held) == 0) {
-    Held guard(held_locks_lock());
+    LockGuard guard(held_locks_lock());
     std::vector<LockIdentity>& locks = held_locks();
     auto found = std::find(locks.begin(), locks.end(), LockIdentity{held.st_dev, held.st_ino});
     if (found != locks.end()) locks.erase(found);

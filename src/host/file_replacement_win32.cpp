@@ -178,7 +178,7 @@ bool FileReplacement::take_lock() {
     else
       Sleep(1);
   }
-  Held guard(held_locks_lock());
+  LockGuard guard(held_locks_lock());
   std::vector<std::string>& held = held_locks();
   std::string key = name_key(lock_path_);
   if (lock == INVALID_HANDLE_VALUE) {
@@ -199,7 +199,7 @@ bool FileReplacement::take_lock() {
 void FileReplacement::release_lock() {
   if (lock_ == kNoHandle) return;
   {
-    Held guard(held_locks_lock());
+    LockGuard guard(held_locks_lock());
     std::vector<std::string>& held = held_locks();
     auto key = std::find(held.begin(), held.end(), name_key(lock_path_));
     if (key != held.end()) held.erase(key);

@@ -36,12 +36,12 @@ class SharedLock {
 };
 
 // Holds a shared lock for as long as it lives.
-class Held {
+class LockGuard {
  public:
-  explicit Held(SharedLock& lock) : lock_(lock) { lock_.lock(); }
-  ~Held() { lock_.unlock(); }
-  Held(const Held&) = delete;
-  Held& operator=(const Held&) = delete;
+  explicit LockGuard(SharedLock& lock) : lock_(lock) { lock_.lock(); }
+  ~LockGuard() { lock_.unlock(); }
+  LockGuard(const LockGuard&) = delete;
+  LockGuard& operator=(const LockGuard&) = delete;
 
  private:
   SharedLock& lock_;

@@ -46,7 +46,6 @@ bool is_keyword(std::string_view word) {
 
 void init(Settings& settings) {
   settings = Settings{};
-  settings.mans = kUnsetNumber;
   settings.num1 = kUnsetNumber;
   settings.desc = kUnsetNumber;
 }
@@ -99,7 +98,7 @@ SettingLine apply_setting_line(std::string_view line, Settings& settings,
     // A line each, so that a list of areas left out reads as one.
     if (!value.empty()) settings.SKIP.emplace_back(value);
   } else if (same_letters(keyword, "MANS")) {
-    settings.mans = same_letters(value, "NUMBER") ? 0 : 1;
+    settings.numbered = same_letters(value, "NUMBER");
     if (notes != nullptr) notes->mans_as_written = value;
   } else if (same_letters(keyword, "NUM1")) {
     settings.num1 = leading_integer(value);

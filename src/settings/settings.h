@@ -16,7 +16,7 @@ struct Settings {
   std::string SQSTR;   // end of every Squish EchoArea line
   std::string GROUP;   // group of every SqaFix line
   std::string FLAGS;   // end of every SqaFix line
-  std::int32_t mans;   // 0: numbered message areas; else named by tag
+  bool numbered = false;  // MANS NUMBER: message areas numbered; else named by tag
   std::int32_t num1;   // number of the first numbered message area
   std::string DEFACS;  // value of every ACS line
   std::int32_t desc;   // description style of the Desc lines: 1, 2 or 3

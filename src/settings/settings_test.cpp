@@ -20,7 +20,7 @@ TEST(Settings, DefaultsAreEmptyTextsAndMinusHundred) {
   EXPECT_EQ(settings.BONE, "");
   EXPECT_EQ(settings.SQPATH, "");
   EXPECT_EQ(settings.ORIGIN, "");
-  EXPECT_EQ(settings.mans, -100);
+  EXPECT_FALSE(settings.numbered);
   EXPECT_EQ(settings.num1, -100);
   EXPECT_EQ(settings.desc, -100);
 }
@@ -88,16 +88,19 @@ struct NumberCase {
   std::int32_t value;
 };
 
+TEST(Settings, NumbersTheAreasOnlyForTheWordNumber) {
+  const std::pair<std::string, bool> cases[] = {
+      {"MANS NUMBER", true}, {"mans number", true}, {"MANS NUMBER ", false},
+      {"MANS TAG", false},   {"MANS ", false},      {"MANS", false},
+  };
+  for (const auto& [line, numbered] : cases)
+    EXPECT_EQ(from_lines({line}).numbered, numbered) << line;
+}
+
 TEST(Settings, ReadsNumbers) {
   constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
   constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
   const NumberCase cases[] = {
-      {"MANS NUMBER", &Settings::mans, 0},
-      {"mans number", &Settings::mans, 0},
-      {"MANS NUMBER ", &Settings::mans, 1},
-      {"MANS TAG", &Settings::mans, 1},
-      {"MANS ", &Settings::mans, 1},
-      {"MANS", &Settings::mans, -100},
       {"NUM1 100", &Settings::num1, 100},
       {"NUM1 -7", &Settings::num1, -7},
       {"NUM1 +7", &Settings::num1, 7},

@@ -36,7 +36,7 @@ void SharedReading::only_lines(const std::vector<std::uint8_t>* wanted, std::uin
 }
 
 int SharedReading::open() {
-  Held held(reader_lock_);
+  LockGuard guard(reader_lock_);
   open_problem_ = reader_.open();
   return open_problem_;
 }
@@ -46,7 +46,7 @@ bool SharedReading::fill(Batch& batch) {
   batch.entries.clear();
   batch.places.clear();
   batch.text.clear();
-  Held held(reader_lock_);
+  LockGuard guard(reader_lock_);
   AreaEntry entry;
   ShortName name;
   while (batch.entries.size() < kBatchEntries && batch.text.size() < kBatchText) {
@@ -102,7 +102,7 @@ void SharedReading::read_all() {
   for (std::uint64_t number = 0;; ++number) {
     Batch& batch = batches_[number % batches_.size()];
     {
-      Held held(lock_);
+      LockGuard guard(lock_);
       while (batch.readers_left > 0 && reading_stages_ > 0) lock_.wait();
       if (reading_stages_ == 0) {
         done_ = true;
@@ -110,7 +110,7 @@ void SharedReading::read_all() {
       }
     }
     bool more = fill(batch);
-    Held held(lock_);
+    LockGuard guard(lock_);
     if (!batch.entries.empty()) {
       batch.readers_left = reading_stages_;
       published_ = number + 1;
@@ -144,7 +144,7 @@ bool SharedReading::next(int file, AreaEntry& entry) {
       return true;
     }
   }
-  Held held(lock_);
+  LockGuard guard(lock_);
   pass(stage);
   while (stage.batch >= published_ && !done_) lock_.wait();
   if (stage.batch >= published_) {
@@ -158,7 +158,7 @@ bool SharedReading::next(int file, AreaEntry& entry) {
 }
 
 void SharedReading::leave(int file) {
-  Held held(lock_);
+  LockGuard guard(lock_);
   Stage& stage = stages_[static_cast<std::size_t>(file)];
   if (stage.left) return;
   stage.left = true;
@@ -172,11 +172,11 @@ void SharedReading::leave(int file) {
 }
 
 int SharedReading::problem_of(int file) {
-  Held held(lock_);
+  LockGuard guard(lock_);
   return stages_[static_cast<std::size_t>(file)].at_end ? problem_ : open_problem_;
 }
 
 bool SharedReading::reads(std::FILE* file) {
-  Held held(reader_lock_);
+  LockGuard guard(reader_lock_);
   return reader_.reads(file);
 }

@@ -16,7 +16,7 @@
 #include "configured/known_tags.h"
 #include "dostext/text_file.h"
 #include "host/file_replacement.h"
-#include "stages/plan.h"
+#include "plan/plan.h"
 #include "stages/shared_reading.h"
 
 // How the stages of a run work, besides their files.

@@ -97,7 +97,7 @@ bool description_words(std::string_view rest, bool& present, std::string_view& v
 class HuskyReader {
  public:
   HuskyReader(AreaTable& table, int output_file, std::vector<std::string>& unread,
-              const HeldDescription* held)
+              const DescriptionSink* held)
       : table_(table), output_file_(output_file), unread_(unread), held_(held) {}
 
   bool read(std::FILE* file) {
@@ -175,7 +175,7 @@ class HuskyReader {
   // The description just read, with where the file holds its field:
   // `value`, when the reader read the line where it is.
   void give_field(std::string_view line, std::uint64_t at, bool present, std::string_view value) {
-    HeldField field;
+    DescriptionField field;
     field.present = present;
     field.text = description_;
     if (!including_.empty()) field.included = including_.back();
@@ -196,7 +196,7 @@ class HuskyReader {
 
   // A field of a continued line that lies within one of its lines is
   // found there; one that runs on over a line end is not.
-  void place_in_piece(HeldField& field) const {
+  void place_in_piece(DescriptionField& field) const {
     for (std::size_t at = pieces_.size(); at-- > 0;) {
       const Piece& piece = pieces_[at];
       if (piece.start > field.in_line) continue;
@@ -226,7 +226,7 @@ class HuskyReader {
   AreaTable& table_;
   int output_file_;
   std::vector<std::string>& unread_;
-  const HeldDescription* held_;
+  const DescriptionSink* held_;
   std::set<std::string> included_;
   std::vector<std::string> including_;  // the includes being read, innermost last
   int depth_ = 0;  // of includes: 1 in the file itself
@@ -291,7 +291,7 @@ bool husky_same_entry(std::string_view before, std::string_view after) {
 }
 
 bool read_husky_areas(std::FILE* file, AreaTable& table, int output_file,
-                      std::vector<std::string>& unread_includes, const HeldDescription* held) {
+                      std::vector<std::string>& unread_includes, const DescriptionSink* held) {
   HuskyReader reader(table, output_file, unread_includes, held);
   return reader.read(file);
 }

@@ -6,7 +6,7 @@
 #include "checks/warning_text.h"
 #include "configured/known_tags.h"
 #include "host/host_files.h"
-#include "stages/base_path.h"
+#include "formats/shared/base_path.h"
 
 namespace {
 
@@ -125,7 +125,7 @@ void HuskyFormat::read_file(const Settings& settings, KnownTags& known,
 }
 
 bool HuskyFormat::read_configured(const Settings&, std::FILE* existing, AreaTable& table,
-                                  int file, const HeldDescription* held) {
+                                  int file, const DescriptionSink* held) {
   std::vector<std::string> unread;
   bool read = read_husky_areas(existing, table, file, unread, held);
   for (std::string& name : unread)
@@ -175,7 +175,7 @@ std::string_view HuskyFormat::description_written(const Settings& settings,
 }
 
 bool HuskyFormat::field_written(const Settings&, const AreaEntry& entry, std::string_view,
-                                const HeldField& held, std::string& bytes, std::string& why) {
+                                const DescriptionField& held, std::string& bytes, std::string& why) {
   // Quoted, as the stage writes it, so that every text has a place; a -d
   // that ends its line has no value, and the new one a blank before it.
   TextBuffer text;

@@ -12,7 +12,7 @@
 #include "arealist/area_entry.h"
 #include "arealist/tag8.h"
 #include "checks/warning_count.h"
-#include "stages/format.h"
+#include "formats/format.h"
 
 // The Husky reader takes a tag as it is when it holds no backtick (a
 // shell command), no "[" (a variable), no double quote (a quoted tag) and
@@ -60,7 +60,7 @@ HuskyChanges husky_entry(const Settings& settings, const AreaEntry& entry,
 // it; false after a read error.
 bool read_husky_areas(std::FILE* file, AreaTable& table, int output_file,
                       std::vector<std::string>& unread_includes,
-                      const HeldDescription* held = nullptr);
+                      const DescriptionSink* held = nullptr);
 
 // The description of one Husky EchoArea line (a whole line, its
 // continuations joined) as the reader reads it: comments taken out, "[[]"
@@ -89,12 +89,12 @@ class HuskyFormat final : public Format {
   // With its includes, whose names it keeps, once, when they cannot be
   // read.
   bool read_configured(const Settings&, std::FILE* existing, AreaTable& table, int file,
-                       const HeldDescription* held) override;
+                       const DescriptionSink* held) override;
   bool holds_descriptions() const override { return true; }
   std::string_view description_written(const Settings& settings, const AreaEntry& entry,
                                        std::string_view base) override;
   bool field_written(const Settings& settings, const AreaEntry& entry, std::string_view base,
-                     const HeldField& held, std::string& bytes, std::string& why) override;
+                     const DescriptionField& held, std::string& bytes, std::string& why) override;
   // The reader refuses its whole configuration at a tag defined twice.
   bool keeps_each_tag_once() const override { return true; }
   void read_known_tags(const Settings& settings, KnownTags& known) override;

@@ -290,7 +290,7 @@ bool read_maxareas_file(std::FILE* file, MaxAreasFile& contents) {
 }
 
 bool read_maxareas_areas(std::FILE* file, AreaTable& table, int output_file,
-                         const HeldDescription* held, MaxAreasFile& contents) {
+                         const DescriptionSink* held, MaxAreasFile& contents) {
   // A file the reader rejects gives the table nothing.
   AreaTable::Mark mark = table.mark();
   bool read = read_maxareas_tables(file, contents, [&](const MaxAreaTable& area) {
@@ -301,7 +301,7 @@ bool read_maxareas_areas(std::FILE* file, AreaTable& table, int output_file,
     // A table without a description holds none to compare: its layout is
     // the sysop's.
     const MaxAreaTable::Field& found = *area.description_field;
-    HeldField field;
+    DescriptionField field;
     field.present = found.present;
     field.text = area.description.text;
     field.at = found.at;

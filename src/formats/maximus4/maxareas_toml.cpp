@@ -7,8 +7,8 @@
 #include "dostext/byte_scan.h"
 #include "configured/known_tags.h"
 #include "settings/problem.h"
-#include "stages/area_text.h"
-#include "stages/base_path.h"
+#include "formats/shared/area_text.h"
+#include "formats/shared/base_path.h"
 
 namespace {
 
@@ -145,7 +145,7 @@ MaxareasChanges maxareas_entry(const MaxareasLayout& layout, const AreaEntry& en
   MaxareasChanges changes;
   text += "\r\n[[area]]\r\nname = \"";
   std::size_t name_size = name.written_tag.size();
-  if (layout.settings.mans == 0) {
+  if (layout.settings.numbered) {
     char digits[16];
     char* digits_end = std::to_chars(digits, digits + sizeof digits, number).ptr;
     name_size = static_cast<std::size_t>(digits_end - digits);
@@ -169,7 +169,7 @@ int MaximusFormat::run(const Settings& settings, Warnings& warnings, const Stage
                        int file) {
   // The stage itself keeps each tag and name to once, in every run: the BBS
   // finds areas by name, and the first of a name wins.
-  bool named = settings.mans != 0;
+  bool named = !settings.numbered;
   const AreaPlan* plan = mode.plan != nullptr && mode.plan->update ? mode.plan : nullptr;
   // An update's plan leaves out the tags the file has and every repeat;
   // the names are the stage's own to know.
@@ -226,7 +226,7 @@ std::string_view MaximusFormat::description_written(const Settings& settings,
   if (!layout_ || &layout_->settings != &settings) layout_.emplace(settings);
   ShortName name;
   derive_tag8(entry.tag, name);
-  std::size_t name_size = settings.mans == 0 ? digits_of(settings.num1) : name.written_tag.size();
+  std::size_t name_size = settings.numbered ? digits_of(settings.num1) : name.written_tag.size();
   std::size_t room = description_room(*layout_, entry, name, name_size, base, scratch_);
   // What the reader stores of the escaped value: the bytes that fit, each
   // control byte a space.
@@ -238,7 +238,7 @@ std::string_view MaximusFormat::description_written(const Settings& settings,
 }
 
 bool MaximusFormat::field_written(const Settings& settings, const AreaEntry& entry,
-                                  std::string_view, const HeldField& held, std::string& bytes,
+                                  std::string_view, const DescriptionField& held, std::string& bytes,
                                   std::string& why) {
   // The table's own strings, as it holds them, leave the room.
   if (held.others >= kMaximusAreaStrings) {

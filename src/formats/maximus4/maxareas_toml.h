@@ -14,7 +14,7 @@
 #include "arealist/tag8.h"
 #include "checks/warning_count.h"
 #include "formats/maximus4/maximus_limits.h"
-#include "stages/format.h"
+#include "formats/format.h"
 
 // What the Maximus table of an area had to change for the reader.
 struct MaxareasChanges {
@@ -111,7 +111,7 @@ bool read_maxareas_file(std::FILE* file, MaxAreasFile& contents);
 // given: false also when the file would be rejected, and then the table
 // gets nothing of it.
 bool read_maxareas_areas(std::FILE* file, AreaTable& table, int output_file,
-                         const HeldDescription* held, MaxAreasFile& contents);
+                         const DescriptionSink* held, MaxAreasFile& contents);
 
 // Reads the tags of the areas file at `path`, when it exists and `tags`,
 // and its area names when `names` (the BBS finds areas by name), into
@@ -131,7 +131,7 @@ class MaximusFormat final : public Format {
   }
   // What else the file holds stays known for the stage of an update.
   bool read_configured(const Settings&, std::FILE* existing, AreaTable& table, int file,
-                       const HeldDescription* held) override {
+                       const DescriptionSink* held) override {
     planned_ = MaxAreasFile{};
     return read_maxareas_areas(existing, table, file, held, planned_);
   }
@@ -139,7 +139,7 @@ class MaximusFormat final : public Format {
   bool keeps_each_tag_once() const override { return true; }
   void read_known_tags(const Settings& settings, KnownTags& known) override {
     MaxAreasFile contents;
-    read_maxareas_known_tags(settings.MAXAREAS, true, settings.mans != 0, known, contents);
+    read_maxareas_known_tags(settings.MAXAREAS, true, !settings.numbered, known, contents);
   }
   bool takes_block_numbers() const override { return true; }
   bool holds_descriptions() const override { return true; }
@@ -147,7 +147,7 @@ class MaximusFormat final : public Format {
   std::string_view description_written(const Settings& settings, const AreaEntry& entry,
                                        std::string_view base) override;
   bool field_written(const Settings& settings, const AreaEntry& entry, std::string_view base,
-                     const HeldField& held, std::string& bytes, std::string& why) override;
+                     const DescriptionField& held, std::string& bytes, std::string& why) override;
   int run(const Settings& settings, Warnings& warnings, const StageMode& mode,
           int file) override;
   void plan_leaves_out(const AreaEntry& entry, Warnings&, int) override { left_out_.add_area(entry); }

@@ -10,7 +10,7 @@ Settings maximus_settings() {
   Settings settings;
   init(settings);
   settings.SQPATH = "/var/max/msg/";
-  settings.mans = 0;
+  settings.numbered = true;
   settings.DEFACS = "Normal";
   settings.desc = 1;
   settings.DEFSTYLE = "Squish  Echo";
@@ -31,7 +31,7 @@ struct TableCase {
   AreaEntry entry;
   std::string MAXDIV;
   std::string ORIGIN;
-  std::int32_t mans;
+  bool numbered;
   std::string expected;
   MaxareasChanges changes;
 };
@@ -40,27 +40,27 @@ TEST(MaxareasEntry, WritesStringsTheReaderTakesAsWritten) {
   const std::string division = "division = \"fidonet\"\r\n";
   const TableCase cases[] = {
       {"numbered, in a division", {"FIDONEWS", "The newsletter"}, "fidonet", ". 2:5020/9999 My BBS",
-       0, table("7", "The newsletter", division, "FIDONEWS", "/var/max/msg/FIDONEWS", "My BBS"),
+       true, table("7", "The newsletter", division, "FIDONEWS", "/var/max/msg/FIDONEWS", "My BBS"),
        {}},
-      {"named, no division", {"GENERAL", "Chat"}, "", ". 2:5020/9999 My BBS", 1,
+      {"named, no division", {"GENERAL", "Chat"}, "", ". 2:5020/9999 My BBS", false,
        table("GENERAL", "Chat", "", "GENERAL", "/var/max/msg/GENERAL", "My BBS"), {}},
       // Only the two escapes the reader knows; a tab stays; other
       // control bytes become spaces.
-      {"quotes and backslashes", {"Q", "Say \"hi\" at c:\\max"}, "", ". . BBS", 0,
+      {"quotes and backslashes", {"Q", "Say \"hi\" at c:\\max"}, "", ". . BBS", true,
        table("7", "Say \\\"hi\\\" at c:\\\\max", "", "Q", "/var/max/msg/Q", "BBS"), {}},
-      {"tab and control bytes", {"T", "a\tb\x1b[2Jc\x7f"}, "", ". . BBS", 0,
+      {"tab and control bytes", {"T", "a\tb\x1b[2Jc\x7f"}, "", ". . BBS", true,
        table("7", "a\tb [2Jc ", "", "T", "/var/max/msg/T", "BBS"), {.control = true}},
-      {"8-bit text passes", {"K", "K\x84se"}, "", ". . BBS", 0,
+      {"8-bit text passes", {"K", "K\x84se"}, "", ". . BBS", true,
        table("7", "K\x84se", "", "K", "/var/max/msg/K", "BBS"), {}},
       // Without its two addresses, the origin is written whole.
-      {"origin without addresses", {"O", ""}, "", "My BBS", 0,
+      {"origin without addresses", {"O", ""}, "", "My BBS", true,
        table("7", "", "", "O", "/var/max/msg/O", "My BBS"), {}},
   };
   for (const TableCase& c : cases) {
     Settings settings = maximus_settings();
     settings.MAXDIV = c.MAXDIV;
     settings.ORIGIN = c.ORIGIN;
-    settings.mans = c.mans;
+    settings.numbered = c.numbered;
     MaxareasLayout layout(settings);
     ShortName name;
     derive_tag8(c.entry.tag, name);
@@ -72,7 +72,7 @@ TEST(MaxareasEntry, WritesStringsTheReaderTakesAsWritten) {
     EXPECT_EQ(text.view(), c.expected) << c.name;
     EXPECT_EQ(changes.control, c.changes.control) << c.name;
     EXPECT_FALSE(changes.description_cut) << c.name;
-    EXPECT_EQ(number, c.mans == 0 ? 8 : 7) << c.name;
+    EXPECT_EQ(number, c.numbered ? 8 : 7) << c.name;
   }
 }
 
@@ -127,7 +127,7 @@ TEST(MaxareasEntry, TakesAnAreaWhoseStringsFitWithoutADescription) {
   Settings settings = maximus_settings();
   EXPECT_TRUE(maxareas_takes_tag(settings, std::string(808, 't')));
   EXPECT_FALSE(maxareas_takes_tag(settings, std::string(809, 't')));
-  settings.mans = 1;
+  settings.numbered = false;
   EXPECT_TRUE(maxareas_takes_tag(settings, std::string(409, 't')));
   EXPECT_FALSE(maxareas_takes_tag(settings, std::string(410, 't')));
   // A division adds its key and a dot to the name.

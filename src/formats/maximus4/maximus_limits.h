@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "settings/settings.h"
-#include "stages/area_text.h"
+#include "formats/shared/area_text.h"
 
 // The Maximus BBS and its editor read lines of 4,095 bytes at most, the
 // line end included; a longer one makes them reject the whole file. Of a
@@ -68,7 +68,7 @@ inline std::size_t maximus_strings_size(const Settings& settings, std::size_t na
 // knows neither when it decides, and the stage agree. Its name is its tag,
 // or a number.
 inline bool maxareas_takes_tag(const Settings& settings, std::string_view tag) {
-  std::size_t name = settings.mans != 0 ? tag.size() : kMaxNumberName;
+  std::size_t name = !settings.numbered ? tag.size() : kMaxNumberName;
   return maximus_strings_size(settings, name, tag.size(), kMaxMaximusPath) <= kMaximusAreaStrings;
 }
 

@@ -69,12 +69,12 @@ void take(const TextReader& reader, std::string_view line, std::string_view part
   at = found.at;
 }
 
-void end_block(Block& block, AreaTable& table, int output_file, const HeldDescription* held) {
+void end_block(Block& block, AreaTable& table, int output_file, const DescriptionSink* held) {
   if (!block.tag.empty()) {
     AreaTable::Area& area = table.add_configured(output_file, FoundText(block.tag, block.tag_at),
                                                  FoundText(block.path, block.path_at));
     if (held != nullptr) {
-      HeldField field;
+      DescriptionField field;
       field.present = block.has_description;
       field.text = block.description;
       field.at = block.desc_at;
@@ -108,7 +108,7 @@ void end_block(Block& block, AreaTable& table, int output_file, const HeldDescri
 // others are copied.
 class MsgareaReader {
  public:
-  MsgareaReader(AreaTable& table, int output_file, const HeldDescription* held,
+  MsgareaReader(AreaTable& table, int output_file, const DescriptionSink* held,
                 std::string& problem)
       : table_(table), output_file_(output_file), held_(held), problem_(problem) {}
 
@@ -129,7 +129,7 @@ class MsgareaReader {
 
   AreaTable& table_;
   int output_file_;
-  const HeldDescription* held_;
+  const DescriptionSink* held_;
   std::string& problem_;
   Includes includes_;
 };
@@ -143,7 +143,7 @@ bool MsgareaReader::read(std::FILE* file, const std::string* included) {
   block.included = included;
   AreaTable& table = table_;
   int output_file = output_file_;
-  const HeldDescription* held = held_;
+  const DescriptionSink* held = held_;
   // Only the file itself is where the table finds its texts again.
   auto keep = [&](std::string_view part, std::string& text, std::uint64_t& at) {
     if (own) {
@@ -184,7 +184,7 @@ bool MsgareaReader::read(std::FILE* file, const std::string* included) {
 }  // namespace
 
 bool read_msgarea_areas(std::FILE* file, AreaTable& table, int output_file,
-                        const HeldDescription* held, std::string* problem) {
+                        const DescriptionSink* held, std::string* problem) {
   std::string why;
   MsgareaReader reader(table, output_file, held, why);
   bool read = reader.read(file, nullptr);

@@ -6,8 +6,8 @@
 
 #include "checks/warning_text.h"
 #include "settings/problem.h"
-#include "stages/area_text.h"
-#include "stages/base_path.h"
+#include "formats/shared/area_text.h"
+#include "formats/shared/base_path.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ void msgarea_entry(const MsgareaLayout& layout, const AreaEntry& entry,
   constexpr std::size_t kKeyword = kControlValueColumn;  // the indent and keyword
   std::size_t area_start = text.size();
   text += " MsgArea ";
-  if (layout.settings.mans == 0) {
+  if (layout.settings.numbered) {
     char digits[16];
     char* digits_end = std::to_chars(digits, digits + sizeof digits, number).ptr;
     text.append(std::string_view(digits, static_cast<std::size_t>(digits_end - digits)));
@@ -117,7 +117,7 @@ int MsgareaFormat::run(const Settings& settings, Warnings& warnings, const Stage
         const MsgareaLayout& layout = layouts.of(entry);
         // A later list numbers on, from its own first number at the earliest,
         // unless the plan of an update gave the area its block's number.
-        if (layout.settings.mans == 0) {
+        if (layout.settings.numbered) {
           if (entry.list != list) number = std::max(number, layout.settings.num1);
           list = entry.list;
           if (mode.plan != nullptr && mode.plan->update) {
@@ -145,7 +145,7 @@ std::string_view MsgareaFormat::description_written(const Settings& settings,
 }
 
 bool MsgareaFormat::field_written(const Settings& settings, const AreaEntry& entry,
-                                  std::string_view, const HeldField& held, std::string& bytes,
+                                  std::string_view, const DescriptionField& held, std::string& bytes,
                                   std::string& why) {
   ShortName name;
   derive_tag8(entry.tag, name);
@@ -204,7 +204,7 @@ void MsgareaFormat::check_area(Warnings& warnings, int file, const AreaEntry& en
   if (lines.desc_cut && desc_cuts_.add())
     desc_cuts_.first = shown(name.written_tag) + at_line(entry.line);
   std::string_view area_name = name.written_tag;
-  if (layout.settings.mans != 0 &&
+  if (!layout.settings.numbered &&
       (area_name.find('.') != std::string::npos || area_name.size() > kMaxAreaName) &&
       bad_area_names_.add())
     bad_area_names_.first = shown(area_name) + at_line(entry.line);

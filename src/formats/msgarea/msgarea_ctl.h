@@ -8,7 +8,7 @@
 #include "arealist/area_entry.h"
 #include "arealist/tag8.h"
 #include "checks/warning_count.h"
-#include "stages/format.h"
+#include "formats/format.h"
 
 // The area compiler reads its file in pieces of 119 bytes (a 120-byte
 // buffer with its NUL): what a longer line holds past them is read as a
@@ -23,7 +23,7 @@ constexpr std::size_t kControlAreaColumn = 9;
 // MsgArea.Ctl takes an area whose Tag line, and under named areas whose
 // MsgArea line, the area compiler reads whole.
 inline bool control_file_takes(const Settings& settings, std::string_view tag) {
-  bool named = settings.mans != 0;
+  bool named = !settings.numbered;
   return kControlValueColumn + tag.size() <= kMaxControlLine &&
          (!named || kControlAreaColumn + tag.size() <= kMaxControlLine);
 }
@@ -61,7 +61,7 @@ struct MsgareaLayout {
 
 // Appends the MsgArea block of one entry, whose tag gave `name`, to `text`,
 // with the path of its message base, and shows its lines in `lines`.
-// Numbered areas (mans 0) take `number`, which then moves on by one,
+// Numbered areas (MANS NUMBER) take `number`, which then moves on by one,
 // wrapping around after the largest 32-bit value.
 void msgarea_entry(const MsgareaLayout& layout, const AreaEntry& entry,
                    const ShortName& name, std::string_view base, std::int32_t& number,
@@ -75,7 +75,7 @@ void msgarea_entry(const MsgareaLayout& layout, const AreaEntry& entry,
 // a file it includes cannot be read or includes itself, which `problem`
 // then says.
 bool read_msgarea_areas(std::FILE* file, AreaTable& table, int output_file,
-                        const HeldDescription* held = nullptr, std::string* problem = nullptr);
+                        const DescriptionSink* held = nullptr, std::string* problem = nullptr);
 
 // Appends the Desc value of an area, cut so that its line fits what the
 // area compiler reads as one line; true when it was cut.
@@ -99,7 +99,7 @@ class MsgareaFormat final : public Format {
     return control_file_takes(settings, tag);
   }
   bool read_configured(const Settings&, std::FILE* existing, AreaTable& table, int file,
-                       const HeldDescription* held) override {
+                       const DescriptionSink* held) override {
     return read_msgarea_areas(existing, table, file, held, &unread_);
   }
   const std::string& why_unread() const override { return unread_; }
@@ -107,9 +107,9 @@ class MsgareaFormat final : public Format {
   std::string_view description_written(const Settings& settings, const AreaEntry& entry,
                                        std::string_view base) override;
   bool field_written(const Settings& settings, const AreaEntry& entry, std::string_view base,
-                     const HeldField& held, std::string& bytes, std::string& why) override;
+                     const DescriptionField& held, std::string& bytes, std::string& why) override;
   // Numbered blocks: a Maximus 4 table of the same area takes its number.
-  bool gives_block_numbers(const Settings& settings) const override { return settings.mans == 0; }
+  bool gives_block_numbers(const Settings& settings) const override { return settings.numbered; }
   int run(const Settings& settings, Warnings& warnings, const StageMode& mode,
           int file) override;
   void plan_leaves_out(const AreaEntry& entry, Warnings&, int) override { leave_out_area(entry); }

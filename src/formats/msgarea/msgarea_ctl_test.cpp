@@ -1,5 +1,5 @@
 #include "formats/msgarea/msgarea_ctl.h"
-#include "stages/area_text.h"
+#include "formats/shared/area_text.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,7 @@ TEST(MsgareaEntry, WritesANamedBlock) {
 TEST(MsgareaEntry, WritesANumberedBlockWithEmptyValues) {
   Settings settings;
   init(settings);
-  settings.mans = 0;
+  settings.numbered = true;
   std::int32_t number = -100;
   std::string text;
   append_block(settings, AreaEntry{"", ""}, number, text);
@@ -72,7 +72,7 @@ TEST(MsgareaEntry, WritesANumberedBlockWithEmptyValues) {
 
 TEST(MsgareaEntry, NumbersWrapAroundAfterTheLargest) {
   Settings settings = msgarea_settings();
-  settings.mans = 0;
+  settings.numbered = true;
   std::int32_t number = std::numeric_limits<std::int32_t>::max();
   std::string text;
   append_block(settings, AreaEntry{"A", ""}, number, text);

@@ -20,7 +20,7 @@ bool quoted_after(std::string_view line, std::string_view word, std::string_view
 }  // namespace
 
 bool read_sqafix_areas(std::FILE* file, AreaTable& table, int output_file,
-                       const HeldDescription* held, std::string* squish_cfg) {
+                       const DescriptionSink* held, std::string* squish_cfg) {
   TextReader reader(file);
   std::string_view line;
   std::string_view description;
@@ -43,7 +43,7 @@ bool read_sqafix_areas(std::FILE* file, AreaTable& table, int output_file,
     if (held == nullptr) continue;
     // A line without quotes holds no description: its layout is the
     // sysop's.
-    HeldField field;
+    DescriptionField field;
     field.present = quoted_after(line, tag, description);
     if (field.present) {
       field.text = description;

@@ -5,7 +5,7 @@
 #include "checks/warning_text.h"
 #include "host/host_files.h"
 #include "settings/problem.h"
-#include "stages/columns.h"
+#include "formats/shared/columns.h"
 
 SqafixFit sqafix_entry(const Settings& settings, const AreaEntry& entry,
                        TextBuffer& text) {
@@ -67,7 +67,7 @@ std::string_view SqafixFormat::description_written(const Settings& settings,
 }
 
 bool SqafixFormat::field_written(const Settings&, const AreaEntry& entry, std::string_view,
-                                 const HeldField& held, std::string& bytes, std::string& why) {
+                                 const DescriptionField& held, std::string& bytes, std::string& why) {
   std::size_t others = held.line.size() - held.size;
   if (others > kMaxSqafixLine) {
     why = "its line is longer than SqaFix reads even without its description";
@@ -83,7 +83,7 @@ bool SqafixFormat::field_written(const Settings&, const AreaEntry& entry, std::s
 }
 
 bool SqafixFormat::read_configured(const Settings& settings, std::FILE* existing,
-                                   AreaTable& table, int file, const HeldDescription* held) {
+                                   AreaTable& table, int file, const DescriptionSink* held) {
   std::string named;
   bool read = read_sqafix_areas(existing, table, file, held, &named);
   // SqaFix takes an area only when the file its SquishCfg names has it in

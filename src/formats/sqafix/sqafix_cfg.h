@@ -9,8 +9,8 @@
 
 #include "arealist/area_entry.h"
 #include "checks/warning_count.h"
-#include "stages/format.h"
-#include "stages/tosser_words.h"
+#include "formats/format.h"
+#include "formats/shared/tosser_words.h"
 
 // SqaFix reads lines into an 8,192-byte buffer with their CR LF and a NUL,
 // and refuses the whole file at a longer one.
@@ -37,7 +37,7 @@ SqafixFit sqafix_entry(const Settings& settings, const AreaEntry& entry,
 // `squish_cfg`, when given, the file its SquishCfg line names (empty for
 // none). Takes over the open file and closes it; false after a read error.
 bool read_sqafix_areas(std::FILE* file, AreaTable& table, int output_file,
-                       const HeldDescription* held = nullptr,
+                       const DescriptionSink* held = nullptr,
                        std::string* squish_cfg = nullptr);
 
 class SqafixFormat final : public Format {
@@ -52,12 +52,12 @@ class SqafixFormat final : public Format {
   // Also finds out whether SqaFix checks its areas against the Squish file
   // that the run writes.
   bool read_configured(const Settings& settings, std::FILE* existing, AreaTable& table, int file,
-                       const HeldDescription* held) override;
+                       const DescriptionSink* held) override;
   bool holds_descriptions() const override { return true; }
   std::string_view description_written(const Settings& settings, const AreaEntry& entry,
                                        std::string_view base) override;
   bool field_written(const Settings& settings, const AreaEntry& entry, std::string_view base,
-                     const HeldField& held, std::string& bytes, std::string& why) override;
+                     const DescriptionField& held, std::string& bytes, std::string& why) override;
   int run(const Settings& settings, Warnings& warnings, const StageMode& mode,
           int file) override;
   void plan_leaves_out(const AreaEntry& entry, Warnings& warnings, int file) override {

@@ -1,8 +1,8 @@
 #include "formats/squish/squish_cfg.h"
 
 #include "checks/warning_text.h"
-#include "stages/base_path.h"
-#include "stages/columns.h"
+#include "formats/shared/base_path.h"
+#include "formats/shared/columns.h"
 
 void squish_entry(const Settings& settings, std::string_view written_tag,
                   std::string_view base, TextBuffer& text) {

@@ -9,8 +9,8 @@
 #include "arealist/area_entry.h"
 #include "arealist/tag8.h"
 #include "checks/warning_count.h"
-#include "stages/format.h"
-#include "stages/tosser_words.h"
+#include "formats/format.h"
+#include "formats/shared/tosser_words.h"
 
 // Appends the Squish EchoArea line of one area to `text`: its written tag
 // and the path of its message base.
@@ -37,7 +37,7 @@ class SquishFormat final : public Format {
   bool names_base() const override { return true; }
   bool takes(const Settings&, std::string_view tag) const override { return tosser_takes(tag); }
   bool read_configured(const Settings&, std::FILE* existing, AreaTable& table, int file,
-                       const HeldDescription*) override {
+                       const DescriptionSink*) override {
     return read_squish_areas(existing, table, file, &unread_);
   }
   const std::string& why_unread() const override { return unread_; }

@@ -1,4 +1,4 @@
-#include "stages/plan.h"
+#include "plan/plan.h"
 
 const AreaTable::Area* AreaPlan::area_to_write(int file, const AreaEntry& entry) const {
   auto bit = static_cast<std::uint8_t>(1u << file);
@@ -12,11 +12,11 @@ const AreaTable::Area* AreaPlan::area_to_write(int file, const AreaEntry& entry)
 }
 
 std::string_view AreaPlan::base_of(const AreaTable::Area& area) const {
-  Held held(lookups_);
+  LockGuard guard(lookups_);
   return table.base(area);
 }
 
 const AreaTable::Area* AreaPlan::find(std::string_view tag) const {
-  Held held(lookups_);
+  LockGuard guard(lookups_);
   return table.find(tag);
 }

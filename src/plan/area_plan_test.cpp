@@ -1,4 +1,4 @@
-#include "update/area_plan.h"
+#include "plan/area_plan.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "update/area_plan.h"
+#include "plan/area_plan.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -37,7 +37,7 @@ void read_output_files(const Settings& settings, const std::vector<Format*>& for
     bool exists = !path.empty() && path_exists(path);
     std::FILE* existing = exists ? open_for_reading(path) : nullptr;
     if (existing != nullptr) plan.table.sources().name(file, path);
-    const HeldDescription* held =
+    const DescriptionSink* held =
         exists && descriptions != nullptr ? descriptions->held_of(plan.table, file) : nullptr;
     int index = static_cast<int>(file);
     if (exists && (existing == nullptr ||
@@ -92,7 +92,7 @@ int check_sources(const BoneLists& lists, AreaPlan& plan) {
 std::vector<std::int32_t> block_starts(const BoneLists& lists) {
   std::vector<std::int32_t> starts;
   for (std::size_t list = 0; list < lists.size(); ++list)
-    if (lists[list].settings->mans == 0) starts.push_back(lists[list].settings->num1);
+    if (lists[list].settings->numbered) starts.push_back(lists[list].settings->num1);
   if (starts.size() < 2) starts.clear();
   return starts;
 }
@@ -203,7 +203,7 @@ int plan_update(const Settings& settings, const BoneLists& lists,
           // The first file that numbers the area gives it the number of
           // its block, which the other takes too; an area that MsgArea.Ctl
           // numbers already keeps its number.
-          bool numbering = set && list.mans == 0 &&
+          bool numbering = set && list.numbered &&
                            (format.gives_block_numbers(list) || format.takes_block_numbers());
           if (numbering && !area.numbered && !plan.block_numbers.count(entry.line))
             plan.block_numbers[entry.line] = number_in_block(lists, entry.list, numbers, plan);

@@ -11,10 +11,10 @@
 #include "checks/warnings.h"
 #include "configured/area_table.h"
 #include "settings/settings.h"
-#include "stages/format.h"
-#include "stages/plan.h"
-#include "update/description_changes.h"
-#include "update/update_report.h"
+#include "formats/format.h"
+#include "plan/plan.h"
+#include "plan/description_changes.h"
+#include "plan/update_report.h"
 
 // For --update: reads what each configured output file holds, then the
 // bone file, and decides the areas and bases each file gets and where the

@@ -1,16 +1,16 @@
-#include "update/description_changes.h"
+#include "plan/description_changes.h"
 
 #include <algorithm>
 
 #include "checks/warning_text.h"
 
-const HeldDescription* DescriptionCheck::held_of(const AreaTable& table, std::size_t format) {
+const DescriptionSink* DescriptionCheck::held_of(const AreaTable& table, std::size_t format) {
   const std::string& path = formats_[format]->output(settings_);
   if (!formats_[format]->holds_descriptions() || path.empty()) return nullptr;
   files_.push_back(std::make_unique<File>());
   File& file = *files_.back();
   file.format = format;
-  file.held = [this, &file, &table](std::size_t index, const HeldField& held) {
+  file.held = [this, &file, &table](std::size_t index, const DescriptionField& held) {
     // The first entry of a tag is the one its reader takes.
     if (index >= file.compared.size()) file.compared.resize(std::max(index + 1, table.size()));
     if (file.compared[index]) return;
@@ -33,7 +33,7 @@ void DescriptionCheck::count_once(std::vector<bool>& marks, std::size_t index, s
 }
 
 void DescriptionCheck::compare(const AreaTable& table, File& file, std::size_t index,
-                               const HeldField& held) {
+                               const DescriptionField& held) {
   // The reader has just found the area by its tag, which confirmed it.
   const AreaTable::Area& area = table.at(index);
   AreaEntry entry;
@@ -59,7 +59,7 @@ void DescriptionCheck::compare(const AreaTable& table, File& file, std::size_t i
 }
 
 void DescriptionCheck::take(File& file, const AreaEntry& entry, std::string_view base,
-                            const HeldField& held, DescriptionChange& change) {
+                            const DescriptionField& held, DescriptionChange& change) {
   if (!held.present) {
     change.not_taken = "its entry holds no description";
     return;

@@ -13,7 +13,7 @@
 #include "arealist/area_entry.h"
 #include "configured/area_table.h"
 #include "host/side_by_side.h"
-#include "stages/field_edits.h"
+#include "plan/field_edits.h"
 
 struct AreaPlan {
   // What one output file holds and gains.

@@ -1,4 +1,4 @@
-#include "stages/field_edits.h"
+#include "plan/field_edits.h"
 
 #include <algorithm>
 

@@ -13,8 +13,8 @@
 #include "arealist/bone_lists.h"
 #include "configured/area_table.h"
 #include "settings/settings.h"
-#include "stages/field_edits.h"
-#include "stages/format.h"
+#include "plan/field_edits.h"
+#include "formats/format.h"
 
 struct DescriptionChange {
   std::string tag;
@@ -52,7 +52,7 @@ class DescriptionCheck {
   // description it finds, as the plan reads the file; nullptr when the
   // format holds none. The first entry of a chosen area that the list
   // names is compared with the entry the stage would write today.
-  const HeldDescription* held_of(const AreaTable& table, std::size_t file);
+  const DescriptionSink* held_of(const AreaTable& table, std::size_t file);
   // After the plan read the files: `unreadable[i]` marks the files it could
   // not read, which are left out.
   void files_read(const std::vector<bool>& unreadable);
@@ -66,14 +66,14 @@ class DescriptionCheck {
  private:
   struct File {
     std::size_t format;
-    HeldDescription held;
+    DescriptionSink held;
     DescriptionChanges changes;
     std::vector<bool> compared;  // by area index: its first entry was
   };
-  void compare(const AreaTable& table, File& file, std::size_t index, const HeldField& held);
+  void compare(const AreaTable& table, File& file, std::size_t index, const DescriptionField& held);
   // With --descriptions: the edit that gives the file the list's text, or
   // why there is none.
-  void take(File& file, const AreaEntry& entry, std::string_view base, const HeldField& held,
+  void take(File& file, const AreaEntry& entry, std::string_view base, const DescriptionField& held,
             DescriptionChange& change);
   // Counts an area once in `count`, marking it in `marks`.
   static void count_once(std::vector<bool>& marks, std::size_t index, std::size_t size,

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "arealist/bone_lists.h"
-#include "update/description_changes.h"
+#include "plan/description_changes.h"
 
 struct UpdateReport {
   static constexpr std::size_t kMostNamed = 100;

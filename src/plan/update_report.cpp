@@ -1,4 +1,4 @@
-#include "update/update_report.h"
+#include "plan/update_report.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,4 +1,4 @@
-#include "stages/area_text.h"
+#include "formats/shared/area_text.h"
 
 void desc_text(const Settings& settings, std::string_view written_tag,
                const AreaEntry& entry, TextBuffer& text) {

@@ -22,7 +22,7 @@
 // The description of an entry as a reader of existing entries found it,
 // and where the file holds the field that gives it, for --descriptions to
 // put the list's text in its place.
-struct HeldField {
+struct DescriptionField {
   std::string_view text;     // as the reader reads it
   bool present = true;       // false: the entry holds no description
   // The field's bytes in the file itself; kNowhere when they lie in a file
@@ -48,7 +48,7 @@ struct HeldField {
 // Called with the description of each entry a reader of existing entries
 // finds, and the index of the area of the table that the entry was added
 // to.
-using HeldDescription = std::function<void(std::size_t area, const HeldField& field)>;
+using DescriptionSink = std::function<void(std::size_t area, const DescriptionField& field)>;
 
 // Where in the warnings report a format's lines stand, so that the report
 // keeps one order: before the short names that DOS cannot use, after them,
@@ -78,7 +78,7 @@ class Format {
   // entry, where the file holds them. Reading a file again changes nothing
   // but the table. False after a read error.
   virtual bool read_configured(const Settings& settings, std::FILE* existing, AreaTable& table,
-                               int file, const HeldDescription* held) = 0;
+                               int file, const DescriptionSink* held) = 0;
   // After read_configured failed: why, as a line of its own, when that is
   // more than a read error (a file it includes that cannot be read).
   virtual const std::string& why_unread() const {
@@ -111,7 +111,7 @@ class Format {
   // format counts a description cut, as its stage does. False, with `why`,
   // when no such bytes fit.
   virtual bool field_written(const Settings&, const AreaEntry&, std::string_view /*base*/,
-                             const HeldField&, std::string& /*bytes*/, std::string& why) {
+                             const DescriptionField&, std::string& /*bytes*/, std::string& why) {
     why = "its format holds no description";
     return false;
   }
