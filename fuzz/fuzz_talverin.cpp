@@ -29,7 +29,7 @@
 #include "formats/squish/squish_cfg.h"
 #include "settings/problem.h"
 #include "settings/settings.h"
-#include "stages/shared_reading.h"
+#include "runner/shared_reading.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,11 +20,17 @@ struct AreaEntry {
   std::uint32_t list = 0;        // of a run's several lists, the one it is of
   std::string_view text = {};    // the whole line
   std::uint64_t text_at = kNowhere;  // where its list holds the line byte for byte
-  // When a reading shared by the stages derived it once for all: the short
-  // name of its tag, as derive_tag8 gives it.
+  // When the run's reading for the stages derived it once for all: the
+  // short name of its tag, as derive_tag8 gives it.
   bool named = false;
   std::string_view written_tag = {};
   std::string_view tag8 = {};
+  // What that reading decided for the stages: the output files that get
+  // the area (a bit each), the message base a plan gave it, and whether
+  // its tag repeats one of an earlier line.
+  std::uint8_t files = 0xFF;
+  std::optional<std::string_view> base = {};
+  bool repeats = false;
 };
 
 // Removes every `ch` at the end of `text`, then every `ch` at its start.

@@ -70,7 +70,6 @@ int RepeatedTags::read(const std::string& bone_path, const AreaChoice* choice) {
 bool RepeatedTags::repeats(const AreaEntry& entry, std::uint32_t hash) {
   if ((filter_[(hash & kFilterMask) / 64] >> (hash % 64) & 1) == 0) return false;
   if (!std::binary_search(shared_.begin(), shared_.end(), hash)) return false;
-  LockGuard guard(first_lines_lock_);
   auto [first, added] = first_lines_.try_emplace(upper_case(entry.tag), entry.line);
   return !added && first->second < entry.line;
 }

@@ -15,7 +15,6 @@
 
 #include "arealist/area_entry.h"
 #include "arealist/bone_lists.h"
-#include "host/side_by_side.h"
 
 // The areas of a list as one reading found them, in order, by line and
 // hash: another reading that finds another digest read a changed list.
@@ -47,8 +46,8 @@ class RepeatedTags {
   const ListDigest& digest() const { return digest_; }
 
   // True when the entry's tag, of this hash, is one that an earlier line of
-  // the list has. Readings of the same list may ask in turn, or side by
-  // side: each line gives the same answer to each.
+  // the list has. Readings of the same list may ask in turn: each line
+  // gives the same answer to each.
   bool repeats(const AreaEntry& entry, std::uint32_t hash);
 
  private:
@@ -59,6 +58,5 @@ class RepeatedTags {
   std::vector<std::uint64_t> filter_ = std::vector<std::uint64_t>((kFilterMask + 1) / 64);
   // Of the tags that have such a hash, in upper case: the first line met.
   std::unordered_map<std::string, std::uint64_t> first_lines_;
-  SharedLock first_lines_lock_;
   ListDigest digest_;
 };

@@ -33,51 +33,28 @@ struct LinePair {
 
 // Only areas that some file gets can repeat or share a message base; only
 // those whose base some file names can have a name DOS cannot use.
-void Warnings::add_record(Records& records, const AreaEntry& entry, const ShortName& name) {
+void Warnings::add_record(const AreaEntry& entry, const ShortName& name) {
   if (!reach_.written(entry.tag)) return;
   if (entry.line > kLastRecordedLine) {
-    records.past_last_line = true;
+    records_.past_last_line = true;
     return;
   }
-  records.areas.push_back({pack(name.tag8),
-                           static_cast<std::uint32_t>(upper_case_hash(entry.tag) >> 32),
-                           static_cast<std::uint32_t>(entry.line)});
+  records_.areas.push_back({pack(name.tag8),
+                            static_cast<std::uint32_t>(upper_case_hash(entry.tag) >> 32),
+                            static_cast<std::uint32_t>(entry.line)});
 }
 
-void Warnings::count_short_name(WarningCount& found, const AreaEntry& entry,
-                                std::string_view name) {
+void Warnings::count_short_name(const AreaEntry& entry, std::string_view name) {
   if (!reach_.base_named(entry.tag)) return;
-  if (!is_dos_file_name(name) && found.add())
-    found.first = shown(name) + " of " + shown(entry.tag) + at_line(entry.line);
+  if (!is_dos_file_name(name) && bad_short_names_.add())
+    bad_short_names_.first = shown(name) + " of " + shown(entry.tag) + at_line(entry.line);
 }
 
-void Warnings::check_area_left_out(int stage, const AreaEntry& entry) {
-  ShortName& name = other_name(stage);
-  short_name_of(entry, name);
-  record_area(stage, entry, name);
-  check_short_name(stage, entry, name.tag8);
-}
-
-void Warnings::record_area_without_base(int stage, const AreaEntry& entry) {
-  // Only when no stage before has recorded the areas.
-  Records* records = records_.of(stage);
-  if (records == nullptr) return;
-  ShortName& name = other_name(stage);
-  short_name_of(entry, name);
-  add_record(*records, entry, name);
-}
-
-// The plan takes the records and the short names before any stage can.
-void Warnings::plan_decides_bases() {
-  records_.of(kPlan);
-  bad_short_names_.of(kPlan);
-}
-
-void Warnings::forget_stages_after(int stage) {
-  records_.forget_stages_after(stage);
-  eight_bit_tags_.forget_stages_after(stage);
-  left_out_of_tosser_files_.forget_stages_after(stage);
-  bad_short_names_.forget_stages_after(stage);
+void Warnings::check_area(const AreaEntry& entry, const ShortName& name) {
+  check_tag_bytes(entry);
+  add_record(entry, name);
+  count_short_name(entry, name.tag8);
+  if (reach_.left_out_of_tosser_files(entry.tag)) leave_out_of_tosser_files(entry);
 }
 
 void Warnings::check_repeat(const AreaEntry& entry, std::uint64_t first_line,
@@ -94,18 +71,10 @@ void Warnings::check_repeat(const AreaEntry& entry, std::uint64_t first_line,
   repeats_.tag = entry.tag;
 }
 
-void Warnings::check_new_base_name(const AreaEntry& entry, std::string_view name) {
-  check_short_name(kPlan, entry, name);
-}
-
-void Warnings::count_tag_bytes(WarningCount& found, const AreaEntry& entry) {
+void Warnings::check_tag_bytes(const AreaEntry& entry) {
   bool printable = std::all_of(entry.tag.begin(), entry.tag.end(),
                                [](char c) { return c >= 0x21 && c <= 0x7E; });
-  found.add_area(entry, !printable);
-}
-
-void Warnings::leave_out_of_tosser_files(int stage, const AreaEntry& entry) {
-  if (WarningCount* found = left_out_of_tosser_files_.of(stage)) found->add_area(entry);
+  eight_bit_tags_.add_area(entry, !printable);
 }
 
 // Puts the areas of one message base next to each other, each group ordered
@@ -154,7 +123,7 @@ void Warnings::report_repeats_and_clashes(std::FILE* out) {
   // Grouped by message base, and within a group by tag. A tag seen before
   // repeats an area; each other tag of a group clashes with the group's
   // earliest.
-  std::vector<AreaRecord>& areas = records_.found().areas;
+  std::vector<AreaRecord>& areas = records_.areas;
   group_by_name(areas.data(), areas.data() + areas.size(), 56);
   // The clashes shown, the first in bone file order, and how many there are.
   std::vector<LinePair> clashes;
@@ -212,7 +181,7 @@ void Warnings::report_repeats_and_clashes(std::FILE* out) {
   }
   // Areas are recorded for the repeats whenever a stage read them; message
   // bases clash only where a stage wrote them.
-  if (!bad_short_names_.made()) {
+  if (!reach_.bases_named && !plan_decides_bases_) {
     clashes.clear();
     clash_count = 0;
   }
@@ -257,7 +226,7 @@ void Warnings::report_repeats_and_clashes(std::FILE* out) {
                            shown(lists_[lists_.list_of_line(clashes[i].first)].settings->SQPATH +
                                  std::string(name.tag8)));
   }
-  if (records_.found().past_last_line)
+  if (records_.past_last_line)
     print_warning(out, "tags that repeat and message bases that areas share are looked for up to "
                        "line " + std::to_string(kLastRecordedLine) + " of the bone file only");
   if (clash_count > 0)
@@ -295,18 +264,18 @@ void Warnings::report_areas(std::FILE* out) {
                            shown(file_echo_lines_.first_tag) +
                            at_line(file_echo_lines_.first_line));
   report_repeats_and_clashes(out);
-  eight_bit_tags_.found().print(
+  eight_bit_tags_.print(
       out,
       "tags with bytes outside printable ASCII, which the other systems that match areas by tag "
       "may read in another code page");
-  left_out_of_tosser_files_.found().print(
+  left_out_of_tosser_files_.print(
       out,
       "areas left out of the Squish and SqaFix files because their tag has 64 characters or "
       "more, more than Squish reads of a word");
 }
 
 void Warnings::report_short_names(std::FILE* out) const {
-  bad_short_names_.found().print(
+  bad_short_names_.print(
       out,
       "short names that DOS cannot use as a file name (a device name, or a character DOS "
       "forbids)");

@@ -3,29 +3,23 @@
 #pragma once
 
 #include "arealist/area_entry.h"
-#include "arealist/repeated_tags.h"
 #include "configured/area_table.h"
 
 class KnownTags {
  public:
-  // `repeats` tells the tags of the list that repeat an earlier one; none
-  // when a plan has left every repeat out already.
-  explicit KnownTags(RepeatedTags* repeats) : repeats_(repeats) {}
+  // With `repeats_out`, an entry whose tag repeats an earlier line's (as
+  // the reading marks it) is a repeat; without, a plan has left every
+  // repeat out already.
+  explicit KnownTags(bool repeats_out) : repeats_out_(repeats_out) {}
 
   // Where the reader of the file puts the tags it configures.
   AreaTable& table() { return table_; }
 
   enum class Seen { kNew, kRepeat, kConfigured };
-  // What the entry's tag is to the file. Every entry of the list goes
-  // through here, in its order.
-  Seen see(const AreaEntry& entry);
-
-  // False when the list read so far is not the one the repeats were found
-  // in: a repeat may have been missed.
-  bool same_list() const { return repeats_ == nullptr || digest_ == repeats_->digest(); }
+  // What the entry's tag is to the file.
+  Seen see(const AreaEntry& entry) const;
 
  private:
-  RepeatedTags* repeats_;
+  bool repeats_out_;
   AreaTable table_;
-  ListDigest digest_;
 };

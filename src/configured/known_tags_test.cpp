@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "arealist/repeated_tags.h"
 #include "settings/problem.h"
 
 namespace {
@@ -18,32 +19,35 @@ std::string write_list(const std::string& text) {
   return path;
 }
 
-std::vector<KnownTags::Seen> seen_in(KnownTags& known, const std::string& path) {
+// What `known` makes of each entry of the list, each marked as the run's
+// reading marks it, by the repeats found in the list before.
+std::vector<KnownTags::Seen> seen_in(const KnownTags& known, const std::string& path,
+                                     RepeatedTags& repeats) {
   std::vector<KnownTags::Seen> seen;
   BoneReader bone(std::fopen(path.c_str(), "rb"));
   AreaEntry entry;
-  while (bone.read_area_entry(entry)) seen.push_back(known.see(entry));
+  while (bone.read_area_entry(entry)) {
+    entry.repeats = repeats.repeats(entry, RepeatedTags::hash_of(entry.tag));
+    seen.push_back(known.see(entry));
+  }
   return seen;
 }
 
-TEST(KnownTags, TellsNewConfiguredAndRepeatedTagsAndAChangedList) {
+TEST(KnownTags, TellsNewConfiguredAndRepeatedTags) {
   using Seen = KnownTags::Seen;
   const std::string path = write_list("OLD\r\nNEW\r\nnew\r\nold\r\nOTHER\r\n");
   RepeatedTags repeats;
   ASSERT_EQ(repeats.read(path, nullptr), kNoProblem);
-  KnownTags known(&repeats);
+  KnownTags known(true);
   known.table().add_configured(0, "Old", "");
-  EXPECT_EQ(seen_in(known, path),
+  EXPECT_EQ(seen_in(known, path, repeats),
             (std::vector<Seen>{Seen::kConfigured, Seen::kNew, Seen::kRepeat, Seen::kRepeat,
                                Seen::kNew}));
-  EXPECT_TRUE(known.same_list());
-
-  // A list that changed after the repeats were found: "other" repeats
-  // "OTHER" unseen, and the reading says so.
-  write_list("OLD\r\nNEW\r\nOTHER\r\nold\r\nother\r\n");
-  KnownTags changed(&repeats);
-  seen_in(changed, path);
-  EXPECT_FALSE(changed.same_list());
+  // Where a plan left the repeats out, a tag is new or configured.
+  RepeatedTags again;
+  ASSERT_EQ(again.read(path, nullptr), kNoProblem);
+  EXPECT_EQ(seen_in(KnownTags(false), path, again),
+            (std::vector<Seen>{Seen::kNew, Seen::kNew, Seen::kNew, Seen::kNew, Seen::kNew}));
   std::remove(path.c_str());
 }
 

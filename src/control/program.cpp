@@ -6,6 +6,7 @@
 
 #include "arealist/area_choice.h"
 #include "arealist/area_entry.h"
+#include "arealist/tag8.h"
 #include "checks/settings_warnings.h"
 #include "checks/warning_text.h"
 #include "formats/husky/husky_cfg.h"
@@ -15,11 +16,10 @@
 #include "formats/squish/squish_cfg.h"
 #include "host/file_replacement.h"
 #include "host/host_files.h"
-#include "host/side_by_side.h"
 #include "settings/problem.h"
 #include "settings/settings.h"
 #include "formats/format.h"
-#include "stages/shared_reading.h"
+#include "runner/stage_runner.h"
 #include "plan/area_plan.h"
 #include "plan/description_changes.h"
 
@@ -37,7 +37,6 @@ const MakeFormat kFormats[] = {
     make<MaximusFormat>,
 };
 static_assert(std::size(kFormats) <= kMaxOutputFiles);
-static_assert(kMaxOutputFiles <= Warnings::kMostStages);
 
 void print(std::FILE* console, const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), console);
@@ -235,6 +234,24 @@ void report_unmatched_skips(std::FILE* out, const BoneLists& lists) {
   }
 }
 
+// Checks each area of the lists that the run takes, for the warnings, and
+// finds their file echo lines. Returns the problem state of reading them,
+// `failed` the list that failed.
+int check_listed_areas(const BoneLists& lists, const AreaChoice* choice, Warnings& warnings,
+                       std::string& failed) {
+  ListsReader bone(lists, choice, warnings.file_echo_lines());
+  int problem = bone.open();
+  AreaEntry entry;
+  ShortName name;
+  while (problem == kNoProblem && bone.read_area_entry(entry)) {
+    derive_tag8(entry.tag, name);
+    warnings.check_area(entry, name);
+  }
+  if (problem == kNoProblem) problem = bone.problem();
+  if (problem != kNoProblem) failed = bone.failed_path();
+  return problem;
+}
+
 // Whether the file of stage `file` is one that an earlier stage writes,
 // however the two names spell it: it gets that stage's entries only, and no
 // reader but that stage's looks at it.
@@ -249,13 +266,16 @@ bool named_by_earlier_stage(const Settings& settings, const std::vector<Format*>
 }
 
 // Every warning of the run, in one order: the areas, each format's, the
-// short names, and each format's again.
-void report_warnings(std::FILE* out, Warnings& warnings, const std::vector<Format*>& formats) {
+// short names, and each format's again; of the formats, the first
+// `reported`, whose stages count as run.
+void report_warnings(std::FILE* out, Warnings& warnings, const std::vector<Format*>& formats,
+                     std::size_t reported) {
+  std::vector<Format*> stages(formats.begin(), formats.begin() + static_cast<std::ptrdiff_t>(reported));
   warnings.report_areas(out);
-  for (const Format* format : formats) format->report(out, ReportPart::kBeforeShortNames);
+  for (const Format* format : stages) format->report(out, ReportPart::kBeforeShortNames);
   warnings.report_short_names(out);
-  for (const Format* format : formats) format->report(out, ReportPart::kAfterShortNames);
-  for (const Format* format : formats) format->report(out, ReportPart::kLast);
+  for (const Format* format : stages) format->report(out, ReportPart::kAfterShortNames);
+  for (const Format* format : stages) format->report(out, ReportPart::kLast);
 }
 
 // One settings file of the run, as read.
@@ -349,56 +369,6 @@ bool refuse_file_echo_list(const BoneLists& lists, std::FILE* console) {
   return false;
 }
 
-// Runs the stages of `stages` side by side, each on a thread of its own,
-// on one reading of the lists that this thread reads for all of them; each
-// stage's problem state goes to `problems`. A stage that would put its
-// new file in place leaves that to the run, which does it here, one file
-// after another in the stages' order, as when the stages run in turn; it
-// says so in `commit_later`. `before_run`, by file, gets each format as it
-// was before its stage ran.
-void run_stages_side_by_side(const Settings& settings, const std::vector<int>& stages,
-                             const std::vector<Format*>& formats, Warnings& warnings,
-                             StageMode& mode, int* problems, bool* commit_later,
-                             std::vector<std::unique_ptr<Format>>& before_run) {
-  SharedReading reading(*mode.lists, mode.choice, mode.file_echo_lines,
-                        static_cast<int>(formats.size()));
-  std::uint8_t stage_bits = 0;
-  for (int file : stages) stage_bits = static_cast<std::uint8_t>(stage_bits | 1u << file);
-  if (mode.plan != nullptr && mode.plan->update)
-    reading.only_lines(&mode.plan->lines_to_write, stage_bits);
-  // The files that run no stage read nothing.
-  for (std::size_t file = 0; file < formats.size(); ++file)
-    if ((stage_bits >> file & 1u) == 0) reading.leave(static_cast<int>(file));
-  reading.open();
-  mode.reading = &reading;
-  mode.commit_later = commit_later;
-  std::vector<std::function<void()>> tasks;
-  for (int file : stages) {
-    Format* format = formats[static_cast<std::size_t>(file)];
-    before_run[static_cast<std::size_t>(file)] = format->copy();
-    tasks.push_back([&, format, file] {
-      problems[file] = format->run(settings, warnings, mode, file);
-      // A stage may end before it reads; the reading waits for it no longer.
-      reading.leave(file);
-    });
-  }
-  run_side_by_side(tasks, [&reading] { reading.read_all(); });
-  mode.reading = nullptr;
-  mode.commit_later = nullptr;
-  if (reading.open_problem() != kNoProblem || reading.problem() != kNoProblem)
-    *mode.failed_list = reading.failed_path();
-}
-
-// The stages after `file` count as not run: their formats are again as
-// they were before, and what they found for the run's warnings is passed
-// over.
-void forget_stages_after(int file, std::vector<Format*>& formats, Warnings& warnings,
-                         std::vector<std::unique_ptr<Format>>& before_run) {
-  for (std::size_t later = static_cast<std::size_t>(file) + 1; later < formats.size(); ++later)
-    if (before_run[later] != nullptr) formats[later] = before_run[later].get();
-  warnings.forget_stages_after(file);
-}
-
 // The run, its messages to `console` and `warnings_out`; `changed` says
 // whether it put any file in place.
 int run_steps(const std::vector<std::string>& configs, const ProgramOptions& options,
@@ -449,23 +419,28 @@ int run_steps(const std::vector<std::string>& configs, const ProgramOptions& opt
   // name message bases, asked for every area.
   const std::vector<const Format*> writing = formats_written(settings, formats, false);
   const std::vector<const Format*> naming_bases = formats_written(settings, formats, true);
+  std::vector<const Format*> tossers;
+  for (const Format* format : writing)
+    if (format->reads_tosser_words()) tossers.push_back(format);
   auto taken_by_one = [&settings](const std::vector<const Format*>& some) {
     return [&settings, &some](std::string_view tag) { return taken_by_one_of(some, settings, tag); };
   };
-  Warnings warnings(lists, {taken_by_one(writing), taken_by_one(naming_bases)});
+  auto left_out_by_one = [&settings, &tossers](std::string_view tag) {
+    for (const Format* format : tossers)
+      if (!format->takes(settings, tag)) return true;
+    return false;
+  };
+  Warnings warnings(lists, {taken_by_one(writing), taken_by_one(naming_bases), left_out_by_one,
+                            !naming_bases.empty()});
 
   // Every output is locked before any is read, since an update decides
-  // from all of them what each gets, and stays locked until its stage has
-  // put the new file in place. A dry run only checks that it could be.
-  StageMode mode;
-  mode.lists = &lists;
-  mode.failed_list = &failed_list;
-  if (!choice.patterns().empty()) mode.choice = &choice;
-  mode.file_echo_lines = warnings.file_echo_lines();
+  // from all of them what each gets, and stays locked until its new file
+  // is put in place. A dry run only checks that it could be.
   // An update changes its files together: once one cannot be locked, the
   // later ones are only checked, and held back when they could be written,
   // so that of two updates at once one gets every file.
   std::unique_ptr<FileReplacement> outputs[kMaxOutputFiles];
+  bool ready[kMaxOutputFiles] = {};
   bool same_as_earlier[kMaxOutputFiles] = {};
   bool held[kMaxOutputFiles] = {};
   bool lock_failed = false;
@@ -473,36 +448,46 @@ int run_steps(const std::vector<std::string>& configs, const ProgramOptions& opt
     const std::string& output = formats[file]->output(settings);
     if (output.empty()) continue;
     outputs[file] = std::make_unique<FileReplacement>(output);
-    mode.outputs[file] = outputs[file].get();
     if (named_by_earlier_stage(settings, formats, file)) {
       outputs[file]->refuse_as_earlier_stages();
       same_as_earlier[file] = true;
       continue;
     }
     bool only_check = options.dry_run || (options.update && lock_failed);
-    mode.ready[file] = only_check ? outputs[file]->check() : outputs[file]->lock();
-    held[file] = only_check && !options.dry_run && mode.ready[file];
-    lock_failed |= !mode.ready[file];
+    ready[file] = only_check ? outputs[file]->check() : outputs[file]->lock();
+    held[file] = only_check && !options.dry_run && ready[file];
+    lock_failed |= !ready[file];
     if (options.dry_run) report_left_beside(warnings_out, *outputs[file]);
   }
 
   // A file that must never get a tag twice learns the lists' repeats from
   // one reading of them first; an update's plan finds them itself.
+  const AreaChoice* chosen = choice.patterns().empty() ? nullptr : &choice;
   RepeatedTags repeats;
   bool keeps_once = std::any_of(writing.begin(), writing.end(), [](const Format* format) {
     return format->keeps_each_tag_once();
   });
   if (any_stage && keeps_once && !options.update) {
-    int problem = repeats.read(lists, mode.choice, failed_list);
+    int problem = repeats.read(lists, chosen, failed_list);
     if (report_bone_problem(console, problem, failed_list)) {
-      report_warnings(warnings_out, warnings, formats);
+      report_warnings(warnings_out, warnings, formats, formats.size());
       return 1;
     }
-    mode.repeats = &repeats;
+  }
+
+  // Outside an update, the areas the stages write are checked from one
+  // reading of the lists; an update's plan checks those it decides.
+  if (any_stage && !options.update) {
+    int problem = check_listed_areas(lists, chosen, warnings, failed_list);
+    if (report_bone_problem(console, problem, failed_list)) {
+      report_warnings(warnings_out, warnings, formats, formats.size());
+      return 1;
+    }
   }
 
   // An update, and a dry run's header lines, need to know before the first
-  // stage what each stage will append.
+  // stage what each stage will append; every run, the numbers of its new
+  // areas.
   AreaPlan plan;
   std::vector<DescriptionChanges> description_changes;
   UpdateReport report;
@@ -515,7 +500,7 @@ int run_steps(const std::vector<std::string>& configs, const ProgramOptions& opt
         options.update
             ? plan_update(settings, lists, formats, choice, plan, warnings, &descriptions,
                           &report)
-            : plan_append(settings, lists, formats, choice, mode.repeats, plan);
+            : plan_append(settings, lists, formats, choice, keeps_once ? &repeats : nullptr, plan);
     if (options.update && problem == kNoProblem) {
       descriptions.finish(description_changes);
       add_descriptions(report, description_changes, descriptions.differing(),
@@ -524,45 +509,51 @@ int run_steps(const std::vector<std::string>& configs, const ProgramOptions& opt
         plan.files[file].edits = std::move(description_changes[file].edits);
     }
     if (report_bone_problem(console, problem, plan.failed_list)) {
-      report_warnings(warnings_out, warnings, formats);
+      report_warnings(warnings_out, warnings, formats, formats.size());
       return 1;
     }
-    mode.plan = &plan;
+  } else {
+    set_plain_numbers(settings, lists, plan);
   }
-  if (options.dry_run) mode.dry_run = console;
 
-  // Outside a dry run, whose console shows each file's entries in turn,
-  // the stages run side by side on one reading of the lists; the messages
-  // still come in the order of the stages.
+  // The stages of the files not held back run side by side on one reading
+  // of the lists (a dry run's in turn); the messages come in the order of
+  // the stages.
   std::vector<int> stages;
-  std::vector<int> run_now;
+  std::vector<StageToRun> run_now;
   for (std::size_t file = 0; file < formats.size(); ++file) {
     if (formats[file]->output(settings).empty()) continue;
-    stages.push_back(static_cast<int>(file));
-    if (!held[file]) run_now.push_back(static_cast<int>(file));
+    int index = static_cast<int>(file);
+    stages.push_back(index);
+    if (!held[file])
+      run_now.push_back({formats[file], index, &formats[file]->output(settings),
+                         outputs[file].get(), ready[file]});
   }
-  bool side_by_side = !options.dry_run && stages.size() > 1;
-  int problems[kMaxOutputFiles] = {};
-  bool commit_later[kMaxOutputFiles] = {};
-  std::vector<std::unique_ptr<Format>> before_run(formats.size());
-  if (side_by_side)
-    run_stages_side_by_side(settings, run_now, formats, warnings, mode, problems, commit_later,
-                            before_run);
+  StageReading reading{lists, chosen, options.update ? &plan : nullptr,
+                       keeps_once && !options.update ? &repeats : nullptr,
+                       options.dry_run ? console : nullptr};
+  // A dry run shows each file's entries in turn, each with its outcome.
+  StageOutcome outcomes[kMaxOutputFiles];
+  if (!options.dry_run) {
+    std::vector<StageOutcome> ran = run_stages(settings, run_now, reading, plan, failed_list);
+    for (std::size_t at = 0; at < run_now.size(); ++at) outcomes[run_now[at].file] = ran[at];
+  }
 
   // An update changes its files together: when a stage failed, what the
   // others made is not put in place, and when putting one in place fails,
   // nor are the files after it.
   InStep step;
-  bool in_step = options.update && side_by_side;
-  for (int file : run_now)
-    if (in_step && problems[file] != kNoProblem && !same_as_earlier[file])
-      step.failed.push_back(formats[static_cast<std::size_t>(file)]->output(settings));
+  bool in_step = options.update && !options.dry_run && stages.size() > 1;
+  for (const StageToRun& stage : run_now)
+    if (in_step && outcomes[stage.file].problem != kNoProblem && !same_as_earlier[stage.file])
+      step.failed.push_back(*stage.path);
   auto held_back = [&] { return !step.failed.empty() || !step.failed_in_place.empty(); };
   auto tell_left = [&](const std::string& output) {
     print(console, "\n " + output + " left as it was: the files of an update change together.\n");
   };
 
   int status = 0;
+  std::size_t reported_formats = formats.size();
   for (int file : stages) {
     Format& format = *formats[static_cast<std::size_t>(file)];
     const std::string& output = format.output(settings);
@@ -570,15 +561,19 @@ int run_steps(const std::vector<std::string>& configs, const ProgramOptions& opt
       tell_left(output);
       continue;
     }
-    int problem = side_by_side ? problems[file] : format.run(settings, warnings, mode, file);
-    if (commit_later[file] && in_step && held_back()) {
+    if (options.dry_run)
+      for (const StageToRun& stage : run_now)
+        if (stage.file == file) outcomes[file] = run_stages(settings, {stage}, reading, plan, failed_list)[0];
+    int problem = outcomes[file].problem;
+    bool to_put_in_place = outcomes[file].to_put_in_place;
+    if (to_put_in_place && in_step && held_back()) {
       outputs[file]->abandon();
       tell_left(output);
       continue;
     }
-    if (commit_later[file] && !outputs[file]->commit()) problem = kCannotWriteOutput;
-    if (commit_later[file] && in_step && problem == kNoProblem) step.in_place.push_back(output);
-    if (commit_later[file] && in_step && problem != kNoProblem) step.failed_in_place = output;
+    if (to_put_in_place && !outputs[file]->commit()) problem = kCannotWriteOutput;
+    if (to_put_in_place && in_step && problem == kNoProblem) step.in_place.push_back(output);
+    if (to_put_in_place && in_step && problem != kNoProblem) step.failed_in_place = output;
     if (problem == kNoProblem) {
       // An update that finds nothing new leaves the file as it was, its
       // time stamp with it.
@@ -597,9 +592,11 @@ int run_steps(const std::vector<std::string>& configs, const ProgramOptions& opt
       if (!reason.empty()) print(console, "\n" + reason);
     }
     // Without its bone file no later stage can run: what the later ones
-    // did side by side is passed over.
+    // did is passed over.
     if (report_bone_problem(console, problem, failed_list)) {
-      if (side_by_side) forget_stages_after(file, formats, warnings, before_run);
+      for (int later : stages)
+        if (later > file) outputs[later]->abandon();
+      reported_formats = static_cast<std::size_t>(file) + 1;
       break;
     }
   }
@@ -620,7 +617,7 @@ int run_steps(const std::vector<std::string>& configs, const ProgramOptions& opt
     print_update_report(warnings_out, report, lists, names, run_files);
   }
   report_full_blocks(warnings_out, plan, lists);
-  report_warnings(warnings_out, warnings, formats);
+  report_warnings(warnings_out, warnings, formats, reported_formats);
   report_in_step(warnings_out, step);
   name_lines_of(nullptr);
   return status;

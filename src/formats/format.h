@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "checks/settings_warnings.h"
-#include "checks/warnings.h"
+#include "checks/warning_count.h"
 #include "configured/area_table.h"
 #include "configured/known_tags.h"
 #include "dostext/text_file.h"
@@ -58,8 +58,6 @@ enum class ReportPart { kBeforeShortNames, kAfterShortNames, kLast };
 class Format {
  public:
   virtual ~Format() = default;
-  // The format as it is now, with what it has counted so far.
-  virtual std::unique_ptr<Format> copy() const = 0;
 
   // The settings keyword of its file, and the path it names; empty: the
   // stage is not run.
@@ -93,6 +91,12 @@ class Format {
   // file's areas then take too (gives), or whether it takes them (takes).
   virtual bool gives_block_numbers(const Settings&) const { return false; }
   virtual bool takes_block_numbers() const { return false; }
+  // For an update, once the file is read: whether it names an area by this
+  // number, which a new area then cannot take there.
+  virtual bool number_named(std::int32_t) const { return false; }
+  // Whether it leaves out the areas whose tag is longer than the Squish
+  // tosser reads of a word, as both tosser files do.
+  virtual bool reads_tosser_words() const { return false; }
 
   // Whether its entries hold a description, for --update to tell which of
   // them the list has changed (its reader of existing entries then gives
@@ -116,13 +120,12 @@ class Format {
     return false;
   }
 
-  // Appends the entries of the areas to its file, as output file `file`.
-  // Returns the problem state.
-  virtual int run(const Settings& settings, Warnings& warnings, const StageMode& mode,
-                  int file) = 0;
+  // Appends the entries of the areas to its file, as the run's job for it
+  // says. Returns the problem state.
+  virtual int run(const Settings& settings, StageJob& job) = 0;
   // For --update, where the plan leaves out of the file an area that it
   // would otherwise get.
-  virtual void plan_leaves_out(const AreaEntry& entry, Warnings& warnings, int file) = 0;
+  virtual void plan_leaves_out(const AreaEntry&) {}
 
   // Its warnings about the settings of the settings file `config`, before
   // the run.
@@ -156,7 +159,7 @@ inline bool taken_by_one_of(const std::vector<const Format*>& some, const Settin
 // entry, given whether its reader takes the tag. Every entry goes through
 // `known` in the list's order (none when a plan has decided); one the
 // reader cannot take counts in `left_out`, one the file has in `configured`.
-inline bool written_once(KnownTags* known, bool reader_takes, const AreaEntry& entry,
+inline bool written_once(const KnownTags* known, bool reader_takes, const AreaEntry& entry,
                          WarningCount& left_out, WarningCount& configured) {
   KnownTags::Seen seen = known != nullptr ? known->see(entry) : KnownTags::Seen::kNew;
   if (!reader_takes) {

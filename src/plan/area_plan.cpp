@@ -82,7 +82,7 @@ int check_sources(const BoneLists& lists, AreaPlan& plan) {
     plan.failed_list = lists[*broken - AreaTable::kFirstList].path;
     return kCannotReadInput;
   }
-  for (AreaPlan::FileState& state : plan.files) state.read_failed = true;
+  for (FilePlan& state : plan.files) state.read_failed = true;
   return kNoProblem;
 }
 
@@ -117,7 +117,18 @@ std::int32_t number_in_block(const BoneLists& lists, std::uint32_t list, NumberB
   return *number;
 }
 
+// The first number of each list, by list.
+std::vector<std::int32_t> list_first_numbers(const BoneLists& lists) {
+  std::vector<std::int32_t> firsts;
+  for (std::size_t list = 0; list < lists.size(); ++list) firsts.push_back(lists[list].settings->num1);
+  return firsts;
+}
+
 }  // namespace
+
+void set_plain_numbers(const Settings& settings, const BoneLists& lists, AreaPlan& plan) {
+  for (FilePlan& file : plan.files) file.numbers = NewNumbers(settings.num1, list_first_numbers(lists));
+}
 
 std::string BaseNameSearch::free_name(const std::string& sqpath, const std::string& tag8,
                                       const AreaTable& table) {
@@ -147,6 +158,7 @@ int plan_update(const Settings& settings, const BoneLists& lists,
                 const std::vector<Format*>& formats, const AreaChoice& choice, AreaPlan& plan,
                 Warnings& warnings, DescriptionCheck* descriptions, UpdateReport* report) {
   plan.update = true;
+  for (FilePlan& file : plan.files) file.update = true;
   if (report != nullptr) report->new_areas.assign(lists.size(), {});
   for (std::size_t list = 0; list < lists.size(); ++list)
     plan.table.sources().name(AreaTable::kFirstList + list, lists[list].path);
@@ -158,7 +170,7 @@ int plan_update(const Settings& settings, const BoneLists& lists,
   const std::size_t listed = plan.table.size();
   plan.table.set_number_blocks(block_starts(lists));
   read_output_files(settings, formats, plan, descriptions);
-  plan.first_number = plan.table.numbers().next_after_all(settings.num1);
+  const std::int32_t first_number = plan.table.numbers().next_after_all(settings.num1);
   NumberBlocks numbers = plan.table.numbers();
   plan.full_blocks.assign(lists.size(), {});
 
@@ -171,7 +183,9 @@ int plan_update(const Settings& settings, const BoneLists& lists,
   bool share_numbers = false;
   for (const Format* format : formats)
     share_numbers |= format->takes_block_numbers() && !format->output(settings).empty();
-  std::int32_t next_block_number = plan.first_number;
+  std::int32_t next_block_number = first_number;
+  // The numbers given to the new areas of each numbered file, by line.
+  std::vector<std::pair<std::uint64_t, std::int32_t>> given[kMaxOutputFiles];
   // A new area gets a base of its own when a file names it.
   const std::vector<const Format*> naming_bases = formats_written(settings, formats, true);
   // The last listed area has the highest first line.
@@ -185,40 +199,60 @@ int plan_update(const Settings& settings, const BoneLists& lists,
     const Settings& list = lists.settings_of(entry);
     UpdateReport::Named named;
     std::uint8_t new_files = 0;  // of those the run writes
+    std::uint8_t numbering = 0;  // of those, the ones that number it
+    // The number of its block, or the next that the file that gives the
+    // numbers gives it, which every file that numbers it takes.
+    std::optional<std::int32_t> number;
+    bool left_out_of_tossers = false;
     for (std::size_t file = 0; file < formats.size(); ++file) {
       Format& format = *formats[file];
-      AreaPlan::FileState& state = plan.files[file];
+      FilePlan& state = plan.files[file];
       int index = static_cast<int>(file);
       bool set = !format.output(settings).empty();
       if ((area.files & bit(index)) != 0) {
         if (set) named.held |= bit(index);
       } else if (!format.takes(list, entry.tag)) {
         if (set) named.left_out |= bit(index);
-        if (set) format.plan_leaves_out(entry, warnings, index);
+        if (set) format.plan_leaves_out(entry);
+        if (set && format.reads_tosser_words()) left_out_of_tossers = true;
       } else {
         ++state.new_areas;
         plan.lines_to_write[entry.line] |= bit(index);
         if (set) new_files |= bit(index);
+        bool numbers_it = set && list.numbered &&
+                          (format.gives_block_numbers(list) || format.takes_block_numbers());
+        if (numbers_it) numbering |= bit(index);
         if (numbers.has_blocks()) {
           // The first file that numbers the area gives it the number of
           // its block, which the other takes too; an area that MsgArea.Ctl
           // numbers already keeps its number.
-          bool numbering = set && list.numbered &&
-                           (format.gives_block_numbers(list) || format.takes_block_numbers());
-          if (numbering && !area.numbered && !plan.block_numbers.count(entry.line))
-            plan.block_numbers[entry.line] = number_in_block(lists, entry.list, numbers, plan);
+          if (numbers_it && !area.numbered && !number)
+            number = number_in_block(lists, entry.list, numbers, plan);
         } else if (share_numbers && set && format.gives_block_numbers(list)) {
           // A later list numbers on, from its own first number at the
-          // earliest, as the stage that gives the numbers does.
+          // earliest, as the file that gives the numbers does.
           if (entry.list != list_at) next_block_number = std::max(next_block_number, list.num1);
           list_at = entry.list;
-          plan.block_numbers[entry.line] = next_block_number;
+          number = next_block_number;
           next_block_number = static_cast<std::int32_t>(
               static_cast<std::uint32_t>(next_block_number) + 1u);
         }
       }
     }
-    // The stages write the bases of new entries from the table's copies.
+    if (left_out_of_tossers) warnings.leave_out_of_tosser_files(entry);
+    if (new_files != 0) warnings.check_tag_bytes(entry);
+    for (std::size_t file = 0; file < formats.size(); ++file) {
+      if ((numbering & bit(static_cast<int>(file))) == 0) continue;
+      // A file that takes the numbers of another takes the one that file
+      // names the area by, unless it names another area so.
+      if (number)
+        given[file].emplace_back(entry.line, *number);
+      else if (formats[file]->takes_block_numbers() && area.numbered &&
+               !formats[file]->number_named(area.number))
+        given[file].emplace_back(entry.line, area.number);
+    }
+    // The reading for the stages gives the bases of new entries from the
+    // table's copies.
     if (plan.lines_to_write[entry.line] != 0) plan.table.keep_base(area);
     if (report != nullptr && new_files != 0) {
       UpdateReport::Names& names = report->new_areas[entry.list];
@@ -237,8 +271,18 @@ int plan_update(const Settings& settings, const BoneLists& lists,
     warnings.check_new_base_name(entry, base_name);
     plan.table.set_base(area, list.SQPATH + base_name);
   }
-  plan.first_number_after_blocks =
-      numbers.has_blocks() ? numbers.next_after_all(plan.first_number) : next_block_number;
+  // The file that gives the numbers runs on from the highest in use, each
+  // list from its first number at the earliest; the one that takes them
+  // numbers the areas it alone gets past every number given.
+  const std::int32_t first_after_blocks =
+      numbers.has_blocks() ? numbers.next_after_all(first_number) : next_block_number;
+  for (std::size_t file = 0; file < formats.size(); ++file) {
+    if (formats[file]->takes_block_numbers())
+      plan.files[file].numbers = NewNumbers(first_after_blocks);
+    else
+      plan.files[file].numbers = NewNumbers(first_number, list_first_numbers(lists));
+    for (const auto& [line, number] : given[file]) plan.files[file].numbers.give(line, number);
+  }
 
   // The areas that no list lists, of the networks the lists keep.
   for (std::size_t index = listed; report != nullptr && index < plan.table.size(); ++index) {
@@ -283,14 +327,22 @@ int plan_append(const Settings& settings, const BoneLists& lists,
   // A file that never gets a tag twice, nor one it has: its stage itself
   // reports what it finds in it.
   std::vector<KnownTags> known;
-  for (const Format* format : formats)
-    known.emplace_back(format->keeps_each_tag_once() ? repeats : nullptr);
+  for (std::size_t at = 0; at < formats.size(); ++at) known.emplace_back(repeats != nullptr);
   for (std::size_t at = 0; at < formats.size(); ++at)
     if (formats[at]->keeps_each_tag_once() && !formats[at]->output(settings).empty())
       formats[at]->read_known_tags(settings, known[at]);
+  // The repeats are marked as the reading for the stages marks them; a
+  // list read otherwise than when its repeats were found may hold one
+  // unseen.
+  ListDigest digest;
   while (bone.read_area_entry(entry)) {
+    if (repeats != nullptr) {
+      std::uint32_t hash = RepeatedTags::hash_of(entry.tag);
+      digest.add(entry.line, hash);
+      entry.repeats = repeats->repeats(entry, hash);
+    }
     for (std::size_t at = 0; at < formats.size(); ++at) {
-      AreaPlan::FileState& state = plan.files[at];
+      FilePlan& state = plan.files[at];
       bool once = formats[at]->keeps_each_tag_once();
       KnownTags::Seen seen = once ? known[at].see(entry) : KnownTags::Seen::kNew;
       if (formats[at]->takes(lists.settings_of(entry), entry.tag) &&
@@ -298,9 +350,8 @@ int plan_append(const Settings& settings, const BoneLists& lists,
         ++state.new_areas;
     }
   }
-  plan.first_number = settings.num1;
-  bool changed = std::any_of(known.begin(), known.end(),
-                             [](const KnownTags& tags) { return !tags.same_list(); });
+  set_plain_numbers(settings, lists, plan);
+  bool changed = repeats != nullptr && !(digest == repeats->digest());
   if (bone.problem() != kNoProblem) return failed(plan, bone, bone.problem());
   return changed ? failed(plan, bone, kCannotReadInput) : kNoProblem;
 }

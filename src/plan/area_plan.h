@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "arealist/repeated_tags.h"
 #include "checks/warnings.h"
 #include "configured/area_table.h"
 #include "settings/settings.h"
@@ -47,6 +48,11 @@ bool keeps_area(const BoneLists& lists, std::string_view base, char group);
 int plan_append(const Settings& settings, const BoneLists& lists,
                 const std::vector<Format*>& formats, const AreaChoice& choice,
                 RepeatedTags* repeats, AreaPlan& plan);
+
+// For a run without --update: the new areas of each numbered file are
+// numbered from NUM1 of the first settings file, each list from its own at
+// the earliest.
+void set_plain_numbers(const Settings& settings, const BoneLists& lists, AreaPlan& plan);
 
 // The names of new areas' message bases when SQPATH and a short name are
 // taken (by another area, or a DOS device): the first free one of the

@@ -13,7 +13,7 @@
 #include "arealist/bone_lists.h"
 #include "configured/area_table.h"
 #include "settings/settings.h"
-#include "plan/field_edits.h"
+#include "stages/field_edits.h"
 #include "formats/format.h"
 
 struct DescriptionChange {

@@ -1,7 +1,10 @@
-// What every output stage does: read the bone file from its first line and
-// append one piece of text per area entry to the stage's output file.
+// The stage of one output file: it takes the areas of the run's lists in
+// their order, from the run's one reading of them, and appends a piece of
+// text for each area its file gets to a new file that begins with the old
+// file's bytes; the run then puts the new file in place.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -11,49 +14,71 @@
 
 #include "arealist/area_entry.h"
 #include "arealist/bone_lists.h"
-#include "arealist/repeated_tags.h"
-#include "configured/area_table.h"
-#include "configured/known_tags.h"
+#include "configured/new_numbers.h"
 #include "dostext/text_file.h"
 #include "host/file_replacement.h"
-#include "plan/plan.h"
-#include "stages/shared_reading.h"
+#include "stages/field_edits.h"
 
-// How the stages of a run work, besides their files.
-struct StageMode {
-  // The lists of the run, which every stage reads in turn; each entry's
-  // text comes from the settings of its list.
-  const BoneLists* lists = nullptr;
-  // The path of the list that failed a stage, for its message.
-  std::string* failed_list = nullptr;
-  // When the stages run side by side: the one reading of the lists that
-  // they all take their entries from; nullptr: each stage reads them.
-  SharedReading* reading = nullptr;
-  // Then too, by file: whether its stage left the new file to be put in
-  // place by the run, which does so for each file in the stages' order.
-  bool* commit_later = nullptr;
-  // For --update and dry runs: what each file gets; nullptr: every area.
-  const AreaPlan* plan = nullptr;
-  // The areas of the bone file the run is limited to; nullptr: all.
-  const AreaChoice* choice = nullptr;
-  // Outside --update, when a file must never get a tag twice: the tags of
-  // the list that repeat an earlier one.
-  RepeatedTags* repeats = nullptr;
-  // Filled in by the first stage that reads the whole bone file.
-  FileEchoLines* file_echo_lines = nullptr;
+// What the plan of the run gives one output file.
+struct FilePlan {
+  // For --update: the plan decided which areas the file gets (the reading
+  // gives the stage only those) and their message bases.
+  bool update = false;
+  bool read_failed = false;  // it exists but could not be read
+  std::string why;           // what else kept it from being read, if anything
+  // For --update and dry runs: how many areas it gains.
+  std::uint64_t new_areas = 0;
+  // With --descriptions: the descriptions it takes from the lists.
+  std::vector<FieldEdit> edits;
+  // The numbers of its new areas, when it numbers them.
+  NewNumbers numbers;
+  // Whether an update gives it nothing, so that it stays as it is.
+  bool unchanged() const { return new_areas == 0 && edits.empty(); }
+};
+
+// Where the stages take their entries from: the run's one reading of its
+// lists. Each stage is known by the index of its output file.
+class EntrySource {
+ public:
+  virtual ~EntrySource() = default;
+  // The problem state of opening the first list, which every stage meets
+  // at its start.
+  virtual int open_problem() const = 0;
+  // The next entry for the stage of `file`, valid until its next call.
+  // False when no entry is left or a list failed.
+  virtual bool next(int file, AreaEntry& entry) = 0;
+  // The stage of `file` reads no further.
+  virtual void leave(int file) = 0;
+  // The problem state that the stage of `file` met.
+  virtual int problem_of(int file) = 0;
+  // Whether the open file is one of the lists.
+  virtual bool reads(std::FILE* file) = 0;
+  // False when the lists read are not the ones whose repeated tags the run
+  // found before: a repeat may have been missed.
+  virtual bool same_as_repeats_found() const = 0;
+  // The path of the list that failed, for its message.
+  virtual const std::string& failed_path() const = 0;
+};
+
+// What the run gives the stage of one output file.
+struct StageJob {
+  int file;                 // the index of its output file
+  const std::string& path;  // the file as the settings name it
+  const BoneLists& lists;   // whose settings make each entry's text
+  FileReplacement& output;  // locked, or in a dry run checked,
+  bool ready;               // and whether that went well
+  EntrySource& entries;
+  FilePlan& plan;
   // For a dry run: nothing is made or changed, and what the stage would
   // append goes to this console instead, after a header line.
   std::FILE* dry_run = nullptr;
-  // The replacement of each output file, locked (or, in a dry run,
-  // checked) before the run reads any of them; ready[file] says whether
-  // that went well.
-  FileReplacement* outputs[kMaxOutputFiles] = {};
-  bool ready[kMaxOutputFiles] = {};
+  // Set by the stage when it made a new file for the run to put in place.
+  bool to_put_in_place = false;
 };
 
 // The settings of the list that the entry is of, which make its text.
-inline const Settings& settings_of(const StageMode& mode, const AreaEntry& entry) {
-  return mode.lists->settings_of(entry);
+inline const Settings& settings_of(const StageJob& job, const AreaEntry& entry) {
+  return job.lists.settings_of(entry);
 }
 
 // A value made from each list's settings (a layout of the entries), made
@@ -61,89 +86,74 @@ inline const Settings& settings_of(const StageMode& mode, const AreaEntry& entry
 template <typename Value>
 class PerList {
  public:
-  explicit PerList(const StageMode& mode) : mode_(mode), values_(mode.lists->size()) {}
+  explicit PerList(const StageJob& job) : job_(job), values_(job.lists.size()) {}
   const Value& of(const AreaEntry& entry) {
     std::unique_ptr<Value>& value = values_[entry.list];
-    if (value == nullptr) value = std::make_unique<Value>(settings_of(mode_, entry));
+    if (value == nullptr) value = std::make_unique<Value>(settings_of(job_, entry));
     return *value;
   }
 
  private:
-  const StageMode& mode_;
+  const StageJob& job_;
   std::vector<std::unique_ptr<Value>> values_;
 };
 
-// The files of one stage and how it runs.
-struct StageRun {
-  const std::string& output_path;
-  int file;  // the index of the output file
-  const StageMode& mode;
-  // The tags that the stage keeps to once, when it does: a list that is no
-  // longer the one their repeats were found in fails the stage.
-  const KnownTags* known = nullptr;
-};
-
-// The files of a running stage: the lists read from their first lines, and
+// The files of a running stage: the entries from the run's reading, and
 // the output, whose replacement gets the old bytes and then the new
 // entries.
 class StageFiles {
  public:
-  explicit StageFiles(const StageRun& run)
-      : run_(run), output_(*run.mode.outputs[run.file]) {}
-  // Leaves the old file as it was, unless finish() put the new one in place.
+  // With `keeps_repeats_out`, the stage leaves out the tags that repeat
+  // an earlier line's: a reading of another list than the one they were
+  // found in fails it.
+  StageFiles(StageJob& job, bool keeps_repeats_out)
+      : job_(job), keeps_repeats_out_(keeps_repeats_out) {}
+  // Leaves the old file as it was, unless the stage finished a new one.
   ~StageFiles();
   StageFiles(const StageFiles&) = delete;
   StageFiles& operator=(const StageFiles&) = delete;
 
-  // Opens the bone file (or joins the run's one reading of it), then the
-  // old output and its replacement. An output that could not be locked,
-  // that is the bone file itself, or that the plan could not read, counts
-  // as one that cannot be opened. Returns the problem state.
+  // Joins the run's reading of the lists, then opens the old output and
+  // its replacement. An output that could not be locked, that is a list
+  // itself, or that the plan could not read, counts as one that cannot be
+  // opened. Returns the problem state.
   int open();
 
-  // The next entry that the plan gives the file, with the message base the
-  // plan decided for it, if any. False when no entry is left.
+  // The next entry that the file gets, with the message base the plan
+  // decided for it, if any. False when no entry is left.
   bool next_entry(AreaEntry& entry, std::optional<std::string_view>& base);
 
   // The text not yet written, for the next entry's text to be appended to.
   TextBuffer& pending() { return writer_->pending(); }
   void write_when_full() { writer_->write_when_full(); }
 
-  // Writes the rest and closes both files. The new file takes the old
-  // one's place only when all went well and something was added (or there
-  // was no old file). Returns the problem state.
+  // Writes the rest and closes both files. The new file is for the run to
+  // put in place only when all went well and something was added (or
+  // there was no old file). Returns the problem state.
   int finish();
 
  private:
-  // The output is the bone file: says so, and is not opened.
+  // The output is a list: says so, and is not opened.
   int refuse_bone_file();
-  // A list failed with `problem`: names it for the message.
-  int failed_list(int problem);
-  // The list as this stage reads it, on its own or shared: whether the
-  // open file is one of the lists, the next entry, and the problem met.
-  bool reads_list(std::FILE* file);
-  bool read_entry(AreaEntry& entry);
-  int list_problem();
   // For a dry run: each line whose description would change, before and
   // after.
   void show_edits(const std::vector<FieldEdit>& edits);
 
-  const StageRun& run_;
-  FileReplacement& output_;
-  const AreaPlan* plan_ = nullptr;  // when it decides the entries
-  std::unique_ptr<ListsReader> bone_;  // none when the reading is shared
+  StageJob& job_;
+  bool keeps_repeats_out_;
   std::unique_ptr<TextWriter> writer_;  // none when nothing is to be written
   bool rewritten_ = false;  // the copy of the old file took the plan's edits
 };
 
-// Runs a stage: appends the text of every entry that the plan gives the
-// file and that `takes(entry)` lets through, as `entry_text(entry, base,
-// text)` appends it to `text`, line ends included; `base` is the area's
-// message base when a plan decided it. A file that gets no text stays as it
-// was. Returns the problem state; both files are closed in every case.
+// Runs a stage: appends the text of every entry that the file gets and
+// that `takes(entry)` lets through, as `entry_text(entry, base, text)`
+// appends it to `text`, line ends included; `base` is the area's message
+// base when a plan decided it. A file that gets no text stays as it was.
+// Returns the problem state; both files are closed in every case.
 template <typename Takes, typename EntryText>
-int run_stage(const StageRun& run, Takes&& takes, EntryText&& entry_text) {
-  StageFiles files(run);
+int run_stage(StageJob& job, Takes&& takes, EntryText&& entry_text,
+              bool keeps_repeats_out = false) {
+  StageFiles files(job, keeps_repeats_out);
   if (int problem = files.open(); problem != 0) return problem;
   AreaEntry entry;
   std::optional<std::string_view> base;

@@ -140,27 +140,27 @@ void HuskyFormat::read_known_tags(const Settings& settings, KnownTags& known) {
   read_file(settings, known, unread);
 }
 
-int HuskyFormat::run(const Settings& settings, Warnings& warnings, const StageMode& mode,
-                     int file) {
+int HuskyFormat::run(const Settings& settings, StageJob& job) {
   // Outside an update, the stage itself keeps each tag to once: the tags
   // that the file and its includes configure, and those written since.
-  bool planned = mode.plan != nullptr && mode.plan->update;
-  KnownTags known(mode.repeats);
-  if (!planned && mode.ready[file]) read_file(settings, known, unread_includes_);
+  bool planned = job.plan.update;
+  KnownTags known(!planned);
+  if (!planned && job.ready) read_file(settings, known, unread_includes_);
   ShortName name;
   std::string default_base;
   return run_stage(
-      {settings.HPTCFG, file, mode, planned ? nullptr : &known},
+      job,
       [&](const AreaEntry& entry) {
         return written_once(planned ? nullptr : &known, husky_takes_tag(entry.tag), entry,
                             left_out_, configured_);
       },
       [&](const AreaEntry& entry, std::optional<std::string_view> base, TextBuffer& text) {
-        const Settings& list = settings_of(mode, entry);
+        const Settings& list = settings_of(job, entry);
         short_name_of(entry, name);
         std::string_view path = base_path(base, list.SQPATH, name.tag8, default_base);
-        check_area(warnings, file, entry, name, husky_entry(list, entry, path, text));
-      });
+        count_changes(entry, husky_entry(list, entry, path, text));
+      },
+      !planned);
 }
 
 std::string_view HuskyFormat::description_written(const Settings& settings,
@@ -205,12 +205,6 @@ void HuskyFormat::count_changes(const AreaEntry& entry, const HuskyChanges& chan
   backticks_.add_area(entry, changes.backtick);
   blanks_.add_area(entry, changes.blanks);
   carriage_returns_.add_area(entry, changes.carriage_return);
-}
-
-void HuskyFormat::check_area(Warnings& warnings, int file, const AreaEntry& entry,
-                             const ShortName& name, const HuskyChanges& changes) {
-  warnings.check_area(file, entry, name);
-  count_changes(entry, changes);
 }
 
 namespace {

@@ -80,7 +80,6 @@ bool husky_same_entry(std::string_view before, std::string_view after);
 
 class HuskyFormat final : public Format {
  public:
-  std::unique_ptr<Format> copy() const override { return std::make_unique<HuskyFormat>(*this); }
   const char* keyword() const override { return "HPTCFG"; }
   const std::string& output(const Settings& settings) const override { return settings.HPTCFG; }
   const char* file_kind() const override { return "Husky config file"; }
@@ -98,17 +97,11 @@ class HuskyFormat final : public Format {
   // The reader refuses its whole configuration at a tag defined twice.
   bool keeps_each_tag_once() const override { return true; }
   void read_known_tags(const Settings& settings, KnownTags& known) override;
-  int run(const Settings& settings, Warnings& warnings, const StageMode& mode,
-          int file) override;
-  void plan_leaves_out(const AreaEntry& entry, Warnings&, int) override { left_out_.add_area(entry); }
+  int run(const Settings& settings, StageJob& job) override;
+  void plan_leaves_out(const AreaEntry& entry) override { left_out_.add_area(entry); }
   void check_settings(SettingsWarnings& out, const std::string& config,
                       const Settings& settings) const override;
   void report(std::FILE* out, ReportPart part) const override;
-
-  // Each area the stage writes, with what its description had to change.
-  void check_area(Warnings& warnings, int file, const AreaEntry& entry, const ShortName& name,
-                  const HuskyChanges& changes);
-  void leave_out_area(const AreaEntry& entry) { left_out_.add_area(entry); }
 
  private:
   // Counts what the description of an entry had to change.

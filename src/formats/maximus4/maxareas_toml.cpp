@@ -65,21 +65,6 @@ bool append_escaped(std::string_view text, Out& out) {
   return append_escaped(text, out, std::string_view::npos, cut);
 }
 
-// In an update, an area that MsgArea.Ctl gets too, or has, takes the
-// number of its block there, unless the file has given that name away.
-bool block_number_of(const AreaPlan& plan, const AreaEntry& entry,
-                     const AreaNumbers& taken, std::int32_t& number) {
-  auto shared = plan.block_numbers.find(entry.line);
-  if (shared != plan.block_numbers.end()) {
-    number = shared->second;
-    return true;
-  }
-  const AreaTable::Area* area = plan.find(entry.tag);
-  if (area == nullptr || !area->numbered || taken.has(area->number)) return false;
-  number = area->number;
-  return true;
-}
-
 }  // namespace
 
 MaxareasLayout::MaxareasLayout(const Settings& settings) : settings(settings) {
@@ -141,7 +126,7 @@ std::size_t digits_of(std::int32_t number) {
 
 MaxareasChanges maxareas_entry(const MaxareasLayout& layout, const AreaEntry& entry,
                                const ShortName& name, std::string_view base,
-                               std::int32_t& number, TextBuffer& scratch, TextBuffer& text) {
+                               std::int32_t number, TextBuffer& scratch, TextBuffer& text) {
   MaxareasChanges changes;
   text += "\r\n[[area]]\r\nname = \"";
   std::size_t name_size = name.written_tag.size();
@@ -150,7 +135,6 @@ MaxareasChanges maxareas_entry(const MaxareasLayout& layout, const AreaEntry& en
     char* digits_end = std::to_chars(digits, digits + sizeof digits, number).ptr;
     name_size = static_cast<std::size_t>(digits_end - digits);
     text.append(std::string_view(digits, name_size));
-    number = static_cast<std::int32_t>(static_cast<std::uint32_t>(number) + 1u);
   } else {
     changes.control |= append_escaped(name.written_tag, text);
   }
@@ -165,60 +149,57 @@ MaxareasChanges maxareas_entry(const MaxareasLayout& layout, const AreaEntry& en
   return changes;
 }
 
-int MaximusFormat::run(const Settings& settings, Warnings& warnings, const StageMode& mode,
-                       int file) {
+bool MaximusFormat::read_configured(const Settings&, std::FILE* existing, AreaTable& table,
+                                    int file, const DescriptionSink* held) {
+  MaxAreasFile contents;
+  bool read = read_maxareas_areas(existing, table, file, held, contents);
+  rejected_ = std::move(contents.problem);
+  divisions_ = std::move(contents.divisions);
+  number_names_ = std::move(contents.numbers);
+  return read;
+}
+
+int MaximusFormat::run(const Settings& settings, StageJob& job) {
   // The stage itself keeps each tag and name to once, in every run: the BBS
   // finds areas by name, and the first of a name wins.
   bool named = !settings.numbered;
-  const AreaPlan* plan = mode.plan != nullptr && mode.plan->update ? mode.plan : nullptr;
+  bool planned = job.plan.update;
   // An update's plan leaves out the tags the file has and every repeat;
   // the names are the stage's own to know.
-  KnownTags known(plan != nullptr ? nullptr : mode.repeats);
+  KnownTags known(!planned);
   MaxAreasFile contents;
   // A file that its stage may not write is not read either; an update's
   // plan has read it, and only the names are to be read again.
-  if (mode.ready[file] && plan != nullptr && !named)
-    contents = std::move(planned_);
-  else if (mode.ready[file])
-    read_maxareas_known_tags(settings.MAXAREAS, plan == nullptr, named, known, contents);
-  if (!contents.problem.empty()) {
-    mode.outputs[file]->refuse("The BBS would reject the file, so it is left as it is: " +
-                               contents.problem + ".");
+  if (job.ready && (!planned || named))
+    read_maxareas_known_tags(settings.MAXAREAS, !planned, named, known, contents);
+  const std::string& rejected = job.ready && planned ? rejected_ : contents.problem;
+  if (!rejected.empty()) {
+    job.output.refuse("The BBS would reject the file, so it is left as it is: " + rejected + ".");
     return kCannotOpenOutput;
   }
-  check_lists(*mode.lists, contents.divisions);
+  check_lists(job.lists, planned ? divisions_ : contents.divisions);
+  // A plain run numbers on from the highest number the file holds.
+  if (!planned && contents.highest_number) job.plan.numbers.begin_after(*contents.highest_number);
 
-  std::int32_t number = settings.num1;
-  if (contents.highest_number && *contents.highest_number >= number)
-    number = static_cast<std::int32_t>(static_cast<std::uint32_t>(*contents.highest_number) + 1u);
-  if (plan != nullptr) number = plan->first_number_after_blocks;
-
-  const AreaNumbers& taken = contents.numbers;
-
-  PerList<MaxareasLayout> layouts(mode);
+  PerList<MaxareasLayout> layouts(job);
   ShortName name;
   std::string default_base;
   TextBuffer scratch;
-  std::uint32_t list = 0;
   return run_stage(
-      {settings.MAXAREAS, file, mode, &known},
+      job,
       [&](const AreaEntry& entry) {
-        return written_once(&known, maxareas_takes_tag(settings_of(mode, entry), entry.tag),
+        return written_once(&known, maxareas_takes_tag(settings_of(job, entry), entry.tag),
                             entry, left_out_, configured_);
       },
       [&](const AreaEntry& entry, std::optional<std::string_view> base, TextBuffer& text) {
         const MaxareasLayout& layout = layouts.of(entry);
-        // A later list numbers on, from its own first number at the earliest.
-        if (entry.list != list && plan == nullptr) number = std::max(number, layout.settings.num1);
-        list = entry.list;
         short_name_of(entry, name);
         std::string_view path = base_path(base, layout.settings.SQPATH, name.tag8, default_base);
-        std::int32_t block_number = 0;
-        bool of_block = plan != nullptr && block_number_of(*plan, entry, taken, block_number);
-        MaxareasChanges changes = maxareas_entry(layout, entry, name, path,
-                                                 of_block ? block_number : number, scratch, text);
-        check_area(warnings, file, entry, name, path, changes);
-      });
+        std::int32_t number = layout.settings.numbered ? job.plan.numbers.next(entry) : 0;
+        MaxareasChanges changes = maxareas_entry(layout, entry, name, path, number, scratch, text);
+        check_area(entry, path, changes);
+      },
+      !planned);
 }
 
 std::string_view MaximusFormat::description_written(const Settings& settings,
@@ -263,10 +244,8 @@ bool MaximusFormat::field_written(const Settings& settings, const AreaEntry& ent
   return true;
 }
 
-void MaximusFormat::check_area(Warnings& warnings, int file, const AreaEntry& entry,
-                               const ShortName& name, std::string_view path,
+void MaximusFormat::check_area(const AreaEntry& entry, std::string_view path,
                                const MaxareasChanges& changes) {
-  warnings.check_area(file, entry, name);
   control_.add_area(entry, changes.control);
   cuts_.add_area(entry, changes.description_cut);
   long_paths_.add_area(entry, path.size() > kMaxMaximusPath);

@@ -36,14 +36,14 @@ struct MaxareasLayout {
 };
 
 // Appends the [[area]] table of one entry, whose tag gave `name`, after a
-// blank line, with the path of its message base. Numbered areas take
-// `number`, which then moves on by one. `scratch` holds the description
+// blank line, with the path of its message base. Numbered areas are named
+// `number`. `scratch` holds the description
 // meanwhile, which is cut so that the area's strings fit the start-up
 // buffer; the area must be one the file takes. Says what had to change for
 // the reader.
 MaxareasChanges maxareas_entry(const MaxareasLayout& layout, const AreaEntry& entry,
                                const ShortName& name, std::string_view base,
-                               std::int32_t& number, TextBuffer& scratch, TextBuffer& text);
+                               std::int32_t number, TextBuffer& scratch, TextBuffer& text);
 
 // The numeric names of the areas of a file: a bit for each, as a numbered
 // file names its areas 1, 2, 3 and on, and a list of the few far beyond.
@@ -121,7 +121,6 @@ void read_maxareas_known_tags(const std::string& path, bool tags, bool names, Kn
 
 class MaximusFormat final : public Format {
  public:
-  std::unique_ptr<Format> copy() const override { return std::make_unique<MaximusFormat>(*this); }
   const char* keyword() const override { return "MAXAREAS"; }
   const std::string& output(const Settings& settings) const override { return settings.MAXAREAS; }
   const char* file_kind() const override { return "Maximus areas file"; }
@@ -129,12 +128,11 @@ class MaximusFormat final : public Format {
   bool takes(const Settings& settings, std::string_view tag) const override {
     return maxareas_takes_tag(settings, tag);
   }
-  // What else the file holds stays known for the stage of an update.
+  // Also keeps what the stage of an update needs of the file besides its
+  // areas: whether the BBS would reject it, and its divisions.
   bool read_configured(const Settings&, std::FILE* existing, AreaTable& table, int file,
-                       const DescriptionSink* held) override {
-    planned_ = MaxAreasFile{};
-    return read_maxareas_areas(existing, table, file, held, planned_);
-  }
+                       const DescriptionSink* held) override;
+  bool number_named(std::int32_t number) const override { return number_names_.has(number); }
   // The BBS finds areas by name, and the first of a name wins.
   bool keeps_each_tag_once() const override { return true; }
   void read_known_tags(const Settings& settings, KnownTags& known) override {
@@ -148,9 +146,8 @@ class MaximusFormat final : public Format {
                                        std::string_view base) override;
   bool field_written(const Settings& settings, const AreaEntry& entry, std::string_view base,
                      const DescriptionField& held, std::string& bytes, std::string& why) override;
-  int run(const Settings& settings, Warnings& warnings, const StageMode& mode,
-          int file) override;
-  void plan_leaves_out(const AreaEntry& entry, Warnings&, int) override { left_out_.add_area(entry); }
+  int run(const Settings& settings, StageJob& job) override;
+  void plan_leaves_out(const AreaEntry& entry) override { left_out_.add_area(entry); }
   void check_settings(SettingsWarnings& out, const std::string& config,
                       const Settings& settings) const override;
   void report(std::FILE* out, ReportPart part) const override;
@@ -158,15 +155,17 @@ class MaximusFormat final : public Format {
   // Each area the stage writes, with its message base and what its table
   // had to change; the divisions of the file, for MAXDIV; and whether a
   // setting's value held a control byte or makes a line too long.
-  void check_area(Warnings& warnings, int file, const AreaEntry& entry, const ShortName& name,
-                  std::string_view path, const MaxareasChanges& changes);
+  void check_area(const AreaEntry& entry, std::string_view path, const MaxareasChanges& changes);
   void leave_out_area(const AreaEntry& entry) { left_out_.add_area(entry); }
   // The settings of every list: its MAXDIV among the file's divisions,
   // and what its values make of the lines every table shares.
   void check_lists(const BoneLists& lists, const std::vector<std::string>& divisions);
 
  private:
-  MaxAreasFile planned_;  // what the update's plan read of the file
+  // What the plan of an update read of the file besides its areas.
+  std::string rejected_;
+  std::vector<std::string> divisions_;
+  AreaNumbers number_names_;
   std::optional<MaxareasLayout> layout_;  // for the descriptions written
   TextBuffer scratch_;
   std::string description_;

@@ -72,7 +72,6 @@ TEST(MaxareasEntry, WritesStringsTheReaderTakesAsWritten) {
     EXPECT_EQ(text.view(), c.expected) << c.name;
     EXPECT_EQ(changes.control, c.changes.control) << c.name;
     EXPECT_FALSE(changes.description_cut) << c.name;
-    EXPECT_EQ(number, c.numbered ? 8 : 7) << c.name;
   }
 }
 

@@ -19,12 +19,6 @@ bool has_comment_character(std::string_view value) {
          value.find('%') != std::string_view::npos;
 }
 
-std::int32_t next_number(std::int32_t number) {
-  // Unsigned arithmetic wraps where signed would overflow; the conversion
-  // back is modular.
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(number) + 1u);
-}
-
 // The keyword lines start with nine spaces and the keyword padded to eight
 // characters, so that every value starts in column 18.
 std::string keyword_start(std::string_view keyword) {
@@ -63,7 +57,7 @@ bool append_desc_value(const Settings& settings, const ShortName& name, const Ar
 }
 
 void msgarea_entry(const MsgareaLayout& layout, const AreaEntry& entry,
-                   const ShortName& name, std::string_view base, std::int32_t& number,
+                   const ShortName& name, std::string_view base, std::int32_t number,
                    TextBuffer& text, MsgareaLines& lines) {
   constexpr std::size_t kKeyword = kControlValueColumn;  // the indent and keyword
   std::size_t area_start = text.size();
@@ -72,7 +66,6 @@ void msgarea_entry(const MsgareaLayout& layout, const AreaEntry& entry,
     char digits[16];
     char* digits_end = std::to_chars(digits, digits + sizeof digits, number).ptr;
     text.append(std::string_view(digits, static_cast<std::size_t>(digits_end - digits)));
-    number = next_number(number);
   } else {
     text += name.written_tag;
   }
@@ -98,40 +91,28 @@ void msgarea_entry(const MsgareaLayout& layout, const AreaEntry& entry,
            written.substr(path_start, path_end - path_start), desc_cut};
 }
 
-int MsgareaFormat::run(const Settings& settings, Warnings& warnings, const StageMode& mode,
-                       int file) {
-  std::int32_t number = mode.plan != nullptr ? mode.plan->first_number : settings.num1;
-  PerList<MsgareaLayout> layouts(mode);
+int MsgareaFormat::run(const Settings&, StageJob& job) {
+  PerList<MsgareaLayout> layouts(job);
   ShortName name;
   MsgareaLines lines;
   std::string default_base;
-  std::uint32_t list = 0;
   int problem = run_stage(
-      {settings.MSGCTL, file, mode},
+      job,
       [&](const AreaEntry& entry) {
-        if (control_file_takes(settings_of(mode, entry), entry.tag)) return true;
+        if (control_file_takes(settings_of(job, entry), entry.tag)) return true;
         leave_out_area(entry);
         return false;
       },
       [&](const AreaEntry& entry, std::optional<std::string_view> base, TextBuffer& text) {
         const MsgareaLayout& layout = layouts.of(entry);
-        // A later list numbers on, from its own first number at the earliest,
-        // unless the plan of an update gave the area its block's number.
-        if (layout.settings.numbered) {
-          if (entry.list != list) number = std::max(number, layout.settings.num1);
-          list = entry.list;
-          if (mode.plan != nullptr && mode.plan->update) {
-            auto given = mode.plan->block_numbers.find(entry.line);
-            if (given != mode.plan->block_numbers.end()) number = given->second;
-          }
-        }
+        std::int32_t number = layout.settings.numbered ? job.plan.numbers.next(entry) : 0;
         short_name_of(entry, name);
         msgarea_entry(layout, entry, name,
                       base_path(base, layout.settings.SQPATH, name.tag8, default_base), number,
                       text, lines);
-        check_area(warnings, file, entry, name, lines, layout);
+        check_area(entry, name, lines, layout);
       });
-  if (problem == kNoProblem) check_stage(*mode.lists);
+  if (problem == kNoProblem) check_stage(job.lists);
   return problem;
 }
 
@@ -196,11 +177,8 @@ void MsgareaFormat::count_line(const char* keyword, bool long_line, bool comment
                                 at_line(entry.line);
 }
 
-void MsgareaFormat::check_area(Warnings& warnings, int file, const AreaEntry& entry,
-                               const ShortName& name, const MsgareaLines& lines,
-                               const MsgareaLayout& layout) {
-  warnings.check_area(file, entry, name);
-
+void MsgareaFormat::check_area(const AreaEntry& entry, const ShortName& name,
+                               const MsgareaLines& lines, const MsgareaLayout& layout) {
   if (lines.desc_cut && desc_cuts_.add())
     desc_cuts_.first = shown(name.written_tag) + at_line(entry.line);
   std::string_view area_name = name.written_tag;

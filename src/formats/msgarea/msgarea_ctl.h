@@ -61,10 +61,9 @@ struct MsgareaLayout {
 
 // Appends the MsgArea block of one entry, whose tag gave `name`, to `text`,
 // with the path of its message base, and shows its lines in `lines`.
-// Numbered areas (MANS NUMBER) take `number`, which then moves on by one,
-// wrapping around after the largest 32-bit value.
+// Numbered areas (MANS NUMBER) are named `number`.
 void msgarea_entry(const MsgareaLayout& layout, const AreaEntry& entry,
-                   const ShortName& name, std::string_view base, std::int32_t& number,
+                   const ShortName& name, std::string_view base, std::int32_t number,
                    TextBuffer& text, MsgareaLines& lines);
 
 // MsgArea.Ctl: the Tag and Path of every MsgArea block, and its name when
@@ -90,7 +89,6 @@ std::string_view msgarea_value_text(std::string_view value);
 
 class MsgareaFormat final : public Format {
  public:
-  std::unique_ptr<Format> copy() const override { return std::make_unique<MsgareaFormat>(*this); }
   const char* keyword() const override { return "MSGCTL"; }
   const std::string& output(const Settings& settings) const override { return settings.MSGCTL; }
   const char* file_kind() const override { return "MsgArea.Ctl file"; }
@@ -110,16 +108,15 @@ class MsgareaFormat final : public Format {
                      const DescriptionField& held, std::string& bytes, std::string& why) override;
   // Numbered blocks: a Maximus 4 table of the same area takes its number.
   bool gives_block_numbers(const Settings& settings) const override { return settings.numbered; }
-  int run(const Settings& settings, Warnings& warnings, const StageMode& mode,
-          int file) override;
-  void plan_leaves_out(const AreaEntry& entry, Warnings&, int) override { leave_out_area(entry); }
+  int run(const Settings& settings, StageJob& job) override;
+  void plan_leaves_out(const AreaEntry& entry) override { leave_out_area(entry); }
   void report(std::FILE* out, ReportPart part) const override;
 
   // Each area the stage writes, with its short name, the lines of the
   // block and the layout of its list; each area it leaves out; and the
   // stage once when it wrote its file, with the ORIGIN of every list.
-  void check_area(Warnings& warnings, int file, const AreaEntry& entry, const ShortName& name,
-                  const MsgareaLines& lines, const MsgareaLayout& layout);
+  void check_area(const AreaEntry& entry, const ShortName& name, const MsgareaLines& lines,
+                  const MsgareaLayout& layout);
   void leave_out_area(const AreaEntry& entry) { left_out_.add_area(entry); }
   void check_stage(const BoneLists& lists);
 

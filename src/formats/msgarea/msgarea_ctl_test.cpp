@@ -3,14 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
 #include <string>
 
 namespace {
 
 // The block of one area, with the short name its tag gives.
 void append_block(const Settings& settings, const AreaEntry& entry,
-                  std::int32_t& number, std::string& text) {
+                  std::int32_t number, std::string& text) {
   ShortName name;
   derive_tag8(entry.tag, name);
   MsgareaLayout layout(settings);
@@ -34,9 +33,8 @@ Settings msgarea_settings() {
 
 TEST(MsgareaEntry, WritesANamedBlock) {
   Settings settings = msgarea_settings();
-  std::int32_t number = 7;
   std::string text;
-  append_block(settings, AreaEntry{"Net.Mail.Test", "Tests"}, number, text);
+  append_block(settings, AreaEntry{"Net.Mail.Test", "Tests"}, 7, text);
   EXPECT_EQ(text,
             " MsgArea NET.MAIL.TEST\r\n"
             "         ACS     normal\r\n"
@@ -47,16 +45,14 @@ TEST(MsgareaEntry, WritesANamedBlock) {
             "         Origin  . . My BBS\r\n"
             " End MsgArea\r\n"
             "\r\n");
-  EXPECT_EQ(number, 7);
 }
 
 TEST(MsgareaEntry, WritesANumberedBlockWithEmptyValues) {
   Settings settings;
   init(settings);
   settings.numbered = true;
-  std::int32_t number = -100;
   std::string text;
-  append_block(settings, AreaEntry{"", ""}, number, text);
+  append_block(settings, AreaEntry{"", ""}, -100, text);
   EXPECT_EQ(text,
             " MsgArea -100\r\n"
             "         ACS     \r\n"
@@ -67,19 +63,6 @@ TEST(MsgareaEntry, WritesANumberedBlockWithEmptyValues) {
             "         Origin  \r\n"
             " End MsgArea\r\n"
             "\r\n");
-  EXPECT_EQ(number, -99);
-}
-
-TEST(MsgareaEntry, NumbersWrapAroundAfterTheLargest) {
-  Settings settings = msgarea_settings();
-  settings.numbered = true;
-  std::int32_t number = std::numeric_limits<std::int32_t>::max();
-  std::string text;
-  append_block(settings, AreaEntry{"A", ""}, number, text);
-  append_block(settings, AreaEntry{"B", ""}, number, text);
-  EXPECT_EQ(text.find(" MsgArea 2147483647\r\n"), 0u);
-  EXPECT_NE(text.find(" MsgArea -2147483648\r\n"), std::string::npos);
-  EXPECT_EQ(number, std::numeric_limits<std::int32_t>::min() + 1);
 }
 
 struct DescCase {
@@ -122,10 +105,8 @@ TEST(DescText, FollowsTheDescriptionStyle) {
 TEST(MsgareaEntry, DescUsesTheWrittenTag) {
   Settings settings = msgarea_settings();
   settings.desc = 2;
-  std::int32_t number = 0;
   std::string text;
-  append_block(settings, AreaEntry{"alt.binaries.pictures.misc", ""}, number,
-                text);
+  append_block(settings, AreaEntry{"alt.binaries.pictures.misc", ""}, 0, text);
   EXPECT_NE(text.find("         Desc    ALT.BINARIES.PICTURES.MISC\r\n"),
             std::string::npos);
 }

@@ -42,20 +42,13 @@ SqafixFit sqafix_entry(const Settings& settings, const AreaEntry& entry,
   return fit;
 }
 
-int SqafixFormat::run(const Settings& settings, Warnings& warnings, const StageMode& mode,
-                      int file) {
-  int problem = run_stage({settings.SQACFG, file, mode},
-                          [&](const AreaEntry& entry) {
-                            if (tosser_takes(entry.tag)) return true;
-                            leave_out_area(warnings, file, entry);
-                            return false;
-                          },
+int SqafixFormat::run(const Settings&, StageJob& job) {
+  int problem = run_stage(job, [](const AreaEntry& entry) { return tosser_takes(entry.tag); },
                           [&](const AreaEntry& entry, std::optional<std::string_view>,
                               TextBuffer& text) {
-                            check_area(warnings, file, entry,
-                                       sqafix_entry(settings_of(mode, entry), entry, text));
+                            check_fit(entry, sqafix_entry(settings_of(job, entry), entry, text));
                           });
-  if (problem == kNoProblem) check_stage(*mode.lists);
+  if (problem == kNoProblem) check_stage(job.lists);
   return problem;
 }
 
@@ -97,18 +90,9 @@ bool SqafixFormat::read_configured(const Settings& settings, std::FILE* existing
   return read;
 }
 
-void SqafixFormat::check_area(Warnings& warnings, int file, const AreaEntry& entry,
-                              const SqafixFit& fit) {
-  warnings.check_tag_bytes(file, entry);
+void SqafixFormat::check_fit(const AreaEntry& entry, const SqafixFit& fit) {
   cuts_.add_area(entry, fit.description_cut);
   long_lines_.add_area(entry, fit.too_long);
-  warnings.record_area_without_base(file, entry);
-}
-
-void SqafixFormat::leave_out_area(Warnings& warnings, int file, const AreaEntry& entry) {
-  warnings.check_tag_bytes(file, entry);
-  warnings.leave_out_of_tosser_files(file, entry);
-  warnings.record_area_without_base(file, entry);
 }
 
 void SqafixFormat::check_stage(const BoneLists& lists) {

@@ -42,7 +42,6 @@ bool read_sqafix_areas(std::FILE* file, AreaTable& table, int output_file,
 
 class SqafixFormat final : public Format {
  public:
-  std::unique_ptr<Format> copy() const override { return std::make_unique<SqafixFormat>(*this); }
   const char* keyword() const override { return "SQACFG"; }
   const std::string& output(const Settings& settings) const override { return settings.SQACFG; }
   const char* file_kind() const override { return "SqaFix config file"; }
@@ -58,17 +57,13 @@ class SqafixFormat final : public Format {
                                        std::string_view base) override;
   bool field_written(const Settings& settings, const AreaEntry& entry, std::string_view base,
                      const DescriptionField& held, std::string& bytes, std::string& why) override;
-  int run(const Settings& settings, Warnings& warnings, const StageMode& mode,
-          int file) override;
-  void plan_leaves_out(const AreaEntry& entry, Warnings& warnings, int file) override {
-    warnings.leave_out_of_tosser_files(file, entry);
-  }
+  int run(const Settings& settings, StageJob& job) override;
+  bool reads_tosser_words() const override { return true; }
   void report(std::FILE* out, ReportPart part) const override;
 
-  // Each area the stage writes, with how its line fits; each it leaves
-  // out; and the stage once when it wrote its file.
-  void check_area(Warnings& warnings, int file, const AreaEntry& entry, const SqafixFit& fit);
-  void leave_out_area(Warnings& warnings, int file, const AreaEntry& entry);
+  // How the line of each area the stage writes fits what SqaFix reads;
+  // and once it wrote its file:
+  void check_fit(const AreaEntry& entry, const SqafixFit& fit);
   // The GROUP of every list's settings.
   void check_stage(const BoneLists& lists);
 

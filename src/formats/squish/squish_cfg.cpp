@@ -16,38 +16,23 @@ void squish_entry(const Settings& settings, std::string_view written_tag,
   end_line(text);
 }
 
-int SquishFormat::run(const Settings& settings, Warnings& warnings, const StageMode& mode,
-                      int file) {
+int SquishFormat::run(const Settings&, StageJob& job) {
   ShortName name;
   std::string default_base;
-  return run_stage({settings.SQCFG, file, mode},
-                   [&](const AreaEntry& entry) {
-                     if (tosser_takes(entry.tag)) return true;
-                     leave_out_area(warnings, file, entry);
-                     return false;
-                   },
+  return run_stage(job, [](const AreaEntry& entry) { return tosser_takes(entry.tag); },
                    [&](const AreaEntry& entry, std::optional<std::string_view> base,
                        TextBuffer& text) {
-                     const Settings& list = settings_of(mode, entry);
+                     const Settings& list = settings_of(job, entry);
                      short_name_of(entry, name);
                      std::string_view path = base_path(base, list.SQPATH, name.tag8, default_base);
-                     check_area(warnings, file, entry, name, path);
+                     check_path(entry, path);
                      squish_entry(list, name.written_tag, path, text);
                    });
 }
 
-void SquishFormat::check_area(Warnings& warnings, int file, const AreaEntry& entry,
-                              const ShortName& name, std::string_view base) {
+void SquishFormat::check_path(const AreaEntry& entry, std::string_view base) {
   if (base.size() > kMaxTosserWord && long_base_paths_.add())
     long_base_paths_.first = shown(base) + " of " + shown(entry.tag) + at_line(entry.line);
-  warnings.check_area(file, entry, name);
-}
-
-void SquishFormat::leave_out_area(Warnings& warnings, int file, const AreaEntry& entry) {
-  warnings.check_tag_bytes(file, entry);
-  warnings.leave_out_of_tosser_files(file, entry);
-  // Another file may still name its message base.
-  warnings.check_area_left_out(file, entry);
 }
 
 namespace {

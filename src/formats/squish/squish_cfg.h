@@ -30,7 +30,6 @@ bool read_squish_areas(std::FILE* file, AreaTable& table, int output_file,
 
 class SquishFormat final : public Format {
  public:
-  std::unique_ptr<Format> copy() const override { return std::make_unique<SquishFormat>(*this); }
   const char* keyword() const override { return "SQCFG"; }
   const std::string& output(const Settings& settings) const override { return settings.SQCFG; }
   const char* file_kind() const override { return "Squish config file"; }
@@ -41,21 +40,14 @@ class SquishFormat final : public Format {
     return read_squish_areas(existing, table, file, &unread_);
   }
   const std::string& why_unread() const override { return unread_; }
-  int run(const Settings& settings, Warnings& warnings, const StageMode& mode,
-          int file) override;
-  void plan_leaves_out(const AreaEntry& entry, Warnings& warnings, int file) override {
-    warnings.leave_out_of_tosser_files(file, entry);
-  }
+  int run(const Settings& settings, StageJob& job) override;
+  bool reads_tosser_words() const override { return true; }
   void check_settings(SettingsWarnings& out, const std::string& config,
                       const Settings& settings) const override;
   void report(std::FILE* out, ReportPart part) const override;
 
-  // Each area the stage writes, with the short name of its tag and the path
-  // of its message base; and each it leaves out, since Squish cannot read
-  // its tag.
-  void check_area(Warnings& warnings, int file, const AreaEntry& entry, const ShortName& name,
-                  std::string_view base);
-  void leave_out_area(Warnings& warnings, int file, const AreaEntry& entry);
+  // The path of the message base of each area the stage writes.
+  void check_path(const AreaEntry& entry, std::string_view base);
 
  private:
   WarningCount long_base_paths_;

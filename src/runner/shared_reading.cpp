@@ -1,4 +1,4 @@
-#include "stages/shared_reading.h"
+#include "runner/shared_reading.h"
 
 #include "arealist/tag8.h"
 #include "settings/problem.h"
@@ -54,7 +54,7 @@ bool SharedReading::fill(Batch& batch) {
     if (!more) break;
     // The tag and description lie in the line; should one not, it is kept
     // after it.
-    Batch::Place place{0, 0, batch.text.size(), 0, 0};
+    Batch::Place place{0, 0, batch.text.size(), 0, 0, 0};
     batch.text += entry.text;
     std::size_t at = 0;
     if (offset_in(entry.text, entry.tag, at)) {
@@ -81,6 +81,14 @@ bool SharedReading::fill(Batch& batch) {
     entry.named = true;
     entry.written_tag = name.written_tag;
     entry.tag8 = name.tag8;
+    if (plan_ != nullptr) plan_->decide(entry);
+    place.base_at = batch.text.size();
+    if (entry.base) batch.text += *entry.base;
+    if (repeats_ != nullptr) {
+      std::uint32_t hash = RepeatedTags::hash_of(entry.tag);
+      digest_.add(entry.line, hash);
+      entry.repeats = repeats_->repeats(entry, hash);
+    }
     batch.places.push_back(place);
     batch.entries.push_back(entry);
   }
@@ -93,6 +101,7 @@ bool SharedReading::fill(Batch& batch) {
     kept.description = text.substr(place.description_at, kept.description.size());
     kept.written_tag = text.substr(place.written_tag_at, kept.written_tag.size());
     kept.tag8 = text.substr(place.tag8_at, kept.tag8.size());
+    if (kept.base) kept.base = text.substr(place.base_at, kept.base->size());
   }
   return more;
 }

@@ -1,4 +1,4 @@
-#include "plan/field_edits.h"
+#include "stages/field_edits.h"
 
 #include <gtest/gtest.h>
 
