@@ -248,47 +248,31 @@ TEST(FailureRun, AStageThatFailsWhileTheOthersWriteLeavesItsFileAsItWasAndInAnUp
 
 TEST(FailureRun, AReadErrorInTheMiddleOfTheBoneLeavesTheFileAsItWas) {
   if (under_runner()) GTEST_SKIP() << "a terminal of this host means nothing to the runner";
+  // A terminal gives each byte once: the run reads it whole into a copy
+  // before it touches any file, and the error comes as it reads.
   TempDir dir;
   Terminal bone;
   dir.write("t.cfg", "BONE " + bone.path() + "\r\nSQCFG squish.cfg\r\nSQACFG sqafix.cfg\r\n");
   const std::string squish = "EchoArea OLD c:\\msg\\OLD -$\r\n";
   dir.write("squish.cfg", squish);
   RunOptions options;
-  std::uintmax_t size_at_error = 0;
-  std::string squish_at_error;
   options.while_running = [&](int pid) {
-    // Enough areas for several writes of entries before the error.
     bone.feed(many_areas(40000));
     bone.wait_until_drained(pid);
-    // The stages write what was read on threads of their own: the error
-    // comes once more than a megabyte of entries is in the new file.
-    auto size_made = [&] {
-      std::error_code not_yet;
-      std::uintmax_t size =
-          std::filesystem::file_size(dir.path() / "squish.cfg.talverin-new", not_yet);
-      return not_yet ? 0 : size;
-    };
-    while ((size_at_error = size_made()) <= squish.size() + (1 << 20) && still_running(pid))
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    squish_at_error = dir.read("squish.cfg");
     bone.hang_up();
   };
   RunResult run = run_talverin(dir, {"t.cfg"}, options);
-  // Entries went into the new file before the error; the old one was whole.
-  EXPECT_GT(size_at_error, squish.size() + (1 << 20));
-  EXPECT_EQ(squish_at_error, squish);
   EXPECT_EQ(run.out, "\nERROR!\nCould not read bone file\n\"" + bone.path() + "\"!");
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(same_bytes(dir.read("squish.cfg"), squish));
-  // The run ended before the SqaFix stage, and left nothing behind.
+  // No stage ran, and nothing is left behind.
   EXPECT_EQ(dir.list(), (Names{"squish.cfg", "t.cfg"}));
 }
 
 TEST(FailureRun, AReadErrorEndsTheRunAsIfNoLaterStageHadRun) {
   if (under_runner()) GTEST_SKIP() << "a terminal of this host means nothing to the runner";
-  // The MsgArea.Ctl stage reads along with the Squish stage, but the read
-  // error ends the run at the Squish stage: the warning about the areas
-  // that the MsgArea.Ctl stage would count is not given.
+  // The read error ends the run before any stage: the warning about the
+  // areas that the MsgArea.Ctl stage would count is not given.
   const std::string settings =
       "SQCFG squish.cfg\r\nMSGCTL msgarea.ctl\r\nDESC 1\r\nORIGIN . . BBS\r\n";
   std::string bone_text;

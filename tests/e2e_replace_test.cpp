@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -115,25 +116,14 @@ class Fifo {
       at += static_cast<std::size_t>(done);
     }
   }
-  // The reading that looks only as far as the list's first area, which
-  // the lists here have on their first line: it is fed that line and then
-  // the end, so that it leaves nothing in the pipe for the next reading.
-  void serve_first_area(int pid, const std::string& bytes) {
-    open_for(pid);
-    feed(bytes.substr(0, bytes.find('\n') + 1));
-    int unread = 0;
-    while (ioctl(fd_, FIONREAD, &unread) == 0 && unread > 0 && still_running(pid))
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    end();
-  }
-  // The end of the list for the stage that reads it now.
+  // The end of what the process reads.
   void end() {
     if (fd_ >= 0) close(fd_);
     fd_ = -1;
   }
-  // The whole list, for one reading. The far end stays open until the
+  // The whole text, for one reading. The far end stays open until the
   // reading has taken every byte: its open may not have returned when this
-  // one does, and the next reading must not begin while it holds the pipe.
+  // one does.
   void serve(int pid, const std::string& bytes) {
     open_for(pid);
     feed(bytes);
@@ -157,10 +147,9 @@ class Fifo {
   }
   // Waits until the process has read everything fed and waits for more.
   void wait_until_drained(int pid) { ::wait_until_drained(pid, fd_); }
-  // Serves the first reading, then holds the next one half way through
-  // `bytes`: until the process has read that half and waits for more.
+  // Holds the reading half way through `bytes`: until the process has
+  // read that half and waits for more.
   void hold_half_way(int pid, const std::string& bytes) {
-    serve_first_area(pid, bytes);
     open_for(pid);
     feed(bytes.substr(0, bytes.size() / 2));
     wait_until_drained(pid);
@@ -171,49 +160,78 @@ class Fifo {
   int fd_ = -1;
 };
 
-// The readings of the bone file in a run, in order: an update's plan, and
-// the one reading that all stages take their entries from side by side.
-enum class Reading { kPlan, kStages };
+// A command that runs the tool under strace. The leak checker of a
+// sanitizer build cannot run under a tracer, so it is turned off there.
+std::vector<std::string> under_strace(const std::vector<std::string>& options) {
+  std::vector<std::string> command{"env", "ASAN_OPTIONS=detect_leaks=0", "strace", "-f", "-qq"};
+  command.insert(command.end(), options.begin(), options.end());
+  return command;
+}
+
+// The Squish file of `files` with an Include line of `included` at its top,
+// and that file empty: where a pipe of that name holds a run in its plan,
+// with every lock taken.
+Files including(Files files, const std::string& included) {
+  files["squish.cfg"] = "Include " + included + "\r\n" + files["squish.cfg"];
+  files[included] = "";
+  return files;
+}
+
+// Where a run is killed: while it reads its list, the one time it reads it
+// before touching a file; in an update's plan, every lock taken; and while
+// the stages write, at the third write of a thread that writes a file.
+enum class Killed { kReadingTheList, kInThePlan, kWriting };
 
 struct KillCase {
   const char* name;
   bool update;
-  Reading killed_in;
+  Killed where;
 };
 
 TEST(KilledRun, LeavesEveryFileAsItWasOrCompleteAndTheNextRunMendsIt) {
   if (under_runner()) GTEST_SKIP() << "a pipe of this host means nothing to the runner";
   // A plain first run into files not yet made, and a weekly update on files
-  // that hold the first 1,000 areas; each killed while it reads the list,
-  // half way, once the new files are made.
+  // that hold the first 1,000 areas.
   const KillCase cases[] = {
-      {"plain, stages", false, Reading::kStages},
-      {"update, plan", true, Reading::kPlan},
-      {"update, stages", true, Reading::kStages},
+      {"plain, reading the list", false, Killed::kReadingTheList},
+      {"plain, writing", false, Killed::kWriting},
+      {"update, reading the list", true, Killed::kReadingTheList},
+      {"update, in the plan", true, Killed::kInThePlan},
+      {"update, writing", true, Killed::kWriting},
   };
-  const std::string bone = areas(0, 4000);
+  const std::string bone = areas(0, 40000);
   for (const KillCase& c : cases) {
     Files before = c.update ? clean_run({}, areas(0, 1000), {"t.cfg"}) : Files{};
+    if (c.where == Killed::kInThePlan) before = including(before, "held.sq");
     Files complete = clean_run(before, bone, {"-u", "t.cfg"});
 
     TempDir dir;
-    lay_out(dir, before);
+    lay_out(dir, before, c.where == Killed::kReadingTheList ? "" : bone);
+    std::unique_ptr<Fifo> fifo;
+    if (c.where == Killed::kReadingTheList) fifo = std::make_unique<Fifo>(dir.path() / "areas.na");
+    if (c.where == Killed::kInThePlan) {
+      fs::remove(dir.path() / "held.sq");
+      fifo = std::make_unique<Fifo>(dir.path() / "held.sq");
+    }
     Names listed = dir.list();
-    Fifo fifo(dir.path() / "areas.na");
     RunOptions options;
     Files at_kill;
-    options.while_running = [&](int pid) {
-      fifo.serve_first_area(pid, bone);
-      if (c.update && c.killed_in == Reading::kStages) fifo.serve(pid, bone);
-      fifo.open_for(pid);
-      fifo.feed(bone.substr(0, bone.size() / 2));
-      fifo.wait_until_drained(pid);
-      at_kill = outputs(dir);
-      kill(pid, SIGKILL);
-    };
+    if (c.where == Killed::kWriting) {
+      options.wrapper = under_strace({"-o", "/dev/null", "-e", "trace=write", "-e",
+                                      "inject=write:signal=KILL:when=3"});
+    } else {
+      options.while_running = [&](int pid) {
+        fifo->hold_half_way(pid, c.where == Killed::kReadingTheList ? bone : std::string());
+        at_kill = outputs(dir);
+        kill(pid, SIGKILL);
+      };
+    }
     std::vector<std::string> args{"t.cfg"};
     if (c.update) args.insert(args.begin(), "--update");
     RunResult killed = run_talverin(dir, args, options);
+    if (c.where == Killed::kWriting && killed.signal == 0 &&
+        killed.err.find("strace") != std::string::npos)
+      GTEST_SKIP() << "strace may not trace here: " << killed.err;
     EXPECT_EQ(killed.status, -1) << c.name;
 
     // Each file as it was, or as the run meant it, whole.
@@ -223,30 +241,29 @@ TEST(KilledRun, LeavesEveryFileAsItWasOrCompleteAndTheNextRunMendsIt) {
       bool whole = dir.exists(name) && dir.read(name) == complete.at(name);
       EXPECT_TRUE(as_before || whole) << c.name << ": " << name;
     }
-    EXPECT_TRUE(at_kill == outputs(dir)) << c.name;
+    if (c.where != Killed::kWriting) {
+      EXPECT_TRUE(at_kill == outputs(dir)) << c.name;
+    }
 
     // The next run, with no cleanup, gives what one clean run gives, and
     // nothing of the dead run is left.
-    fs::remove(dir.path() / "areas.na");
+    fifo.reset();
+    for (const char* name : {"areas.na", "held.sq"}) fs::remove(dir.path() / name);
     dir.write("areas.na", bone);
+    if (before.count("held.sq") != 0) dir.write("held.sq", "");
     RunResult next = run_talverin(dir, {"--update", "t.cfg"});
     EXPECT_EQ(next.status, 0) << c.name << next.out;
     EXPECT_TRUE(outputs(dir) == complete) << c.name;
     Names expected_list = listed;
-    expected_list.push_back("areas.na");
+    for (const char* name : {"areas.na", "held.sq"})
+      if (std::find(expected_list.begin(), expected_list.end(), name) == expected_list.end() &&
+          dir.exists(name))
+        expected_list.push_back(name);
     for (const std::string& name : kOutputs)
       if (before.count(name) == 0) expected_list.push_back(name);
     std::sort(expected_list.begin(), expected_list.end());
     EXPECT_EQ(dir.list(), expected_list) << c.name;
   }
-}
-
-// A command that runs the tool under strace. The leak checker of a
-// sanitizer build cannot run under a tracer, so it is turned off there.
-std::vector<std::string> under_strace(const std::vector<std::string>& options) {
-  std::vector<std::string> command{"env", "ASAN_OPTIONS=detect_leaks=0", "strace", "-f", "-qq"};
-  command.insert(command.end(), options.begin(), options.end());
-  return command;
 }
 
 // The names in `dir` that a run makes beside its files.
@@ -273,19 +290,20 @@ std::string last_line(const std::string& text) {
 
 TEST(InterruptedRun, InItsPlanRemovesItsLocksAndEndsAsTheSignalWould) {
   if (under_runner()) GTEST_SKIP() << "a pipe of this host means nothing to the runner";
-  // A weekly update on files that hold the first 1,000 areas, held half way
-  // through the list in its plan, with every lock taken.
+  // A weekly update on files that hold the first 1,000 areas, held in its
+  // plan as it reads a file the Squish file includes, with every lock taken.
   const std::string bone = areas(0, 4000);
-  const Files before = clean_run({}, areas(0, 1000), {"t.cfg"});
+  const Files before = including(clean_run({}, areas(0, 1000), {"t.cfg"}), "held.sq");
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
     TempDir dir;
-    lay_out(dir, before);
+    lay_out(dir, before, bone);
+    fs::remove(dir.path() / "held.sq");
     Names listed = dir.list();
-    Fifo fifo(dir.path() / "areas.na");
+    Fifo fifo(dir.path() / "held.sq");
     RunOptions options;
     Names made;
     options.while_running = [&](int pid) {
-      fifo.hold_half_way(pid, bone);
+      fifo.hold_half_way(pid, "");
       made = made_beside(dir);
       kill(pid, signal);
     };
@@ -296,9 +314,10 @@ TEST(InterruptedRun, InItsPlanRemovesItsLocksAndEndsAsTheSignalWould) {
     EXPECT_EQ(made, (Names{"msgarea.ctl.talverin-lock", "sqafix.cfg.talverin-lock",
                            "squish.cfg.talverin-lock"}))
         << strsignal(signal);
-    EXPECT_TRUE(outputs(dir) == before) << strsignal(signal);
+    for (const std::string& name : kOutputs)
+      EXPECT_EQ(dir.read(name), before.at(name)) << strsignal(signal) << " " << name;
     Names expected_list = listed;
-    expected_list.push_back("areas.na");
+    expected_list.push_back("held.sq");
     std::sort(expected_list.begin(), expected_list.end());
     EXPECT_EQ(dir.list(), expected_list) << strsignal(signal);
   }
@@ -309,23 +328,24 @@ TEST(InterruptedRun, ASecondSignalEndsItAtOnce) {
   // Two signals one after the other: the run ends by one of them, its files
   // as they were; whatever a handler cut short left is the next run's.
   const std::string bone = areas(0, 4000);
-  const Files before = clean_run({}, areas(0, 1000), {"t.cfg"});
+  const Files before = including(clean_run({}, areas(0, 1000), {"t.cfg"}), "held.sq");
   Files complete = clean_run(before, bone, {"-u", "t.cfg"});
   TempDir dir;
-  lay_out(dir, before);
-  Fifo fifo(dir.path() / "areas.na");
+  lay_out(dir, before, bone);
+  fs::remove(dir.path() / "held.sq");
+  Fifo fifo(dir.path() / "held.sq");
   RunOptions options;
   options.while_running = [&](int pid) {
-    fifo.hold_half_way(pid, bone);
+    fifo.hold_half_way(pid, "");
     kill(pid, SIGINT);
     kill(pid, SIGTERM);
   };
   RunResult run = run_talverin(dir, {"--update", "t.cfg"}, options);
   EXPECT_TRUE(run.signal == SIGINT || run.signal == SIGTERM) << run.signal;
   EXPECT_LE(times_in(run.err, "talverin: interrupted"), 1u) << run.err;
-  EXPECT_TRUE(outputs(dir) == before);
-  fs::remove(dir.path() / "areas.na");
-  dir.write("areas.na", bone);
+  for (const std::string& name : kOutputs) EXPECT_EQ(dir.read(name), before.at(name)) << name;
+  fs::remove(dir.path() / "held.sq");
+  dir.write("held.sq", "");
   EXPECT_EQ(run_talverin(dir, {"--update", "t.cfg"}).status, 0);
   EXPECT_TRUE(outputs(dir) == complete);
   EXPECT_TRUE(made_beside(dir).empty());
@@ -423,8 +443,8 @@ TEST(InterruptedRun, WhileTheFilesArePutInPlaceItNamesThoseInPlace) {
 TEST(KilledRun, InTheLastOfThreeListsLeavesEveryFileAsItWasOrComplete) {
   if (under_runner()) GTEST_SKIP() << "a pipe of this host means nothing to the runner";
   // Three networks into the same files; the weekly update is killed while
-  // the stages read, half way through the last list, after the other two
-  // lists' entries were read.
+  // it reads the last list, half way, after the other two were read, before
+  // it touches any file.
   auto settings = [](int net) {
     return kSettings + "BONE net" + std::to_string(net) + ".na\r\nGROUP " +
            std::string(1, static_cast<char>('A' + net)) + "\r\n";
@@ -452,12 +472,10 @@ TEST(KilledRun, InTheLastOfThreeListsLeavesEveryFileAsItWasOrComplete) {
   Fifo fifo(dir.path() / "net2.na");
   const std::string last = list(2, true);
   RunOptions options;
+  Names made;
   options.while_running = [&](int pid) {
-    fifo.serve_first_area(pid, last);
-    fifo.serve(pid, last);  // the plan
-    fifo.open_for(pid);
-    fifo.feed(last.substr(0, last.size() / 2));
-    fifo.wait_until_drained(pid);
+    fifo.hold_half_way(pid, last);
+    made = made_beside(dir);
     kill(pid, SIGKILL);
   };
   RunResult killed = run_all(dir, true, options);
@@ -466,8 +484,9 @@ TEST(KilledRun, InTheLastOfThreeListsLeavesEveryFileAsItWasOrComplete) {
     std::string now = dir.read(name);
     EXPECT_TRUE(now == before.at(name) || now == complete.at(name)) << name;
   }
-  // No stage puts its file in place before the reading has ended.
+  // Nothing is touched, not even a lock taken, before every list is read.
   for (const std::string& name : kOutputs) EXPECT_EQ(dir.read(name), before.at(name)) << name;
+  EXPECT_TRUE(made.empty());
 
   // The next run, with no cleanup, gives what one clean run gives.
   fs::remove(dir.path() / "net2.na");
@@ -587,25 +606,22 @@ TEST(OverlappingRuns, TheSecondIsRefusedAndNoAreaIsDoubled) {
   Files complete = clean_run(before, bone, {"-u", "t.cfg"});
 
   TempDir dir;
-  // Both runs write the same files; the first reads its list from a pipe
-  // and is held in its plan while the second runs.
-  dir.write("first.cfg", kSettings + "BONE held.na\r\n");
+  // Both runs write the same files; the first also writes a Husky file
+  // that includes a pipe, where it is held in its plan while the second
+  // runs.
+  dir.write("first.cfg", kSettings + "HPTCFG first.hpt\r\n");
+  dir.write("first.hpt", "include held.hpt\n");
   lay_out(dir, before, bone);
-  Fifo fifo(dir.path() / "held.na");
+  Fifo fifo(dir.path() / "held.hpt");
   RunResult second;
   RunResult dry;
   RunOptions options;
   options.while_running = [&](int pid) {
-    fifo.serve_first_area(pid, bone);
-    fifo.open_for(pid);
-    fifo.feed(bone.substr(0, bone.size() / 2));
-    fifo.wait_until_drained(pid);
+    fifo.hold_half_way(pid, "");
     second = run_talverin(dir, {"--update", "t.cfg"});
     // A dry run takes no lock, and shows what it would add now.
     dry = run_talverin(dir, {"--dry-run", "--update", "t.cfg"});
-    fifo.feed(bone.substr(bone.size() / 2));
     fifo.end();
-    fifo.serve(pid, bone);  // the stages' one reading
   };
   RunResult first = run_talverin(dir, {"--update", "first.cfg"}, options);
   // An update changes its files together: past the first file it cannot
@@ -618,35 +634,40 @@ TEST(OverlappingRuns, TheSecondIsRefusedAndNoAreaIsDoubled) {
   EXPECT_EQ(dry.status, 0);
   EXPECT_NE(dry.out.find("\n squish.cfg: 2900 areas would be appended (dry run):\n"),
             std::string::npos);
-  EXPECT_EQ(first.out, written("squish.cfg") + written("sqafix.cfg") + written("msgarea.ctl"));
+  EXPECT_EQ(first.out, written("squish.cfg") + written("sqafix.cfg") + written("msgarea.ctl") +
+                           written("first.hpt"));
   EXPECT_EQ(first.status, 0);
   EXPECT_TRUE(outputs(dir) == complete);
 }
 
 TEST(ChangedList, AFileThatNeverGetsATagTwiceIsLeftAsItWasWhenTheListChangesDuringTheRun) {
   if (under_runner()) GTEST_SKIP() << "a pipe of this host means nothing to the runner";
-  // The run reads the list once for its repeats, then once for each file;
-  // here the list gains a repeat between the two readings, which the file
-  // would have got twice.
-  for (const char* output : {"HPTCFG areas.hpt", "MAXAREAS areas.toml"}) {
-    TempDir dir;
-    dir.write("t.cfg", "BONE areas.na\r\nSQPATH msg/\r\nMANS NAME\r\n" + std::string(output) +
-                           "\r\n");
-    Fifo fifo(dir.path() / "areas.na");
-    RunOptions options;
-    options.while_running = [&](int pid) {
-      const std::string changed = "FIDO.NEWS News\r\nFIDO.TEST Test\r\nfido.test Again\r\n";
-      fifo.serve_first_area(pid, "FIDO.NEWS News\r\nFIDO.TEST Test\r\n");
-      fifo.serve(pid, "FIDO.NEWS News\r\nFIDO.TEST Test\r\n");
-      fifo.serve(pid, changed);
-      // The warning of the repeat reads the tags it names once more.
-      fifo.serve(pid, changed);
-    };
-    RunResult run = run_talverin(dir, {"t.cfg"}, options);
-    EXPECT_EQ(run.status, 1) << output;
-    EXPECT_EQ(run.out, "\nERROR!\nCould not read bone file\n\"areas.na\"!") << output;
-    EXPECT_EQ(dir.list(), (Names{"areas.na", "t.cfg"})) << output;
-  }
+  // The run reads the list once for its repeats, then once for the
+  // stages; here the list gains a repeat in place between the two, which
+  // the files would have got twice. The Husky stage is held as it reads a
+  // file its file includes, and with it the reading for the stages, a few
+  // batches of entries in, far before the end of the list.
+  TempDir dir;
+  dir.write("t.cfg", "BONE areas.na\r\nSQPATH msg/\r\nMANS NAME\r\nHPTCFG areas.hpt\r\n"
+                     "MAXAREAS areas.toml\r\n");
+  dir.write("areas.hpt", "include held.hpt\n");
+  const std::string list = areas(0, 100000);
+  dir.write("areas.na", list);
+  Fifo fifo(dir.path() / "held.hpt");
+  RunOptions options;
+  options.while_running = [&](int pid) {
+    fifo.hold_half_way(pid, "");
+    // Written in place, into the same file the run has open.
+    std::fstream in_place(dir.path() / "areas.na", std::ios::binary | std::ios::in | std::ios::out);
+    in_place.seekp(static_cast<std::streamoff>(list.size()));
+    in_place << "area7 Again\r\n";
+    in_place.close();
+    fifo.end();
+  };
+  RunResult run = run_talverin(dir, {"t.cfg"}, options);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "\nERROR!\nCould not read bone file\n\"areas.na\"!");
+  EXPECT_EQ(dir.list(), (Names{"areas.hpt", "areas.na", "held.hpt", "t.cfg"}));
 }
 
 TEST(OverlappingRuns, StartedTogetherEachFileIsOneRunsWhole) {

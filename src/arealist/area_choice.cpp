@@ -3,7 +3,6 @@
 #include "arealist/area_entry.h"
 #include "ascii/letter_case.h"
 #include "host/host_files.h"
-#include "settings/problem.h"
 
 namespace {
 
@@ -35,15 +34,16 @@ bool tag_matches(std::string_view pattern, std::string_view tag) {
   return p == pattern.size();
 }
 
-int read_area_patterns(const std::string& path, AreaChoice& choice) {
+ReadProblem read_area_patterns(const std::string& path, AreaChoice& choice) {
   std::FILE* file = open_for_reading(path);
-  if (file == nullptr) return kCannotOpenInput;
+  if (file == nullptr) return ReadProblem::kCannotOpen;
   TextReader reader(file);
-  if (int problem = text_problem(reader.encoding()); problem != kNoProblem) return problem;
+  if (ReadProblem problem = problem_of(reader.encoding()); problem != ReadProblem::kNone)
+    return problem;
   std::string_view line;
   while (reader.next_line(line)) {
     AreaEntry entry;
     if (split_area_line(line, entry)) choice.add(entry.tag);
   }
-  return reader.failed() ? kCannotReadInput : kNoProblem;
+  return reader.failed() ? ReadProblem::kCannotRead : ReadProblem::kNone;
 }

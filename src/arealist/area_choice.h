@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "dostext/text_file.h"
+
 // Whether the tag matches the pattern, as above.
 bool tag_matches(std::string_view pattern, std::string_view tag);
 
@@ -31,6 +33,5 @@ class AreaChoice {
 // Adds the patterns of a file, read as the bone file is (DOS text, a UTF-8
 // byte order mark skipped, UTF-16 and UTF-32 refused): the first word of
 // each line, so that lines copied from a bone file serve as well; blank
-// lines and lines that begin with ";" are passed over. Returns the problem
-// state.
-int read_area_patterns(const std::string& path, AreaChoice& choice);
+// lines and lines that begin with ";" are passed over. Returns the problem.
+ReadProblem read_area_patterns(const std::string& path, AreaChoice& choice);

@@ -2,7 +2,6 @@
 
 #include "dostext/byte_scan.h"
 #include "ascii/letter_case.h"
-#include "host/host_files.h"
 
 namespace {
 
@@ -83,14 +82,4 @@ bool BoneReader::read_area_entry(AreaEntry& entry) {
     }
   }
   return false;
-}
-
-bool is_file_echo_list(const std::string& bone_path) {
-  std::FILE* file = open_for_reading(bone_path);
-  if (file == nullptr) return false;
-  BoneReader bone(file);
-  if (bone.encoding() != TextEncoding::kEightBit) return false;
-  AreaEntry entry;
-  bool message_area = bone.read_area_entry(entry);
-  return !message_area && !bone.failed() && bone.file_echo_lines().count > 0;
 }

@@ -68,11 +68,6 @@ bool split_area_line(std::string_view line, AreaEntry& entry);
 // the echomail list under the same extension.
 bool is_file_echo_line(const AreaEntry& entry);
 
-// Whether the bone file is a file echo list: it holds file echo lines and
-// no message area. Reads only as far as its first message area. False too
-// when it cannot be opened or read, which the readings of the run report.
-bool is_file_echo_list(const std::string& bone_path);
-
 // The file echo lines that a whole reading of the lists passed over. The
 // first reading to reach the end of the last list fills it in; the others
 // find it filled.
@@ -88,10 +83,10 @@ struct FileEchoLines {
 // over, but they count in the line numbers.
 class BoneReader {
  public:
-  // Takes over the open bone file and closes it when done. `choice`, when
-  // given, must outlive the reader.
-  explicit BoneReader(std::FILE* bone, const AreaChoice* choice = nullptr)
-      : reader_(bone), choice_(choice) {}
+  // Reads the open bone file from where it stands, and closes it when done
+  // unless `closes` is false. `choice`, when given, must outlive the reader.
+  explicit BoneReader(std::FILE* bone, const AreaChoice* choice = nullptr, bool closes = true)
+      : reader_(bone, closes), choice_(choice) {}
 
   // Reads the next chosen area's entry. False when no area is left.
   bool read_area_entry(AreaEntry& entry);

@@ -4,31 +4,23 @@
 
 #include "ascii/letter_case.h"
 #include "host/host_files.h"
-#include "settings/problem.h"
+
+BoneLists::~BoneLists() {
+  for (Opened& opened : opened_) {
+    if (opened.text != nullptr) std::fclose(opened.text);
+    if (opened.named != nullptr) std::fclose(opened.named);
+  }
+}
 
 void BoneLists::add(const Settings& settings, const std::string& config) {
   std::uint32_t directory = 0;
   while (directory < lists_.size() &&
          !same_letters(lists_[directory].settings->SQPATH, settings.SQPATH))
     ++directory;
-  lists_.push_back({settings.BONE, &settings, config, 0, directory});
-}
-
-int BoneLists::number_lines(std::string& failed) {
-  for (std::size_t at = 0; at + 1 < lists_.size(); ++at) {
-    failed = lists_[at].path;
-    std::FILE* file = open_for_reading(lists_[at].path);
-    if (file == nullptr) return kCannotOpenInput;
-    TextReader reader(file);
-    if (int problem = text_problem(reader.encoding()); problem != kNoProblem) return problem;
-    std::uint64_t lines = 0;
-    std::string_view line;
-    while (reader.next_line(line)) ++lines;
-    if (reader.failed()) return kCannotReadInput;
-    lists_[at + 1].lines_before = lists_[at].lines_before + lines;
-  }
-  failed.clear();
-  return kNoProblem;
+  // A list whose lines are not counted yet lies past every line.
+  std::uint64_t lines_before = lists_.empty() ? 0 : kNotCounted;
+  lists_.push_back({settings.BONE, &settings, config, lines_before, directory});
+  opened_.emplace_back();
 }
 
 std::size_t BoneLists::list_of_line(std::uint64_t line) const {
@@ -40,14 +32,51 @@ std::size_t BoneLists::list_of_line(std::uint64_t line) const {
   return after == lists_.begin() ? 0 : static_cast<std::size_t>(after - lists_.begin()) - 1;
 }
 
-int ListsReader::open_list(std::size_t at) {
+std::FILE* BoneLists::text_of(std::size_t at, ReadProblem& problem) const {
+  Opened& opened = opened_[at];
+  if (!opened.tried) {
+    opened.tried = true;
+    std::FILE* file = open_for_reading(lists_[at].path);
+    if (file == nullptr) {
+      opened.problem = ReadProblem::kCannotOpen;
+    } else if (is_regular_file(file)) {
+      opened.text = file;
+    } else {
+      // A pipe or device gives each byte once: every reading reads a copy.
+      opened.named = file;
+      opened.text = open_scratch_file();
+      if (opened.text == nullptr) opened.problem = ReadProblem::kCannotOpen;
+      else if (!copy_rest(file, opened.text)) opened.problem = ReadProblem::kCannotRead;
+    }
+    if (opened.problem != ReadProblem::kNone && opened.text != nullptr) {
+      std::fclose(opened.text);
+      opened.text = nullptr;
+    }
+  }
+  problem = opened.problem;
+  if (opened.text != nullptr) {
+    std::clearerr(opened.text);
+    if (std::fseek(opened.text, 0, SEEK_SET) != 0) problem = ReadProblem::kCannotRead;
+  }
+  return problem == ReadProblem::kNone ? opened.text : nullptr;
+}
+
+bool BoneLists::is_list(std::size_t at, std::FILE* file) const {
+  const Opened& opened = opened_[at];
+  std::FILE* named = opened.named != nullptr ? opened.named : opened.text;
+  if (named != nullptr) return same_file(named, file);
+  return names_open_file(lists_[at].path, file);
+}
+
+ReadProblem ListsReader::open_list(std::size_t at) {
   at_ = at;
   bone_.reset();
-  std::FILE* file = open_for_reading(lists_[at].path);
-  if (file == nullptr) return kCannotOpenInput;
-  bone_ = std::make_unique<BoneReader>(file, choice_);
+  ReadProblem problem = ReadProblem::kNone;
+  std::FILE* file = lists_.text_of(at, problem);
+  if (file == nullptr) return problem;
+  bone_ = std::make_unique<BoneReader>(file, choice_, false);
   if (wanted_ != nullptr) bone_->only_lines(wanted_, wanted_bit_, lists_[at].lines_before);
-  return text_problem(bone_->encoding());
+  return problem_of(bone_->encoding());
 }
 
 bool skips(const Settings& settings, std::string_view tag) {
@@ -57,7 +86,7 @@ bool skips(const Settings& settings, std::string_view tag) {
 }
 
 bool ListsReader::read_area_entry(AreaEntry& entry) {
-  while (bone_ != nullptr && problem_ == kNoProblem) {
+  while (bone_ != nullptr && problem_ == ReadProblem::kNone) {
     const BoneList& list = lists_[at_];
     if (bone_->read_area_entry(entry)) {
       if (!keep_skipped_ && !list.settings->SKIP.empty() && skips(*list.settings, entry.tag))
@@ -67,7 +96,7 @@ bool ListsReader::read_area_entry(AreaEntry& entry) {
       return true;
     }
     if (bone_->failed()) {
-      problem_ = kCannotReadInput;
+      problem_ = ReadProblem::kCannotRead;
       return false;
     }
     const FileEchoLines& passed = bone_->file_echo_lines();
@@ -77,10 +106,12 @@ bool ListsReader::read_area_entry(AreaEntry& entry) {
     }
     file_echo_lines_.count += passed.count;
     bool last = at_ + 1 == lists_.size();
-    // A list that grew since its lines were counted would give the next
-    // one's numbers.
-    if (!last && list.lines_before + bone_->lines_read() > lists_[at_ + 1].lines_before) {
-      problem_ = kCannotReadInput;
+    if (counting_ != nullptr && !last) {
+      counting_->set_lines_before(at_ + 1, list.lines_before + bone_->lines_read());
+    } else if (!last && list.lines_before + bone_->lines_read() > lists_[at_ + 1].lines_before) {
+      // A list that grew since its lines were counted would give the next
+      // one's numbers.
+      problem_ = ReadProblem::kCannotRead;
       return false;
     }
     if (last) {
@@ -96,8 +127,7 @@ bool ListsReader::read_area_entry(AreaEntry& entry) {
 }
 
 bool ListsReader::reads(std::FILE* file) const {
-  if (bone_ != nullptr && same_file(bone_->file(), file)) return true;
   for (std::size_t at = 0; at < lists_.size(); ++at)
-    if (at != at_ && names_open_file(lists_[at].path, file)) return true;
+    if (lists_.is_list(at, file)) return true;
   return false;
 }

@@ -4,6 +4,12 @@
 // numbered on from one list to the next, so that one number names one
 // line of one list for the whole run, and whatever keeps lines keeps them
 // as it does for one list.
+//
+// Each list is opened once for the whole run, and every reading of it
+// reads that one opening from its start: what the run decides from one
+// reading holds for the next. A list that gives each byte once (a pipe, a
+// terminal) is first copied whole to a scratch file, which the readings
+// read.
 #pragma once
 
 #include <cstdint>
@@ -20,24 +26,32 @@ struct BoneList {
   std::string path;
   const Settings* settings;
   std::string config;  // the settings file that names it
-  std::uint64_t lines_before = 0;  // the run's number of its line 1, less one
+  // The run's number of its line 1, less one; for a later list, once the
+  // first reading of the run has counted the lines before it.
+  std::uint64_t lines_before = 0;
   std::uint32_t base_directory = 0;
 };
 
 class BoneLists {
  public:
+  static constexpr std::uint64_t kNotCounted = ~std::uint64_t{0};
+
+  BoneLists() = default;
+  ~BoneLists();
+  BoneLists(const BoneLists&) = delete;
+  BoneLists& operator=(const BoneLists&) = delete;
+
   // The list of `settings`, its BONE, of the settings file `config`;
   // `settings` must outlive the lists.
   void add(const Settings& settings, const std::string& config = {});
 
-  // Counts the lines of every list but the last, so that the next one's
-  // lines are numbered on. Returns the problem state; `failed` names the
-  // list that could not be read.
-  int number_lines(std::string& failed);
-
   std::size_t size() const { return lists_.size(); }
   const BoneList& operator[](std::size_t at) const { return lists_[at]; }
   const Settings& settings_of(const AreaEntry& entry) const { return *lists_[entry.list].settings; }
+
+  // The line of the run that the first line of the list after `at` is,
+  // less one, once a reading has counted the lines of `at`.
+  void set_lines_before(std::size_t at, std::uint64_t lines) { lists_[at].lines_before = lines; }
 
   // The list that the run's line `line` is a line of.
   std::size_t list_of_line(std::uint64_t line) const;
@@ -46,8 +60,25 @@ class BoneLists {
   // case: 0 for the first list's, else the index of the first list with it.
   std::uint32_t base_directory(std::uint32_t list) const { return lists_[list].base_directory; }
 
+  // The text of list `at`, opened at the first call, at its start; nullptr
+  // when it cannot be opened or copied, which `problem` then says. The
+  // lists keep it open and close it.
+  std::FILE* text_of(std::size_t at, ReadProblem& problem) const;
+  // The text of list `at` where a reading has opened it already, for
+  // reading its bytes back where they lie; nullptr before.
+  std::FILE* opened_text(std::size_t at) const { return opened_[at].text; }
+  // Whether the open file is list `at`, however it is named.
+  bool is_list(std::size_t at, std::FILE* file) const;
+
  private:
+  struct Opened {
+    std::FILE* text = nullptr;   // what the readings read
+    std::FILE* named = nullptr;  // the file opened by its name, when that differs
+    ReadProblem problem = ReadProblem::kNone;
+    bool tried = false;
+  };
   std::vector<BoneList> lists_;
+  mutable std::vector<Opened> opened_;
 };
 
 // Whether a SKIP line of the settings leaves the area of this tag out.
@@ -64,16 +95,16 @@ class ListsReader {
                        FileEchoLines* file_echo_lines = nullptr)
       : lists_(lists), choice_(choice), filled_at_end_(file_echo_lines) {}
 
-  // Opens the first list. Returns the problem state.
-  int open() { return open_list(0); }
+  // Reads from the start of the first list. Returns the problem.
+  ReadProblem open() { return open_list(0); }
 
   // Reads the next chosen area's entry, going on to the next list at the
   // end of one. False when no area is left or a list failed.
   bool read_area_entry(AreaEntry& entry);
 
-  // The problem state once reading stopped: a list that could not be
-  // opened or read, or one longer than it was counted, which changed.
-  int problem() const { return problem_; }
+  // The problem once reading stopped: a list that could not be opened or
+  // read, or one longer than it was counted, which changed.
+  ReadProblem problem() const { return problem_; }
   // The path of the list that failed.
   const std::string& failed_path() const { return lists_[at_].path; }
 
@@ -84,6 +115,10 @@ class ListsReader {
   // check that each SKIP pattern matches an area does.
   void keep_skipped() { keep_skipped_ = true; }
 
+  // For the first reading of a run: counts the lines of each list into
+  // `lists`, so that the next list is numbered on from it.
+  void count_lines_into(BoneLists& lists) { counting_ = &lists; }
+
   // Reads as entries only the lines whose byte in `wanted`, by line number,
   // has `bit`, as the stages of an update whose plan decided the lines
   // each file gets; such a reading tells no file echo lines.
@@ -93,8 +128,11 @@ class ListsReader {
     if (bone_ != nullptr) bone_->only_lines(wanted, bit, lists_[at_].lines_before);
   }
 
+  // The lines of the list being read so far, areas or not.
+  std::uint64_t lines_read() const { return bone_ != nullptr ? bone_->lines_read() : 0; }
+
  private:
-  int open_list(std::size_t at);
+  ReadProblem open_list(std::size_t at);
 
   const BoneLists& lists_;
   const AreaChoice* choice_;
@@ -102,8 +140,9 @@ class ListsReader {
   FileEchoLines file_echo_lines_;
   std::size_t at_ = 0;
   std::unique_ptr<BoneReader> bone_;
-  int problem_ = 0;
+  ReadProblem problem_ = ReadProblem::kNone;
   const std::vector<std::uint8_t>* wanted_ = nullptr;
   std::uint8_t wanted_bit_ = 0;
   bool keep_skipped_ = false;
+  BoneLists* counting_ = nullptr;
 };

@@ -5,7 +5,6 @@
 
 #include "ascii/letter_case.h"
 #include "host/host_files.h"
-#include "settings/problem.h"
 
 namespace {
 
@@ -31,23 +30,14 @@ std::uint32_t RepeatedTags::hash_of(std::string_view tag) {
   return static_cast<std::uint32_t>(upper_case_hash(tag) >> 32);
 }
 
-int RepeatedTags::read(const BoneLists& lists, const AreaChoice* choice, std::string& failed) {
-  ListsReader bone(lists, choice);
-  if (int problem = bone.open(); problem != kNoProblem) {
-    failed = bone.failed_path();
-    return problem;
-  }
-  std::vector<std::uint32_t> hashes;
-  AreaEntry entry;
-  while (bone.read_area_entry(entry)) {
-    std::uint32_t hash = hash_of(entry.tag);
-    digest_.add(entry.line, hash);
-    hashes.push_back(hash);
-  }
-  if (bone.problem() != kNoProblem) {
-    failed = bone.failed_path();
-    return bone.problem();
-  }
+void RepeatedTags::add(const AreaEntry& entry) {
+  std::uint32_t hash = hash_of(entry.tag);
+  digest_.add(entry.line, hash);
+  hashes_.push_back(hash);
+}
+
+void RepeatedTags::finish() {
+  std::vector<std::uint32_t> hashes = std::move(hashes_);
   sort_hashes(hashes);
   for (std::size_t at = 1; at < hashes.size(); ++at) {
     if (hashes[at] != hashes[at - 1] || (!shared_.empty() && shared_.back() == hashes[at]))
@@ -55,16 +45,19 @@ int RepeatedTags::read(const BoneLists& lists, const AreaChoice* choice, std::st
     shared_.push_back(hashes[at]);
     filter_[(hashes[at] & kFilterMask) / 64] |= std::uint64_t{1} << (hashes[at] % 64);
   }
-  return kNoProblem;
 }
 
-int RepeatedTags::read(const std::string& bone_path, const AreaChoice* choice) {
-  Settings settings{};
-  settings.BONE = bone_path;
-  BoneLists lists;
-  lists.add(settings);
-  std::string failed;
-  return read(lists, choice, failed);
+ReadProblem RepeatedTags::read(const std::string& bone_path, const AreaChoice* choice) {
+  std::FILE* file = open_for_reading(bone_path);
+  if (file == nullptr) return ReadProblem::kCannotOpen;
+  BoneReader bone(file, choice);
+  if (ReadProblem problem = problem_of(bone.encoding()); problem != ReadProblem::kNone)
+    return problem;
+  AreaEntry entry;
+  while (bone.read_area_entry(entry)) add(entry);
+  if (bone.failed()) return ReadProblem::kCannotRead;
+  finish();
+  return ReadProblem::kNone;
 }
 
 bool RepeatedTags::repeats(const AreaEntry& entry, std::uint32_t hash) {

@@ -1,7 +1,7 @@
 // Which tags of a bone file may repeat an earlier one, for the files that
-// must never get a tag twice. One reading of the whole list before the
-// stages keeps, of all its tags, only the short hashes that two or more of
-// them share: a few in a list of a million distinct tags, where a table of
+// must never get a tag twice. The first reading of the whole list, before
+// the stages, keeps of all its tags only the short hashes that two or more
+// of them share: a few in a list of a million distinct tags, where a table of
 // every tag would hold a copy of each. Only the tags behind those hashes
 // are compared, letter by letter, so no hash alone decides that two tags
 // are the same.
@@ -37,11 +37,13 @@ class RepeatedTags {
   // The short hash of a tag without regard to case.
   static std::uint32_t hash_of(std::string_view tag);
 
-  // Reads the areas of the lists that `choice` takes (every area when
-  // nullptr). Returns the problem state; `failed` names a list that failed.
-  int read(const BoneLists& lists, const AreaChoice* choice, std::string& failed);
-  // The same for the one list of this path.
-  int read(const std::string& bone_path, const AreaChoice* choice);
+  // Each area of the list in turn, as the first reading finds it; then,
+  // once the list has no more, finish().
+  void add(const AreaEntry& entry);
+  void finish();
+  // The areas of the one list of this path that `choice` takes (every area
+  // when nullptr), read and finished.
+  ReadProblem read(const std::string& bone_path, const AreaChoice* choice);
 
   const ListDigest& digest() const { return digest_; }
 
@@ -53,6 +55,7 @@ class RepeatedTags {
  private:
   // The hashes that two or more tags have, in order, and a bit for each of
   // their low 16 bits, which tells most other hashes at one look.
+  std::vector<std::uint32_t> hashes_;  // of every tag, until finish()
   std::vector<std::uint32_t> shared_;
   static constexpr std::uint32_t kFilterMask = 0xFFFF;
   std::vector<std::uint64_t> filter_ = std::vector<std::uint64_t>((kFilterMask + 1) / 64);

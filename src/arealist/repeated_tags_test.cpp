@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "ascii/letter_case.h"
-#include "settings/problem.h"
 
 namespace {
 
@@ -51,7 +50,7 @@ TEST(RepeatedTags, ComparesTheTagsOfASharedHashLetterByLetter) {
                                        other + " Other\r\n" + lower + " One again\r\n" + other +
                                        "\r\nfido.news\r\nFIDO.NEWS2\r\n");
   RepeatedTags repeats;
-  ASSERT_EQ(repeats.read(path, nullptr), kNoProblem);
+  ASSERT_EQ(repeats.read(path, nullptr), ReadProblem::kNone);
   const std::vector<bool> expected{false, false, false, true, true, true, false};
   // Each reading of the list, as each stage makes one, finds the same.
   EXPECT_EQ(answers(repeats, path), expected);
@@ -64,21 +63,21 @@ TEST(RepeatedTags, ReadsOnlyTheChosenAreasAndTellsAChangedList) {
   AreaChoice choice;
   choice.add("B.*");
   RepeatedTags chosen;
-  ASSERT_EQ(chosen.read(path, &choice), kNoProblem);
+  ASSERT_EQ(chosen.read(path, &choice), ReadProblem::kNone);
   RepeatedTags all;
-  ASSERT_EQ(all.read(path, nullptr), kNoProblem);
+  ASSERT_EQ(all.read(path, nullptr), ReadProblem::kNone);
   EXPECT_FALSE(chosen.digest() == all.digest());
 
   RepeatedTags again;
-  ASSERT_EQ(again.read(path, nullptr), kNoProblem);
+  ASSERT_EQ(again.read(path, nullptr), ReadProblem::kNone);
   EXPECT_TRUE(again.digest() == all.digest());
   write_list("talverin-repeated-chosen.na", "A\r\nB.Y\r\nA\r\nB.X\r\n");
   RepeatedTags changed;
-  ASSERT_EQ(changed.read(path, nullptr), kNoProblem);
+  ASSERT_EQ(changed.read(path, nullptr), ReadProblem::kNone);
   EXPECT_FALSE(changed.digest() == all.digest());
 
   EXPECT_EQ(RepeatedTags().read(testing::TempDir() + "talverin-no-such.na", nullptr),
-            kCannotOpenInput);
+            ReadProblem::kCannotOpen);
   std::remove(path.c_str());
 }
 

@@ -192,21 +192,12 @@ void Warnings::report_repeats_and_clashes(std::FILE* out) {
   }
   std::size_t shown_clashes = clashes.size();
 
-  // The tags of the lines named, read again from the bone file.
+  // The tags of the lines named, read back from the lists.
   std::map<std::uint64_t, std::string> tags;
   for (std::size_t i = 0; i < shown_clashes; ++i) tags[clashes[i].first], tags[clashes[i].second];
   if (repeats > 0) tags[found.first_line], tags[found.line];
-  if (!tags.empty()) {
-    ListsReader bone(lists_);
-    if (bone.open() == 0) {
-      AreaEntry entry;
-      std::uint64_t last = tags.rbegin()->first;
-      while (bone.read_area_entry(entry) && entry.line <= last) {
-        auto tag = tags.find(entry.line);
-        if (tag != tags.end()) tag->second = entry.tag;
-      }
-    }
-  }
+  for (auto& [line, tag] : tags)
+    if (places_ != nullptr) tag = places_->tag_of(lists_, line);
   if (repeats > 0) {
     found.first_tag = tags[found.first_line];
     found.tag = tags[found.line];

@@ -14,6 +14,7 @@
 
 #include "arealist/area_entry.h"
 #include "arealist/bone_lists.h"
+#include "arealist/list_summary.h"
 #include "arealist/tag8.h"
 #include "checks/warning_count.h"
 #include "settings/settings.h"
@@ -56,13 +57,14 @@ class Warnings {
   void check_tag_bytes(const AreaEntry& entry);
   void leave_out_of_tosser_files(const AreaEntry& entry) { left_out_of_tosser_files_.add_area(entry); }
 
-  // For the readings of the bone file: the file echo lines of the list,
-  // filled in by the first reading that reaches its end.
-  FileEchoLines* file_echo_lines() { return &file_echo_lines_; }
+  // The file echo lines of the lists, and the places from which the tags
+  // of the lines the warnings name are read back, from the first reading
+  // of the lists; `places` must outlive the warnings.
+  void set_file_echo_lines(const FileEchoLines& lines) { file_echo_lines_ = lines; }
+  void read_tags_from(const LinePlaces& places) { places_ = &places; }
 
   // Prints the warnings, one line each, in two parts: what comes before the
   // warnings of each format's entries, and the short names, after them.
-  // The tags of the areas named are read again from the bone file.
   void report_areas(std::FILE* out);
   void report_short_names(std::FILE* out) const;
 
@@ -112,6 +114,7 @@ class Warnings {
   std::vector<ListRepeat> list_repeats_;
   std::uint64_t list_repeat_count_ = 0;
   FileEchoLines file_echo_lines_;
+  const LinePlaces* places_ = nullptr;
   WarningCount eight_bit_tags_;
   WarningCount left_out_of_tosser_files_;
   WarningCount bad_short_names_;

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "arealist/repeated_tags.h"
-#include "settings/problem.h"
 
 namespace {
 
@@ -37,7 +36,7 @@ TEST(KnownTags, TellsNewConfiguredAndRepeatedTags) {
   using Seen = KnownTags::Seen;
   const std::string path = write_list("OLD\r\nNEW\r\nnew\r\nold\r\nOTHER\r\n");
   RepeatedTags repeats;
-  ASSERT_EQ(repeats.read(path, nullptr), kNoProblem);
+  ASSERT_EQ(repeats.read(path, nullptr), ReadProblem::kNone);
   KnownTags known(true);
   known.table().add_configured(0, "Old", "");
   EXPECT_EQ(seen_in(known, path, repeats),
@@ -45,7 +44,7 @@ TEST(KnownTags, TellsNewConfiguredAndRepeatedTags) {
                                Seen::kNew}));
   // Where a plan left the repeats out, a tag is new or configured.
   RepeatedTags again;
-  ASSERT_EQ(again.read(path, nullptr), kNoProblem);
+  ASSERT_EQ(again.read(path, nullptr), ReadProblem::kNone);
   EXPECT_EQ(seen_in(KnownTags(false), path, again),
             (std::vector<Seen>{Seen::kNew, Seen::kNew, Seen::kNew, Seen::kNew, Seen::kNew}));
   std::remove(path.c_str());

@@ -12,14 +12,13 @@ constexpr std::size_t kWindow = 1 << 18;
 
 TextSources::~TextSources() {
   for (Source& source : sources_)
-    if (source.file != nullptr) std::fclose(source.file);
+    if (source.file != nullptr && source.owned) std::fclose(source.file);
 }
 
 bool TextSources::name(std::size_t at, const std::string& path) {
   if (at >= sources_.size()) sources_.resize(at + 1);
+  forget(at);
   Source& source = sources_[at];
-  if (source.file != nullptr) std::fclose(source.file);
-  source = Source{};
   // A named pipe is not opened, which would wait for a writer; what was
   // opened is checked again, as the name may lead elsewhere by then.
   std::FILE* file = names_regular_file(path) ? open_for_reading(path) : nullptr;
@@ -28,12 +27,21 @@ bool TextSources::name(std::size_t at, const std::string& path) {
     file = nullptr;
   }
   source.file = file;
+  source.owned = true;
   return file != nullptr;
+}
+
+bool TextSources::share(std::size_t at, std::FILE* file) {
+  if (at >= sources_.size()) sources_.resize(at + 1);
+  forget(at);
+  if (file == nullptr || !is_regular_file(file)) return false;
+  sources_[at].file = file;
+  return true;
 }
 
 void TextSources::forget(std::size_t at) {
   if (!named(at)) return;
-  std::fclose(sources_[at].file);
+  if (sources_[at].owned) std::fclose(sources_[at].file);
   sources_[at] = Source{};
 }
 

@@ -30,6 +30,9 @@ class TextSources {
   // False when it cannot be opened or gives each byte once (a pipe, a
   // device): its texts are then kept as copies.
   bool name(std::size_t source, const std::string& path);
+  // The same for a file open already, which stays open after the sources
+  // are done with it.
+  bool share(std::size_t source, std::FILE* file);
   // Closes the file of a source that is no longer read.
   void forget(std::size_t source);
   bool named(std::size_t source) const {
@@ -43,6 +46,7 @@ class TextSources {
  private:
   struct Source {
     std::FILE* file = nullptr;
+    bool owned = false;
     std::string window;
     std::uint64_t window_at = 0;
     std::string alone;  // a text read apart from the window

@@ -33,13 +33,14 @@ std::size_t find_special(const char* buffer, std::size_t from,
 
 }  // namespace
 
-TextReader::TextReader(std::FILE* file)
+TextReader::TextReader(std::FILE* file, bool closes)
     : file_(file),
+      closes_(closes),
       buffer_(std::make_unique_for_overwrite<char[]>(kFirstChunk)),
       capacity_(kFirstChunk) {}
 
 TextReader::~TextReader() {
-  if (file_ != nullptr) std::fclose(file_);
+  if (file_ != nullptr && closes_) std::fclose(file_);
 }
 
 bool TextReader::fill() {

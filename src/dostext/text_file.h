@@ -24,11 +24,23 @@ constexpr std::uint64_t kNowhere = ~std::uint64_t{0};
 // begin with a UTF-8 byte order mark, which is not read.
 enum class TextEncoding { kEightBit, kUtf16, kUtf32 };
 
+// Why a text file the run reads (a settings file, a list) gives it no
+// text: it cannot be opened, a read failed, or it holds wide text.
+enum class ReadProblem { kNone, kCannotOpen, kCannotRead, kUtf16, kUtf32 };
+
+// The problem of a file of this kind of text, if any.
+inline ReadProblem problem_of(TextEncoding encoding) {
+  if (encoding == TextEncoding::kUtf16) return ReadProblem::kUtf16;
+  if (encoding == TextEncoding::kUtf32) return ReadProblem::kUtf32;
+  return ReadProblem::kNone;
+}
+
 // Reads the lines of a DOS text file, whole however long they are.
 class TextReader {
  public:
-  // Takes over an open file and closes it when done.
-  explicit TextReader(std::FILE* file);
+  // Reads an open file from where it stands, and closes it when done
+  // unless `closes` is false.
+  explicit TextReader(std::FILE* file, bool closes = true);
   ~TextReader();
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
@@ -66,6 +78,7 @@ class TextReader {
   void look_at_start();
 
   std::FILE* file_;
+  bool closes_;
   // Not filled in advance: a reader of a short file touches only the
   // memory its bytes take.
   std::unique_ptr<char[]> buffer_;

@@ -121,8 +121,8 @@ class Format {
   }
 
   // Appends the entries of the areas to its file, as the run's job for it
-  // says. Returns the problem state.
-  virtual int run(const Settings& settings, StageJob& job) = 0;
+  // says.
+  virtual StageProblem run(const Settings& settings, StageJob& job) = 0;
   // For --update, where the plan leaves out of the file an area that it
   // would otherwise get.
   virtual void plan_leaves_out(const AreaEntry&) {}

@@ -8,12 +8,11 @@
 #include "configured/known_tags.h"
 #include "ascii/letter_case.h"
 #include "host/host_files.h"
-#include "settings/problem.h"
 
 namespace {
 
 // The problem of a list, which the plan names for its message.
-int failed(AreaPlan& plan, const ListsReader& bone, int problem) {
+ReadProblem failed(AreaPlan& plan, const ListsReader& bone, ReadProblem problem) {
   plan.failed_list = bone.failed_path();
   return problem;
 }
@@ -50,40 +49,18 @@ void read_output_files(const Settings& settings, const std::vector<Format*>& for
   if (descriptions != nullptr) descriptions->files_read(unreadable);
 }
 
-// Every area the lists name, by its first line, and whether the run takes
-// it: each tag lies in its list, where the table reads it back. Repeats
-// of a chosen tag are told. Returns the problem state.
-int read_listed_areas(const BoneLists& lists, const AreaChoice& choice, AreaPlan& plan,
-                      Warnings& warnings) {
-  ListsReader bone(lists, nullptr, warnings.file_echo_lines());
-  if (int problem = bone.open(); problem != kNoProblem) return failed(plan, bone, problem);
-  AreaEntry entry;
-  while (bone.read_area_entry(entry)) {
-    AreaTable::Area& area = plan.table.area_of_line(
-        entry.tag, FoundText(entry.text, entry.text_at), AreaTable::kFirstList + entry.list);
-    bool chosen = choice.chooses(entry.tag);
-    if (area.first_line != 0) {
-      if (chosen) warnings.check_repeat(entry, area.first_line, plan.table.tag(area));
-      continue;
-    }
-    area.first_line = entry.line;
-    area.chosen = chosen;
-  }
-  return bone.problem() != kNoProblem ? failed(plan, bone, bone.problem()) : kNoProblem;
-}
-
 // A text that could not be read back where it was found: its file changed
 // while the plan read it, and nothing decided from it holds. A list fails
 // the plan; an output file leaves every file as it is.
-int check_sources(const BoneLists& lists, AreaPlan& plan) {
+ReadProblem check_sources(const BoneLists& lists, AreaPlan& plan) {
   std::optional<std::size_t> broken = plan.table.broken_source();
-  if (!broken) return kNoProblem;
+  if (!broken) return ReadProblem::kNone;
   if (*broken >= AreaTable::kFirstList) {
     plan.failed_list = lists[*broken - AreaTable::kFirstList].path;
-    return kCannotReadInput;
+    return ReadProblem::kCannotRead;
   }
   for (FilePlan& state : plan.files) state.read_failed = true;
-  return kNoProblem;
+  return ReadProblem::kNone;
 }
 
 // The first numbers of the lists that number their areas, when there are
@@ -154,19 +131,28 @@ std::string BaseNameSearch::free_name(const std::string& sqpath, const std::stri
   }
 }
 
-int plan_update(const Settings& settings, const BoneLists& lists,
-                const std::vector<Format*>& formats, const AreaChoice& choice, AreaPlan& plan,
-                Warnings& warnings, DescriptionCheck* descriptions, UpdateReport* report) {
+void plan_listed_area(const BoneLists& lists, const AreaEntry& entry, bool chosen,
+                      AreaPlan& plan, Warnings& warnings) {
+  // Each tag lies in its list, where the table reads it back.
+  std::size_t source = AreaTable::kFirstList + entry.list;
+  if (!plan.table.sources().named(source))
+    plan.table.sources().share(source, lists.opened_text(entry.list));
+  AreaTable::Area& area =
+      plan.table.area_of_line(entry.tag, FoundText(entry.text, entry.text_at), source);
+  if (area.first_line != 0) {
+    if (chosen) warnings.check_repeat(entry, area.first_line, plan.table.tag(area));
+    return;
+  }
+  area.first_line = entry.line;
+  area.chosen = chosen;
+}
+
+ReadProblem plan_update(const Settings& settings, const BoneLists& lists,
+                        const std::vector<Format*>& formats, AreaPlan& plan, Warnings& warnings,
+                        DescriptionCheck* descriptions, UpdateReport* report) {
   plan.update = true;
   for (FilePlan& file : plan.files) file.update = true;
   if (report != nullptr) report->new_areas.assign(lists.size(), {});
-  for (std::size_t list = 0; list < lists.size(); ++list)
-    plan.table.sources().name(AreaTable::kFirstList + list, lists[list].path);
-  // The lists first, so that each file's descriptions are compared with
-  // theirs as the file is read. The listed areas come first in the table,
-  // in the order of their first lines.
-  if (int problem = read_listed_areas(lists, choice, plan, warnings); problem != kNoProblem)
-    return problem;
   const std::size_t listed = plan.table.size();
   plan.table.set_number_blocks(block_starts(lists));
   read_output_files(settings, formats, plan, descriptions);
@@ -318,11 +304,12 @@ bool keeps_area(const BoneLists& lists, std::string_view base, char group) {
   return false;
 }
 
-int plan_append(const Settings& settings, const BoneLists& lists,
-                const std::vector<Format*>& formats, const AreaChoice& choice,
-                RepeatedTags* repeats, AreaPlan& plan) {
+ReadProblem plan_append(const Settings& settings, const BoneLists& lists,
+                        const std::vector<Format*>& formats, const AreaChoice& choice,
+                        RepeatedTags* repeats, AreaPlan& plan) {
   ListsReader bone(lists, &choice);
-  if (int problem = bone.open(); problem != kNoProblem) return failed(plan, bone, problem);
+  if (ReadProblem problem = bone.open(); problem != ReadProblem::kNone)
+    return failed(plan, bone, problem);
   AreaEntry entry;
   // A file that never gets a tag twice, nor one it has: its stage itself
   // reports what it finds in it.
@@ -352,6 +339,6 @@ int plan_append(const Settings& settings, const BoneLists& lists,
   }
   set_plain_numbers(settings, lists, plan);
   bool changed = repeats != nullptr && !(digest == repeats->digest());
-  if (bone.problem() != kNoProblem) return failed(plan, bone, bone.problem());
-  return changed ? failed(plan, bone, kCannotReadInput) : kNoProblem;
+  if (bone.problem() != ReadProblem::kNone) return failed(plan, bone, bone.problem());
+  return changed ? failed(plan, bone, ReadProblem::kCannotRead) : ReadProblem::kNone;
 }

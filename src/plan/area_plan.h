@@ -17,22 +17,28 @@
 #include "plan/description_changes.h"
 #include "plan/update_report.h"
 
-// For --update: reads what each configured output file holds, then the
-// bone file, and decides the areas and bases each file gets and where the
-// numbering goes on, for the areas of the bone file that `choice` takes.
-// Output file i is the one of `formats[i]`. A file never
-// gets an area that its reader cannot take. Repeated tags, the names of new
-// bases and the areas left out go to `warnings`. Returns the problem state
-// of reading the bone file.
+// For --update, from the first reading of the lists, before any file is
+// read: each area of the lists that their SKIP lines leave in, by its
+// first line, whether the run takes it, and each line that repeats an
+// earlier line's tag of a chosen area, which goes to `warnings`.
+void plan_listed_area(const BoneLists& lists, const AreaEntry& entry, bool chosen,
+                      AreaPlan& plan, Warnings& warnings);
+
+// For --update, once the lists are read: reads what each configured output
+// file holds, and decides the areas and bases each file gets and the
+// numbers of the new areas, for the areas the lists name that the run
+// takes. Output file i is the one of `formats[i]`. A file never gets an
+// area that its reader cannot take. The names of new bases, the areas left
+// out and their tags' bytes go to `warnings`. Returns the problem of
+// reading the lists back (a list that changed meanwhile).
 // With `descriptions`, compares the descriptions of the files with the
-// list's as it reads it; with `report`, names there the new areas of each
-// list and the areas the files configure that no list lists any longer, of
-// those that the lists' networks keep (see keeps_area).
+// list's as it reads them; with `report`, names there the new areas of
+// each list and the areas the files configure that no list lists any
+// longer, of those that the lists' networks keep (see keeps_area).
 // `settings` names the files; the lists' own settings give their areas.
-int plan_update(const Settings& settings, const BoneLists& lists,
-                const std::vector<Format*>& formats, const AreaChoice& choice, AreaPlan& plan,
-                Warnings& warnings, DescriptionCheck* descriptions = nullptr,
-                UpdateReport* report = nullptr);
+ReadProblem plan_update(const Settings& settings, const BoneLists& lists,
+                        const std::vector<Format*>& formats, AreaPlan& plan, Warnings& warnings,
+                        DescriptionCheck* descriptions = nullptr, UpdateReport* report = nullptr);
 
 // Whether an area that the files configure belongs to a network of the
 // run's lists, and so is told when no list lists it any longer: its
@@ -44,10 +50,10 @@ bool keeps_area(const BoneLists& lists, std::string_view base, char group);
 // For a dry run without --update: counts the areas each file would gain,
 // those its reader cannot take left out, and with `repeats` (for the files
 // that never get a tag twice) each tag to once.
-// Returns the problem state of reading the lists.
-int plan_append(const Settings& settings, const BoneLists& lists,
-                const std::vector<Format*>& formats, const AreaChoice& choice,
-                RepeatedTags* repeats, AreaPlan& plan);
+// Returns the problem of reading the lists.
+ReadProblem plan_append(const Settings& settings, const BoneLists& lists,
+                        const std::vector<Format*>& formats, const AreaChoice& choice,
+                        RepeatedTags* repeats, AreaPlan& plan);
 
 // For a run without --update: the new areas of each numbered file are
 // numbered from NUM1 of the first settings file, each list from its own at

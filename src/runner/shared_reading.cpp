@@ -1,7 +1,6 @@
 #include "runner/shared_reading.h"
 
 #include "arealist/tag8.h"
-#include "settings/problem.h"
 
 namespace {
 
@@ -25,8 +24,8 @@ bool offset_in(std::string_view text, std::string_view part, std::size_t& at) {
 }  // namespace
 
 SharedReading::SharedReading(const BoneLists& lists, const AreaChoice* choice,
-                             FileEchoLines* file_echo_lines, int files, std::size_t batches)
-    : reader_(lists, choice, file_echo_lines),
+                             int files, std::size_t batches)
+    : reader_(lists, choice),
       batches_(batches),
       stages_(static_cast<std::size_t>(files)),
       reading_stages_(files) {}
@@ -35,7 +34,7 @@ void SharedReading::only_lines(const std::vector<std::uint8_t>* wanted, std::uin
   reader_.only_lines(wanted, bits);
 }
 
-int SharedReading::open() {
+ReadProblem SharedReading::open() {
   LockGuard guard(reader_lock_);
   open_problem_ = reader_.open();
   return open_problem_;
@@ -107,7 +106,7 @@ bool SharedReading::fill(Batch& batch) {
 }
 
 void SharedReading::read_all() {
-  if (open_problem_ != kNoProblem) return;
+  if (open_problem_ != ReadProblem::kNone) return;
   for (std::uint64_t number = 0;; ++number) {
     Batch& batch = batches_[number % batches_.size()];
     {
@@ -180,7 +179,7 @@ void SharedReading::leave(int file) {
   lock_.wake_all();
 }
 
-int SharedReading::problem_of(int file) {
+ReadProblem SharedReading::problem_of(int file) {
   LockGuard guard(lock_);
   return stages_[static_cast<std::size_t>(file)].at_end ? problem_ : open_problem_;
 }

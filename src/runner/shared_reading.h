@@ -26,8 +26,8 @@ class SharedReading final : public EntrySource {
   // end or leave(). The reading holds at most `batches` batches at once; one
   // with room for the whole list can be read before any stage reads, on
   // one thread.
-  SharedReading(const BoneLists& lists, const AreaChoice* choice,
-                FileEchoLines* file_echo_lines, int files, std::size_t batches = 8);
+  SharedReading(const BoneLists& lists, const AreaChoice* choice, int files,
+                std::size_t batches = 8);
 
   // As ListsReader::only_lines; before open().
   void only_lines(const std::vector<std::uint8_t>* wanted, std::uint8_t bits);
@@ -40,8 +40,8 @@ class SharedReading final : public EntrySource {
 
   // Opens the first list, before any stage reads. Returns the problem
   // state, which every stage then meets at its start.
-  int open();
-  int open_problem() const override { return open_problem_; }
+  ReadProblem open();
+  ReadProblem open_problem() const override { return open_problem_; }
 
   // Reads the lists to their end, or to a failure, on the calling thread,
   // while the stages take the entries. Stops early when every stage left.
@@ -54,11 +54,11 @@ class SharedReading final : public EntrySource {
   void leave(int file) override;
   // The problem state that the stage of `file` met: the reading's when it
   // read to the end, else what opening the list gave.
-  int problem_of(int file) override;
+  ReadProblem problem_of(int file) override;
 
   // Once read_all() has returned: the problem state of the whole reading,
   // and the path of the list that failed.
-  int problem() const { return problem_; }
+  ReadProblem problem() const { return problem_; }
   const std::string& failed_path() const override { return reader_.failed_path(); }
 
   // Whether the open file is one of the lists.
@@ -112,6 +112,6 @@ class SharedReading final : public EntrySource {
   int reading_stages_;
   std::uint64_t published_ = 0;  // batches filled
   bool done_ = false;
-  int open_problem_ = 0;
-  int problem_ = 0;
+  ReadProblem open_problem_ = ReadProblem::kNone;
+  ReadProblem problem_ = ReadProblem::kNone;
 };

@@ -5,7 +5,6 @@
 
 #include "host/side_by_side.h"
 #include "runner/shared_reading.h"
-#include "settings/problem.h"
 
 namespace {
 
@@ -13,7 +12,7 @@ namespace {
 // decides for them set up.
 std::unique_ptr<SharedReading> reading_for(const StageReading& reading,
                                            const std::vector<StageToRun>& stages) {
-  auto shared = std::make_unique<SharedReading>(reading.lists, reading.choice, nullptr,
+  auto shared = std::make_unique<SharedReading>(reading.lists, reading.choice,
                                                 static_cast<int>(kMaxOutputFiles));
   std::uint8_t stage_bits = 0;
   for (const StageToRun& stage : stages)
@@ -37,6 +36,7 @@ StageOutcome run_one(const Settings& settings, const StageToRun& stage, EntrySou
   StageOutcome outcome;
   outcome.problem = stage.format->run(settings, job);
   outcome.to_put_in_place = job.to_put_in_place;
+  outcome.list_problem = job.list_problem;
   // A stage may end before it reads; the reading waits for it no longer.
   entries.leave(stage.file);
   return outcome;
@@ -49,7 +49,7 @@ std::vector<StageOutcome> run_stages(const Settings& settings, const std::vector
                                      std::string& failed_list) {
   std::vector<StageOutcome> outcomes(stages.size());
   auto note_failed_list = [&](const SharedReading& shared) {
-    if (shared.open_problem() != kNoProblem || shared.problem() != kNoProblem)
+    if (shared.open_problem() != ReadProblem::kNone || shared.problem() != ReadProblem::kNone)
       failed_list = shared.failed_path();
   };
   std::unique_ptr<SharedReading> shared = reading_for(reading, stages);

@@ -25,10 +25,11 @@ struct StageToRun {
   bool ready;               // and whether that went well
 };
 
-// How a stage ended: its problem state, and whether it left a new file for
-// the run to put in place.
+// How a stage ended: why it did not write, how a list failed it, and
+// whether it left a new file for the run to put in place.
 struct StageOutcome {
-  int problem = 0;
+  StageProblem problem = StageProblem::kNone;
+  ReadProblem list_problem = ReadProblem::kNone;
   bool to_put_in_place = false;
 };
 

@@ -5,7 +5,6 @@
 #include "ascii/letter_case.h"
 #include "dostext/text_file.h"
 #include "host/host_files.h"
-#include "settings/problem.h"
 
 namespace {
 
@@ -110,17 +109,17 @@ SettingLine apply_setting_line(std::string_view line, Settings& settings,
   return SettingLine::kSet;
 }
 
-int get_config(const std::string& config, Settings& settings,
-               SettingsNotes* notes) {
+ReadProblem get_config(const std::string& config, Settings& settings, SettingsNotes* notes) {
   std::FILE* file = open_for_reading(config);
-  if (file == nullptr) return kCannotOpenInput;
+  if (file == nullptr) return ReadProblem::kCannotOpen;
   TextReader reader(file);
-  if (int problem = text_problem(reader.encoding()); problem != kNoProblem) return problem;
+  if (ReadProblem problem = problem_of(reader.encoding()); problem != ReadProblem::kNone)
+    return problem;
   std::string line;
   for (std::uint64_t number = 1; reader.read_line(line); ++number) {
     if (apply_setting_line(line, settings, notes) == SettingLine::kIgnored &&
         notes != nullptr)
       notes->idle_lines.push_back({number, line});
   }
-  return reader.failed() ? kCannotOpenInput : kNoProblem;
+  return reader.failed() ? ReadProblem::kCannotOpen : ReadProblem::kNone;
 }

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "dostext/text_file.h"
+
 // One field per settings keyword. Text values are kept exactly as read.
 struct Settings {
   std::string BONE;    // path of the bone file (the echo area list)
@@ -57,10 +59,10 @@ bool is_keyword(std::string_view word);
 void init(Settings& settings);
 
 // Reads the settings file `config` into `settings`, and into `notes` (when
-// given) what the warnings want to know. Returns the problem state:
-// kCannotOpenInput when the file cannot be opened or read.
-int get_config(const std::string& config, Settings& settings,
-               SettingsNotes* notes = nullptr);
+// given) what the warnings want to know. Returns the problem: a file that
+// cannot be read counts as one that cannot be opened.
+ReadProblem get_config(const std::string& config, Settings& settings,
+                       SettingsNotes* notes = nullptr);
 
 // Applies one line of a settings file (without its line end).
 SettingLine apply_setting_line(std::string_view line, Settings& settings,

@@ -133,7 +133,7 @@ TEST(Settings, ReadsADosSettingsFile) {
   std::fclose(file);
   Settings settings;
   init(settings);
-  EXPECT_EQ(get_config(path, settings), 0);
+  EXPECT_EQ(get_config(path, settings), ReadProblem::kNone);
   EXPECT_EQ(settings.BONE, "areas.na");
   EXPECT_EQ(settings.GROUP, "A");
   EXPECT_EQ(settings.FLAGS, "+r");
@@ -145,8 +145,8 @@ TEST(Settings, ReadsADosSettingsFile) {
 TEST(Settings, ReportsAFileThatCannotBeOpened) {
   Settings settings;
   init(settings);
-  EXPECT_EQ(get_config(testing::TempDir() + "no-such-dir/x.cfg", settings), 1);
-  EXPECT_EQ(get_config(testing::TempDir(), settings), 1);  // a directory
+  EXPECT_EQ(get_config(testing::TempDir() + "no-such-dir/x.cfg", settings), ReadProblem::kCannotOpen);
+  EXPECT_EQ(get_config(testing::TempDir(), settings), ReadProblem::kCannotOpen);  // a directory
 }
 
 }  // namespace

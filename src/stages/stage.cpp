@@ -1,7 +1,6 @@
 #include "stages/stage.h"
 
 #include "checks/warning_text.h"
-#include "settings/problem.h"
 
 StageFiles::~StageFiles() {
   writer_.reset();
@@ -9,15 +8,21 @@ StageFiles::~StageFiles() {
   if (job_.dry_run == nullptr && !job_.to_put_in_place) job_.output.abandon();
 }
 
-int StageFiles::open() {
-  if (int problem = job_.entries.open_problem(); problem != kNoProblem) return problem;
+StageProblem StageFiles::list_failed(ReadProblem problem) {
+  job_.list_problem = problem;
+  return StageProblem::kListFailed;
+}
+
+StageProblem StageFiles::open() {
+  if (ReadProblem problem = job_.entries.open_problem(); problem != ReadProblem::kNone)
+    return list_failed(problem);
   const FilePlan& plan = job_.plan;
   if (plan.read_failed) {
     if (!plan.why.empty()) job_.output.refuse(plan.why);
-    return kCannotOpenOutput;
+    return StageProblem::kCannotOpenOutput;
   }
   FileReplacement& output = job_.output;
-  if (!job_.ready || !output.open_old()) return kCannotOpenOutput;
+  if (!job_.ready || !output.open_old()) return StageProblem::kCannotOpenOutput;
   // Adding to the list being read would make it grow without end.
   std::FILE* old = output.old_file();
   if (old != nullptr && job_.entries.reads(old)) return refuse_bone_file();
@@ -28,25 +33,25 @@ int StageFiles::open() {
                          " would be appended (dry run):\n";
     std::fwrite(header.data(), 1, header.size(), job_.dry_run);
     writer_ = std::make_unique<TextWriter>(job_.dry_run, old);
-    return kNoProblem;
+    return StageProblem::kNone;
   }
 
   // An update with nothing new for a file leaves it as it is.
-  if (plan.update && plan.unchanged() && output.exists()) return kNoProblem;
+  if (plan.update && plan.unchanged() && output.exists()) return StageProblem::kNone;
   bool edited = !plan.edits.empty() && old != nullptr;
   FileReplacement::Start start = output.start_new(!edited);
-  if (start == FileReplacement::Start::kCannotMake) return kCannotOpenOutput;
+  if (start == FileReplacement::Start::kCannotMake) return StageProblem::kCannotOpenOutput;
   // A device has no old file to tell it from the bone file by.
   if (job_.entries.reads(output.new_file())) return refuse_bone_file();
-  if (start == FileReplacement::Start::kCannotCopy) return kCannotWriteOutput;
+  if (start == FileReplacement::Start::kCannotCopy) return StageProblem::kCannotWriteOutput;
   bool changed = false;
   if (edited && !copy_with_edits(old, output.new_file(), plan.edits, changed)) {
     if (changed) output.refuse("It changed while talverin read it: run again.");
-    return kCannotWriteOutput;
+    return StageProblem::kCannotWriteOutput;
   }
   writer_ = std::make_unique<TextWriter>(output.new_file(), old);
   rewritten_ = edited;
-  return kNoProblem;
+  return StageProblem::kNone;
 }
 
 void StageFiles::show_edits(const std::vector<FieldEdit>& edits) {
@@ -59,9 +64,9 @@ void StageFiles::show_edits(const std::vector<FieldEdit>& edits) {
   std::fwrite(text.data(), 1, text.size(), job_.dry_run);
 }
 
-int StageFiles::refuse_bone_file() {
+StageProblem StageFiles::refuse_bone_file() {
   job_.output.refuse("It is the bone file, which is read and never written.");
-  return kCannotOpenOutput;
+  return StageProblem::kCannotOpenOutput;
 }
 
 bool StageFiles::next_entry(AreaEntry& entry, std::optional<std::string_view>& base) {
@@ -74,23 +79,24 @@ bool StageFiles::next_entry(AreaEntry& entry, std::optional<std::string_view>& b
   return false;
 }
 
-int StageFiles::finish() {
+StageProblem StageFiles::finish() {
   // A list changed since the run found its repeats may hold one unseen.
   bool changed = writer_ != nullptr && keeps_repeats_out_ && !job_.entries.same_as_repeats_found();
-  int list_failed = job_.entries.problem_of(job_.file);
-  int read_problem = list_failed != kNoProblem ? list_failed
-                     : changed                 ? kCannotReadInput
-                                               : kNoProblem;
+  ReadProblem list_problem = job_.entries.problem_of(job_.file);
+  if (list_problem == ReadProblem::kNone && changed) list_problem = ReadProblem::kCannotRead;
   bool written = writer_ == nullptr || writer_->finish();
-  int problem = read_problem != kNoProblem ? read_problem : written ? kNoProblem : kCannotWriteOutput;
-  if (job_.dry_run != nullptr) return read_problem;
+  if (list_problem != ReadProblem::kNone) {
+    if (job_.dry_run == nullptr) job_.output.abandon();
+    return list_failed(list_problem);
+  }
+  if (job_.dry_run != nullptr) return StageProblem::kNone;
   FileReplacement& output = job_.output;
   // An old file that gains nothing stays as it was, its time stamp with it.
   bool adds = writer_ != nullptr && (writer_->started() || rewritten_ || !output.exists());
-  if (problem != kNoProblem || !adds) {
+  if (!written || !adds) {
     output.abandon();
-    return problem;
+    return written ? StageProblem::kNone : StageProblem::kCannotWriteOutput;
   }
   job_.to_put_in_place = true;
-  return kNoProblem;
+  return StageProblem::kNone;
 }

@@ -19,6 +19,10 @@
 #include "host/file_replacement.h"
 #include "stages/field_edits.h"
 
+// Why a stage did not write its file: its output could not be opened (or
+// a plan refused it), could not be written whole, or a list failed it.
+enum class StageProblem { kNone, kCannotOpenOutput, kCannotWriteOutput, kListFailed };
+
 // What the plan of the run gives one output file.
 struct FilePlan {
   // For --update: the plan decided which areas the file gets (the reading
@@ -41,16 +45,16 @@ struct FilePlan {
 class EntrySource {
  public:
   virtual ~EntrySource() = default;
-  // The problem state of opening the first list, which every stage meets
-  // at its start.
-  virtual int open_problem() const = 0;
+  // The problem of opening the first list, which every stage meets at its
+  // start.
+  virtual ReadProblem open_problem() const = 0;
   // The next entry for the stage of `file`, valid until its next call.
   // False when no entry is left or a list failed.
   virtual bool next(int file, AreaEntry& entry) = 0;
   // The stage of `file` reads no further.
   virtual void leave(int file) = 0;
-  // The problem state that the stage of `file` met.
-  virtual int problem_of(int file) = 0;
+  // The problem of the lists that the stage of `file` met.
+  virtual ReadProblem problem_of(int file) = 0;
   // Whether the open file is one of the lists.
   virtual bool reads(std::FILE* file) = 0;
   // False when the lists read are not the ones whose repeated tags the run
@@ -72,8 +76,10 @@ struct StageJob {
   // For a dry run: nothing is made or changed, and what the stage would
   // append goes to this console instead, after a header line.
   std::FILE* dry_run = nullptr;
-  // Set by the stage when it made a new file for the run to put in place.
+  // Set by the stage when it made a new file for the run to put in place,
+  // and when a list failed it, how.
   bool to_put_in_place = false;
+  ReadProblem list_problem = ReadProblem::kNone;
 };
 
 // The settings of the list that the entry is of, which make its text.
@@ -116,8 +122,8 @@ class StageFiles {
   // Joins the run's reading of the lists, then opens the old output and
   // its replacement. An output that could not be locked, that is a list
   // itself, or that the plan could not read, counts as one that cannot be
-  // opened. Returns the problem state.
-  int open();
+  // opened.
+  StageProblem open();
 
   // The next entry that the file gets, with the message base the plan
   // decided for it, if any. False when no entry is left.
@@ -129,12 +135,13 @@ class StageFiles {
 
   // Writes the rest and closes both files. The new file is for the run to
   // put in place only when all went well and something was added (or
-  // there was no old file). Returns the problem state.
-  int finish();
+  // there was no old file).
+  StageProblem finish();
 
  private:
   // The output is a list: says so, and is not opened.
-  int refuse_bone_file();
+  StageProblem refuse_bone_file();
+  StageProblem list_failed(ReadProblem problem);
   // For a dry run: each line whose description would change, before and
   // after.
   void show_edits(const std::vector<FieldEdit>& edits);
@@ -149,12 +156,12 @@ class StageFiles {
 // that `takes(entry)` lets through, as `entry_text(entry, base, text)`
 // appends it to `text`, line ends included; `base` is the area's message
 // base when a plan decided it. A file that gets no text stays as it was.
-// Returns the problem state; both files are closed in every case.
+// Both files are closed in every case.
 template <typename Takes, typename EntryText>
-int run_stage(StageJob& job, Takes&& takes, EntryText&& entry_text,
-              bool keeps_repeats_out = false) {
+StageProblem run_stage(StageJob& job, Takes&& takes, EntryText&& entry_text,
+                       bool keeps_repeats_out = false) {
   StageFiles files(job, keeps_repeats_out);
-  if (int problem = files.open(); problem != 0) return problem;
+  if (StageProblem problem = files.open(); problem != StageProblem::kNone) return problem;
   AreaEntry entry;
   std::optional<std::string_view> base;
   while (files.next_entry(entry, base)) {

@@ -140,7 +140,7 @@ void HuskyFormat::read_known_tags(const Settings& settings, KnownTags& known) {
   read_file(settings, known, unread);
 }
 
-int HuskyFormat::run(const Settings& settings, StageJob& job) {
+StageProblem HuskyFormat::run(const Settings& settings, StageJob& job) {
   // Outside an update, the stage itself keeps each tag to once: the tags
   // that the file and its includes configure, and those written since.
   bool planned = job.plan.update;

@@ -97,7 +97,7 @@ class HuskyFormat final : public Format {
   // The reader refuses its whole configuration at a tag defined twice.
   bool keeps_each_tag_once() const override { return true; }
   void read_known_tags(const Settings& settings, KnownTags& known) override;
-  int run(const Settings& settings, StageJob& job) override;
+  StageProblem run(const Settings& settings, StageJob& job) override;
   void plan_leaves_out(const AreaEntry& entry) override { left_out_.add_area(entry); }
   void check_settings(SettingsWarnings& out, const std::string& config,
                       const Settings& settings) const override;

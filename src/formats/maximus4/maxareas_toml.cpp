@@ -6,7 +6,6 @@
 #include "checks/warning_text.h"
 #include "dostext/byte_scan.h"
 #include "configured/known_tags.h"
-#include "settings/problem.h"
 #include "formats/shared/area_text.h"
 #include "formats/shared/base_path.h"
 
@@ -159,7 +158,7 @@ bool MaximusFormat::read_configured(const Settings&, std::FILE* existing, AreaTa
   return read;
 }
 
-int MaximusFormat::run(const Settings& settings, StageJob& job) {
+StageProblem MaximusFormat::run(const Settings& settings, StageJob& job) {
   // The stage itself keeps each tag and name to once, in every run: the BBS
   // finds areas by name, and the first of a name wins.
   bool named = !settings.numbered;
@@ -175,7 +174,7 @@ int MaximusFormat::run(const Settings& settings, StageJob& job) {
   const std::string& rejected = job.ready && planned ? rejected_ : contents.problem;
   if (!rejected.empty()) {
     job.output.refuse("The BBS would reject the file, so it is left as it is: " + rejected + ".");
-    return kCannotOpenOutput;
+    return StageProblem::kCannotOpenOutput;
   }
   check_lists(job.lists, planned ? divisions_ : contents.divisions);
   // A plain run numbers on from the highest number the file holds.

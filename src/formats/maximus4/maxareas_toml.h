@@ -146,7 +146,7 @@ class MaximusFormat final : public Format {
                                        std::string_view base) override;
   bool field_written(const Settings& settings, const AreaEntry& entry, std::string_view base,
                      const DescriptionField& held, std::string& bytes, std::string& why) override;
-  int run(const Settings& settings, StageJob& job) override;
+  StageProblem run(const Settings& settings, StageJob& job) override;
   void plan_leaves_out(const AreaEntry& entry) override { left_out_.add_area(entry); }
   void check_settings(SettingsWarnings& out, const std::string& config,
                       const Settings& settings) const override;

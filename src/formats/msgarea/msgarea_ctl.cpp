@@ -5,7 +5,6 @@
 #include <charconv>
 
 #include "checks/warning_text.h"
-#include "settings/problem.h"
 #include "formats/shared/area_text.h"
 #include "formats/shared/base_path.h"
 
@@ -91,12 +90,12 @@ void msgarea_entry(const MsgareaLayout& layout, const AreaEntry& entry,
            written.substr(path_start, path_end - path_start), desc_cut};
 }
 
-int MsgareaFormat::run(const Settings&, StageJob& job) {
+StageProblem MsgareaFormat::run(const Settings&, StageJob& job) {
   PerList<MsgareaLayout> layouts(job);
   ShortName name;
   MsgareaLines lines;
   std::string default_base;
-  int problem = run_stage(
+  StageProblem problem = run_stage(
       job,
       [&](const AreaEntry& entry) {
         if (control_file_takes(settings_of(job, entry), entry.tag)) return true;
@@ -112,7 +111,7 @@ int MsgareaFormat::run(const Settings&, StageJob& job) {
                       text, lines);
         check_area(entry, name, lines, layout);
       });
-  if (problem == kNoProblem) check_stage(job.lists);
+  if (problem == StageProblem::kNone) check_stage(job.lists);
   return problem;
 }
 

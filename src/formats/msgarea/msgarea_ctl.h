@@ -108,7 +108,7 @@ class MsgareaFormat final : public Format {
                      const DescriptionField& held, std::string& bytes, std::string& why) override;
   // Numbered blocks: a Maximus 4 table of the same area takes its number.
   bool gives_block_numbers(const Settings& settings) const override { return settings.numbered; }
-  int run(const Settings& settings, StageJob& job) override;
+  StageProblem run(const Settings& settings, StageJob& job) override;
   void plan_leaves_out(const AreaEntry& entry) override { leave_out_area(entry); }
   void report(std::FILE* out, ReportPart part) const override;
 

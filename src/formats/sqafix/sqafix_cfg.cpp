@@ -4,7 +4,6 @@
 
 #include "checks/warning_text.h"
 #include "host/host_files.h"
-#include "settings/problem.h"
 #include "formats/shared/columns.h"
 
 SqafixFit sqafix_entry(const Settings& settings, const AreaEntry& entry,
@@ -42,13 +41,13 @@ SqafixFit sqafix_entry(const Settings& settings, const AreaEntry& entry,
   return fit;
 }
 
-int SqafixFormat::run(const Settings&, StageJob& job) {
-  int problem = run_stage(job, [](const AreaEntry& entry) { return tosser_takes(entry.tag); },
+StageProblem SqafixFormat::run(const Settings&, StageJob& job) {
+  StageProblem problem = run_stage(job, [](const AreaEntry& entry) { return tosser_takes(entry.tag); },
                           [&](const AreaEntry& entry, std::optional<std::string_view>,
                               TextBuffer& text) {
                             check_fit(entry, sqafix_entry(settings_of(job, entry), entry, text));
                           });
-  if (problem == kNoProblem) check_stage(job.lists);
+  if (problem == StageProblem::kNone) check_stage(job.lists);
   return problem;
 }
 

@@ -57,7 +57,7 @@ class SqafixFormat final : public Format {
                                        std::string_view base) override;
   bool field_written(const Settings& settings, const AreaEntry& entry, std::string_view base,
                      const DescriptionField& held, std::string& bytes, std::string& why) override;
-  int run(const Settings& settings, StageJob& job) override;
+  StageProblem run(const Settings& settings, StageJob& job) override;
   bool reads_tosser_words() const override { return true; }
   void report(std::FILE* out, ReportPart part) const override;
 

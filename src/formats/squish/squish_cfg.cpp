@@ -16,7 +16,7 @@ void squish_entry(const Settings& settings, std::string_view written_tag,
   end_line(text);
 }
 
-int SquishFormat::run(const Settings&, StageJob& job) {
+StageProblem SquishFormat::run(const Settings&, StageJob& job) {
   ShortName name;
   std::string default_base;
   return run_stage(job, [](const AreaEntry& entry) { return tosser_takes(entry.tag); },

@@ -40,7 +40,7 @@ class SquishFormat final : public Format {
     return read_squish_areas(existing, table, file, &unread_);
   }
   const std::string& why_unread() const override { return unread_; }
-  int run(const Settings& settings, StageJob& job) override;
+  StageProblem run(const Settings& settings, StageJob& job) override;
   bool reads_tosser_words() const override { return true; }
   void check_settings(SettingsWarnings& out, const std::string& config,
                       const Settings& settings) const override;

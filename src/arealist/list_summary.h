@@ -1,0 +1,59 @@
+// The first reading of a run's lists, before any file is touched: one
+// pass that gives every step before the stages what it needs to know of
+// them. It numbers the lines of each list on from the one before, tells a
+// list that holds file echo lines and no message area, finds which of the
+// run's patterns and SKIP lines match an area, the tags that may repeat an
+// earlier one, and keeps a few places in each list so that a warning can
+// read the tag of any line back without another pass.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "arealist/area_choice.h"
+#include "arealist/area_entry.h"
+#include "arealist/bone_lists.h"
+#include "arealist/repeated_tags.h"
+
+// Places in the lists, every so many lines, from which the tag of a line
+// is read back.
+class LinePlaces {
+ public:
+  void add(const AreaEntry& entry);
+  // The tag of the run's line `line` of `lists`; empty when the list no
+  // longer holds an area there.
+  std::string tag_of(const BoneLists& lists, std::uint64_t line) const;
+
+ private:
+  struct Place {
+    std::uint64_t line;  // of the run
+    std::uint64_t at;    // where its list holds it
+  };
+  std::vector<Place> places_;  // in the order of their lines
+};
+
+struct ListSummary {
+  ReadProblem problem = ReadProblem::kNone;
+  std::string failed;  // the path of the list that failed
+  // The first list that holds file echo lines and no message area.
+  std::optional<std::size_t> file_echo_list;
+  FileEchoLines file_echo_lines;
+  // Whether each of the run's patterns, and of each list's SKIP lines,
+  // matches an area of it.
+  std::vector<bool> patterns_matched;
+  std::vector<std::vector<bool>> skips_matched;
+  // The tags of the areas the run takes that may repeat an earlier one.
+  RepeatedTags repeats;
+  LinePlaces places;
+};
+
+// Reads every list once, to its end or its first failure, and calls `each`
+// with every area that its list's SKIP lines do not leave out, and whether
+// `choice` takes it.
+using EachListedArea = std::function<void(const AreaEntry& entry, bool chosen)>;
+void summarize_lists(BoneLists& lists, const AreaChoice& choice, const EachListedArea& each,
+                     ListSummary& summary);

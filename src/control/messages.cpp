@@ -1,0 +1,61 @@
+#include "control/messages.h"
+
+#include "checks/warning_text.h"
+
+void print(std::FILE* console, const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), console);
+}
+
+void print_error(std::FILE* console, const std::string& text) {
+  print(console, "\nERROR!\n" + text);
+}
+
+std::string read_failure(const std::string& kind, const std::string& path, ReadProblem problem) {
+  if (problem == ReadProblem::kCannotRead)
+    return "\nERROR!\nCould not read " + kind + "\n\"" + path + "\"!";
+  std::string text = "\nERROR!\nCould not open " + kind + "\n\"" + path + "\" for reading!";
+  if (problem == ReadProblem::kUtf16 || problem == ReadProblem::kUtf32)
+    text += std::string("\nThe file is ") + (problem == ReadProblem::kUtf16 ? "UTF-16" : "UTF-32") +
+            " text: save it as plain 8-bit text.";
+  return text;
+}
+
+std::string names_of(const std::vector<std::string>& names) {
+  std::string text;
+  for (std::size_t at = 0; at < names.size(); ++at) {
+    if (at > 0) text += at + 1 == names.size() ? " and " : ", ";
+    text += escaped(names[at]);
+  }
+  return text;
+}
+
+void report_left_beside(std::FILE* out, const FileReplacement& output) {
+  std::vector<std::string> left = output.left_beside();
+  if (left.empty()) return;
+  std::vector<std::string> quoted;
+  for (const std::string& path : left) quoted.push_back(shown(path, path.size()));
+  print_warning(out, "a run that did not finish left " + names_of(quoted) +
+                         " (unless a run now holds " + (left.size() > 1 ? "them" : "it") +
+                         "); the next run removes " + (left.size() > 1 ? "them" : "it"));
+}
+
+void report_full_blocks(std::FILE* out, const AreaPlan& plan, const BoneLists& lists) {
+  for (std::size_t list = 0; list < plan.full_blocks.size(); ++list) {
+    const AreaPlan::FullBlock& full = plan.full_blocks[list];
+    if (full.areas == 0) continue;
+    print_warning(out, escaped(lists[list].path) + ": its block " + std::to_string(full.first) +
+                           " to " + std::to_string(full.last) + " is full; " +
+                           count_of(full.areas, "new area") + " numbered from " +
+                           std::to_string(full.numbered_from));
+  }
+}
+
+void report_in_step(std::FILE* out, const InStep& step) {
+  if (!step.failed.empty())
+    print_note(out, "no file was changed: " + names_of(step.failed) +
+                        " failed, and an update changes its files together");
+  if (!step.failed_in_place.empty())
+    print_note(out, escaped(step.failed_in_place) + " could not be put in place; " +
+                        (step.in_place.empty() ? "no file" : names_of(step.in_place)) +
+                        " had been, and the files after it were left as they were");
+}

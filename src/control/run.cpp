@@ -1,0 +1,378 @@
+#include "control/run.h"
+
+#include <algorithm>
+
+#include "arealist/tag8.h"
+#include "checks/warning_text.h"
+#include "host/host_files.h"
+#include "plan/area_plan.h"
+#include "plan/description_changes.h"
+
+namespace {
+
+// Reads the patterns of the run into `choice`. Empty, or the message that
+// says why a file of them cannot be read or holds none.
+std::string read_choice(const ProgramOptions& options, AreaChoice& choice) {
+  for (const std::string& pattern : options.area_patterns) choice.add(pattern);
+  for (const std::string& path : options.area_files) {
+    std::size_t before = choice.patterns().size();
+    ReadProblem problem = read_area_patterns(path, choice);
+    if (problem != ReadProblem::kNone) return read_failure("area list", path, problem);
+    // An empty list would otherwise take every area of the bone file.
+    if (choice.patterns().size() == before)
+      return "talverin: \"" + escaped(path) + "\" names no area\n";
+  }
+  return {};
+}
+
+// Names each pattern of the run that matches no area of the lists; true
+// when there is one.
+bool tell_unmatched_patterns(const Run& run) {
+  const std::vector<std::string>& patterns = run.choice.patterns();
+  std::string names;
+  for (std::size_t list = 0; list < run.lists.size(); ++list) {
+    if (list > 0) names += list + 1 == run.lists.size() ? " or " : ", ";
+    names += '"' + escaped(run.lists[list].path) + '"';
+  }
+  bool unmatched = false;
+  for (std::size_t at = 0; at < patterns.size(); ++at) {
+    if (run.summary.patterns_matched[at]) continue;
+    print(run.console, "talverin: no area of " + names + " matches \"" + escaped(patterns[at]) +
+                           "\"\n");
+    unmatched = true;
+  }
+  return unmatched;
+}
+
+// Names each SKIP pattern that matches no area of its own list, most likely
+// a typo; the run goes on as it is.
+void tell_unmatched_skips(const Run& run) {
+  for (std::size_t list = 0; list < run.lists.size(); ++list) {
+    const std::vector<std::string>& skip = run.lists[list].settings->SKIP;
+    for (std::size_t at = 0; at < skip.size(); ++at)
+      if (!run.summary.skips_matched[list][at])
+        print_warning(run.warnings_out,
+                      (run.lists.size() > 1 ? escaped(run.lists[list].config) + ": " : "") +
+                          "SKIP " + shown(skip[at]) + " matches no area of " +
+                          escaped(run.lists[list].path));
+  }
+}
+
+// Which areas the files of the run get, for the warnings about them.
+AreaReach reach_of(const Run& run) {
+  const Settings& settings = *run.settings;
+  std::vector<const Format*> writing = formats_written(settings, run.formats, false);
+  std::vector<const Format*> naming_bases = formats_written(settings, run.formats, true);
+  std::vector<const Format*> tossers;
+  for (const Format* format : writing)
+    if (format->reads_tosser_words()) tossers.push_back(format);
+  auto taken_by_one = [&settings](std::vector<const Format*> some) {
+    return [&settings, some](std::string_view tag) { return taken_by_one_of(some, settings, tag); };
+  };
+  auto left_out_by_one = [&settings, tossers](std::string_view tag) {
+    return std::any_of(tossers.begin(), tossers.end(),
+                       [&](const Format* format) { return !format->takes(settings, tag); });
+  };
+  return {taken_by_one(writing), taken_by_one(naming_bases), left_out_by_one,
+          !naming_bases.empty()};
+}
+
+// Whether a file the run writes never gets a tag twice, and so must know
+// the lists' repeats.
+bool keeps_tags_once(const Run& run) {
+  return std::any_of(run.outputs.begin(), run.outputs.end(), [](const Output& output) {
+    return output.written() && output.format->keeps_each_tag_once();
+  });
+}
+
+// Whether the file of `file` is one that an earlier stage writes, however
+// the two names spell it: it gets that stage's entries only, and no reader
+// but that stage's looks at it.
+bool named_by_earlier_stage(const Run& run, std::size_t file) {
+  for (std::size_t earlier = 0; earlier < file; ++earlier) {
+    const std::string& other = *run.outputs[earlier].path;
+    if (!other.empty() && name_one_file(other, *run.outputs[file].path)) return true;
+  }
+  return false;
+}
+
+// Every warning of the run, in one order: the areas, each format's, the
+// short names, and each format's again, of the formats whose stages count
+// as run.
+void report_warnings(const Run& run) {
+  std::FILE* out = run.warnings_out;
+  auto each_format = [&](ReportPart part) {
+    for (std::size_t file = 0; file < run.formats_run; ++file) run.formats[file]->report(out, part);
+  };
+  run.warnings->report_areas(out);
+  each_format(ReportPart::kBeforeShortNames);
+  run.warnings->report_short_names(out);
+  each_format(ReportPart::kAfterShortNames);
+  each_format(ReportPart::kLast);
+}
+
+// The stage of one output file as the runner takes it.
+StageToRun stage_of(Run& run, std::size_t file) {
+  Output& output = run.outputs[file];
+  return {output.format, static_cast<int>(file), output.path, output.replacement.get(),
+          output.ready};
+}
+
+// What the reading for the stages reads and finds for them.
+StageReading reading_of(Run& run) {
+  const AreaChoice* chosen = run.choice.patterns().empty() ? nullptr : &run.choice;
+  bool repeats_out = keeps_tags_once(run) && !run.options.update;
+  return {run.lists, chosen, run.options.update ? &run.plan : nullptr,
+          repeats_out ? &run.summary.repeats : nullptr,
+          run.options.dry_run ? run.console : nullptr};
+}
+
+// Tells how the stage of one file went; false when a list failed it, and
+// no later stage counts then.
+bool tell_outcome(Run& run, std::size_t file, StageProblem problem) {
+  Output& output = run.outputs[file];
+  if (problem == StageProblem::kNone) {
+    // An update that finds nothing new leaves the file as it was, its time
+    // stamp with it.
+    bool left = run.options.update && run.plan.files[file].unchanged() &&
+                output.replacement->exists();
+    if (!run.options.dry_run && !run.options.quiet)
+      print(run.console, "\n " + *output.path +
+                             (left ? ": nothing new, left as it was.\n" : " successfully written.\n"));
+    return true;
+  }
+  run.status = 1;
+  if (problem == StageProblem::kListFailed) {
+    print(run.console, read_failure("bone file", run.failed_list, output.outcome.list_problem));
+    return false;
+  }
+  print_error(run.console, std::string(problem == StageProblem::kCannotOpenOutput ? "Could not open "
+                                                                                 : "Could not write ") +
+                               output.format->file_kind() + "\n\"" + *output.path + "\"!");
+  const std::string& reason = output.replacement->reason();
+  if (!reason.empty()) print(run.console, "\n" + reason);
+  return true;
+}
+
+void tell_left_as_it_was(const Run& run, const Output& output) {
+  print(run.console,
+        "\n " + *output.path + " left as it was: the files of an update change together.\n");
+}
+
+}  // namespace
+
+Run::Run(const ProgramOptions& options, std::vector<std::unique_ptr<Format>> formats,
+         std::FILE* console, std::FILE* warnings_out)
+    : options(options),
+      console(console),
+      warnings_out(warnings_out),
+      owned_formats(std::move(formats)) {
+  for (const std::unique_ptr<Format>& format : owned_formats) this->formats.push_back(format.get());
+  formats_run = this->formats.size();
+}
+
+bool Run::any_stage() const {
+  return std::any_of(outputs.begin(), outputs.end(),
+                     [](const Output& output) { return output.written(); });
+}
+
+bool read_settings(Run& run, const std::vector<std::string>& configs) {
+  if (!read_settings_files(configs, run.options, run.console, run.warnings_out,
+                           run.settings_files))
+    return false;
+  report_settings_files(run.warnings_out, run.settings_files, run.formats);
+  if (!same_files_named(run.settings_files, run.formats, run.console)) return false;
+  run.settings = &run.settings_files.front().settings;
+  for (const SettingsFile& file : run.settings_files) run.lists.add(file.settings, file.path);
+  for (Format* format : run.formats) {
+    Output& output = run.outputs.emplace_back();
+    output.format = format;
+    output.path = &format->output(*run.settings);
+  }
+  run.failed_list = run.settings->BONE;
+  return true;
+}
+
+bool read_lists(Run& run) {
+  std::string choice_failure = read_choice(run.options, run.choice);
+  bool any_stage = run.any_stage();
+  run.warnings = std::make_unique<Warnings>(run.lists, reach_of(run));
+  // Nothing is touched before every list is known to be one of message
+  // areas, its lines counted for the next to number on, and every pattern
+  // known to choose an area. The plan of an update learns the listed
+  // areas, each other run checks those its stages write.
+  if (any_stage || !run.choice.patterns().empty()) {
+    summarize_lists(run.lists, run.choice, [&run](const AreaEntry& entry, bool chosen) {
+      if (run.options.update) {
+        plan_listed_area(run.lists, entry, chosen, run.plan, *run.warnings);
+      } else if (chosen) {
+        ShortName name;
+        derive_tag8(entry.tag, name);
+        run.warnings->check_area(entry, name);
+      }
+    }, run.summary);
+  }
+  if (any_stage && run.summary.file_echo_list) {
+    print(run.console, "talverin: \"" + escaped(run.lists[*run.summary.file_echo_list].path) +
+                           "\" is a file echo list (Area TAG level flags description), not a "
+                           "list of message areas\n");
+    return false;
+  }
+  if (run.summary.problem != ReadProblem::kNone) {
+    print(run.console, read_failure("bone file", run.summary.failed, run.summary.problem));
+    return false;
+  }
+  if (!choice_failure.empty()) {
+    print(run.console, choice_failure);
+    return false;
+  }
+  // A pattern that chooses nothing is a mistyped tag.
+  if (tell_unmatched_patterns(run)) return false;
+  if (any_stage) tell_unmatched_skips(run);
+  run.warnings->set_file_echo_lines(run.summary.file_echo_lines);
+  run.warnings->read_tags_from(run.summary.places);
+  return true;
+}
+
+void lock_outputs(Run& run) {
+  // Every output is locked before any is read, since an update decides
+  // from all of them what each gets, and stays locked until its new file
+  // is put in place; a dry run only checks that it could be. An update
+  // changes its files together: once one cannot be locked, the later ones
+  // are only checked, and held back when they could be written, so that of
+  // two updates at once one gets every file.
+  bool lock_failed = false;
+  for (std::size_t file = 0; file < run.outputs.size(); ++file) {
+    Output& output = run.outputs[file];
+    if (!output.written()) continue;
+    output.replacement = std::make_unique<FileReplacement>(*output.path);
+    if (named_by_earlier_stage(run, file)) {
+      output.replacement->refuse_as_earlier_stages();
+      output.same_as_earlier = true;
+      continue;
+    }
+    bool only_check = run.options.dry_run || (run.options.update && lock_failed);
+    output.ready = only_check ? output.replacement->check() : output.replacement->lock();
+    output.held_back = only_check && !run.options.dry_run && output.ready;
+    lock_failed |= !output.ready;
+    if (run.options.dry_run) report_left_beside(run.warnings_out, *output.replacement);
+  }
+}
+
+bool plan_run(Run& run) {
+  const ProgramOptions& options = run.options;
+  // An update, and a dry run's header lines, need to know before the first
+  // stage what each stage will append; every run, the numbers of its new
+  // areas.
+  if (!run.any_stage() || (!options.update && !options.dry_run)) {
+    set_plain_numbers(*run.settings, run.lists, run.plan);
+    return true;
+  }
+  run.report.name_every = options.dry_run;
+  ReadProblem problem;
+  if (options.update) {
+    run.warnings->plan_decides_bases();
+    DescriptionCheck descriptions(*run.settings, run.lists, run.formats, options.dry_run,
+                                  UpdateReport::kMostNamed, options.descriptions);
+    problem = plan_update(*run.settings, run.lists, run.formats, run.plan, *run.warnings,
+                          &descriptions, &run.report);
+    if (problem == ReadProblem::kNone) {
+      std::vector<DescriptionChanges> changes;
+      descriptions.finish(changes);
+      add_descriptions(run.report, changes, descriptions.differing(), descriptions.taken());
+      for (std::size_t file = 0; file < run.formats.size(); ++file)
+        run.plan.files[file].edits = std::move(changes[file].edits);
+    }
+  } else {
+    problem = plan_append(*run.settings, run.lists, run.formats, run.choice,
+                          keeps_tags_once(run) ? &run.summary.repeats : nullptr, run.plan);
+  }
+  if (problem == ReadProblem::kNone) return true;
+  print(run.console, read_failure("bone file", run.plan.failed_list, problem));
+  report_warnings(run);
+  return false;
+}
+
+void write_side_by_side(Run& run) {
+  // A dry run shows each file's entries in turn, each with its outcome.
+  if (run.options.dry_run) return;
+  std::vector<StageToRun> stages;
+  for (std::size_t file = 0; file < run.outputs.size(); ++file)
+    if (run.outputs[file].written() && !run.outputs[file].held_back)
+      stages.push_back(stage_of(run, file));
+  std::vector<StageOutcome> outcomes =
+      run_stages(*run.settings, stages, reading_of(run), run.plan, run.failed_list);
+  for (std::size_t at = 0; at < stages.size(); ++at)
+    run.outputs[static_cast<std::size_t>(stages[at].file)].outcome = outcomes[at];
+}
+
+void put_in_place(Run& run) {
+  // An update changes its files together: when a stage failed, what the
+  // others made is not put in place, and when putting one in place fails,
+  // nor are the files after it.
+  std::size_t stages = static_cast<std::size_t>(
+      std::count_if(run.outputs.begin(), run.outputs.end(),
+                    [](const Output& output) { return output.written(); }));
+  bool in_step = run.options.update && !run.options.dry_run && stages > 1;
+  for (const Output& output : run.outputs)
+    if (in_step && output.written() && !output.held_back && !output.same_as_earlier &&
+        output.outcome.problem != StageProblem::kNone)
+      run.step.failed.push_back(*output.path);
+
+  // The messages come in the order of the stages.
+  for (std::size_t file = 0; file < run.outputs.size(); ++file) {
+    Output& output = run.outputs[file];
+    if (!output.written()) continue;
+    if (output.held_back) {
+      tell_left_as_it_was(run, output);
+      continue;
+    }
+    if (run.options.dry_run)
+      output.outcome =
+          run_stages(*run.settings, {stage_of(run, file)}, reading_of(run), run.plan,
+                     run.failed_list)[0];
+    StageProblem problem = output.outcome.problem;
+    if (output.outcome.to_put_in_place) {
+      if (in_step && run.step.holds_back()) {
+        output.replacement->abandon();
+        tell_left_as_it_was(run, output);
+        continue;
+      }
+      if (!output.replacement->commit()) problem = StageProblem::kCannotWriteOutput;
+      if (in_step && problem == StageProblem::kNone) run.step.in_place.push_back(*output.path);
+      if (in_step && problem != StageProblem::kNone) run.step.failed_in_place = *output.path;
+    }
+    if (tell_outcome(run, file, problem)) continue;
+    // Without its list no later stage can run: what the later ones did is
+    // passed over.
+    for (std::size_t later = file + 1; later < run.outputs.size(); ++later)
+      if (run.outputs[later].replacement != nullptr) run.outputs[later].replacement->abandon();
+    run.formats_run = file + 1;
+    break;
+  }
+  for (const Output& output : run.outputs)
+    if (output.replacement != nullptr && output.replacement->replaced()) run.changed = true;
+}
+
+void report(Run& run) {
+  const ProgramOptions& options = run.options;
+  if (options.update) {
+    // New areas are told as added by a run that added them, or would.
+    if (!options.dry_run && !run.changed) run.report.new_areas.clear();
+    // So are descriptions taken; else they are told as differing.
+    if (options.descriptions)
+      run.report.taking = options.dry_run ? UpdateReport::Taking::kWouldBe
+                          : run.changed   ? UpdateReport::Taking::kTaken
+                                          : UpdateReport::Taking::kNo;
+    std::vector<std::string> names;
+    std::uint8_t run_files = 0;
+    for (std::size_t file = 0; file < run.outputs.size(); ++file) {
+      names.push_back(*run.outputs[file].path);
+      if (run.outputs[file].written()) run_files = static_cast<std::uint8_t>(run_files | 1u << file);
+    }
+    print_update_report(run.warnings_out, run.report, run.lists, names, run_files);
+  }
+  report_full_blocks(run.warnings_out, run.plan, run.lists);
+  report_warnings(run);
+  report_in_step(run.warnings_out, run.step);
+}

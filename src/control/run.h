@@ -1,0 +1,81 @@
+// The run as named steps, each a function of the one Run that holds what
+// the steps before it found: read the settings, read the lists, lock the
+// outputs, plan, write side by side, put in place, report.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "arealist/area_choice.h"
+#include "arealist/bone_lists.h"
+#include "arealist/list_summary.h"
+#include "checks/warnings.h"
+#include "control/messages.h"
+#include "control/program.h"
+#include "control/settings_files.h"
+#include "formats/format.h"
+#include "host/file_replacement.h"
+#include "plan/plan.h"
+#include "plan/update_report.h"
+#include "runner/stage_runner.h"
+
+// One output file of the run: its format, the replacement of its file,
+// and how its stage went.
+struct Output {
+  Format* format = nullptr;
+  const std::string* path = nullptr;  // as the settings name it; empty: no stage
+  std::unique_ptr<FileReplacement> replacement;
+  bool ready = false;            // locked, or in a dry run checked
+  bool same_as_earlier = false;  // an earlier stage writes this file
+  // An update's file that is only checked, once an earlier one could not
+  // be locked, and left as it is.
+  bool held_back = false;
+  StageOutcome outcome;
+
+  bool written() const { return !path->empty(); }
+};
+
+struct Run {
+  Run(const ProgramOptions& options, std::vector<std::unique_ptr<Format>> formats,
+      std::FILE* console, std::FILE* warnings_out);
+
+  const ProgramOptions& options;
+  std::FILE* console;       // the outcome of each stage, and errors
+  std::FILE* warnings_out;  // warnings and summaries
+  std::vector<std::unique_ptr<Format>> owned_formats;
+  std::vector<Format*> formats;  // in the order of the stages
+
+  std::vector<SettingsFile> settings_files;
+  // The first settings file's, which names the output files; each list's
+  // own settings give its areas' entries.
+  const Settings* settings = nullptr;
+  BoneLists lists;
+  AreaChoice choice;
+  ListSummary summary;
+  std::unique_ptr<Warnings> warnings;
+  std::vector<Output> outputs;  // by the index of the output file
+  AreaPlan plan;
+  UpdateReport report;
+  InStep step;
+  std::string failed_list;  // the path of a list that failed the stages
+  // The formats whose stages count as run, and whose warnings are told:
+  // all, unless a list failed a stage, when no later one counts.
+  std::size_t formats_run = 0;
+  int status = 0;
+  bool changed = false;  // a file was put in place
+
+  bool any_stage() const;
+};
+
+// The steps, in their order. Those that return false have said why the
+// run ends there.
+bool read_settings(Run& run, const std::vector<std::string>& configs);
+bool read_lists(Run& run);
+void lock_outputs(Run& run);
+bool plan_run(Run& run);
+void write_side_by_side(Run& run);
+void put_in_place(Run& run);
+void report(Run& run);
