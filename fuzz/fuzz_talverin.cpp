@@ -27,8 +27,8 @@
 #include "formats/msgarea/msgarea_ctl.h"
 #include "formats/sqafix/sqafix_cfg.h"
 #include "formats/squish/squish_cfg.h"
-#include "settings/problem.h"
 #include "settings/settings.h"
+#include "configured/new_numbers.h"
 #include "runner/shared_reading.h"
 
 namespace {
@@ -358,7 +358,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     {[&](std::string_view tag) { return taken_by_one_of(every, settings, tag); },
                      [&](std::string_view tag) {
                        return taken_by_one_of(naming_bases, settings, tag);
-                     }});
+                     },
+                     [&](std::string_view tag) { return !tosser_takes(tag); }, true});
   sqafix.check_stage(lists);
   msgarea.check_stage(lists);
   maximus.check_lists(lists, {});
@@ -375,8 +376,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   listed.BONE = bone_file(bone_text);
   BoneLists shared_lists;
   shared_lists.add(listed);
-  SharedReading reading(shared_lists, nullptr, nullptr, 1, bone_text.size() / 256 + 2);
-  bool shared = reading.open() == kNoProblem;
+  SharedReading reading(shared_lists, nullptr, 1, bone_text.size() / 256 + 2);
+  bool shared = reading.open() == ReadProblem::kNone;
   BoneReader bone(open_text(bone_text));
   ShortName derived;
   auto next_entry = [&](AreaEntry& entry) {
@@ -398,7 +399,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return true;
   };
   AreaEntry entry;
-  std::int32_t number = settings.num1;
+  NewNumbers numbers(settings.num1);
+  std::int32_t number = static_cast<std::int32_t>(static_cast<std::uint32_t>(settings.num1) - 1u);
   // Made once for every entry, as the stages make them, so that an input
   // costs few allocations.
   ShortName name;
@@ -419,10 +421,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
       base = settings.SQPATH;
       base += name.tag8;
+      warnings.check_area(entry, name);
       if (tosser_takes(entry.tag)) {
         buffer.clear();
         squish_entry(settings, name.written_tag, base, buffer);
-        squish.check_area(warnings, 0, entry, name, base);
+        squish.check_path(entry, base);
         text = buffer.view();
         check_lines(text, 1);
         check(starts_with(text, 0, "EchoArea " + std::string(name.written_tag) + " "),
@@ -432,22 +435,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         buffer.clear();
         SqafixFit fit = sqafix_entry(settings, entry, buffer);
-        sqafix.check_area(warnings, 1, entry, fit);
+        sqafix.check_fit(entry, fit);
         text = buffer.view();
         check_lines(text, 1);
         check(starts_with(text, 0, "EchoArea " + std::string(entry.tag) + " "), "SqaFix tag");
         check(fit.too_long || text.size() - 2 <= kMaxSqafixLine, "SqaFix line fits");
-      } else {
-        squish.leave_out_area(warnings, 0, entry);
-        sqafix.leave_out_area(warnings, 1, entry);
       }
 
       if (control_file_takes(settings, entry.tag)) {
         buffer.clear();
         std::int32_t before = number;
+        if (settings.numbered) number = numbers.next(entry);
         MsgareaLines lines;
         msgarea_entry(layout, entry, name, base, number, buffer, lines);
-        msgarea.check_area(warnings, 2, entry, name, lines, layout);
+        msgarea.check_area(entry, name, lines, layout);
         check(lines.path.size() == 17 + base.size(), "the Path line is shown whole");
         check(lines.desc.size() <= kMaxControlLine && lines.tag.size() <= kMaxControlLine,
               "Desc and Tag lines fit");
@@ -470,7 +471,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::int32_t table_number = 7;
         MaxareasChanges changes =
             maxareas_entry(maxareas_layout, entry, name, base, table_number, scratch, buffer);
-        maximus.check_area(warnings, 4, entry, name, base, changes);
+        maximus.check_area(entry, base, changes);
         text = buffer.view();
         check_lines(text, 9 + (settings.MAXDIV.empty() ? 0 : 1));
         if (!maxareas_layout.long_line && toml_escaped_size(base) <= kMaxTomlValue)
@@ -482,12 +483,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
       if (husky_takes_tag(entry.tag)) {
         buffer.clear();
-        husky.check_area(warnings, 3, entry, name, husky_entry(settings, entry, base, buffer));
+        husky.count_changes(entry, husky_entry(settings, entry, base, buffer));
         text = buffer.view();
         check_lines(text, 1);
         if (husky_settings_clean) check_husky_line(text, entry.tag, base, entry.description);
       } else {
-        husky.leave_out_area(entry);
+        husky.plan_leaves_out(entry);
       }
     }
     reading.leave(0);

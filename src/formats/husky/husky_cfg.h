@@ -103,9 +103,10 @@ class HuskyFormat final : public Format {
                       const Settings& settings) const override;
   void report(std::FILE* out, ReportPart part) const override;
 
- private:
   // Counts what the description of an entry had to change.
   void count_changes(const AreaEntry& entry, const HuskyChanges& changes);
+
+ private:
   // Reads the tags the file and its includes configure into `known`.
   void read_file(const Settings& settings, KnownTags& known,
                  std::vector<std::string>& unread) const;
