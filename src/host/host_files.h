@@ -66,8 +66,8 @@ bool names_regular_file(const std::string& path);
 // read again at any offset (a pipe or a device gives each byte once).
 bool is_regular_file(std::FILE* file);
 
-// Reads up to `size` bytes of the open file from `offset` on, for a file
-// opened to be read this way alone (its stream position is not kept).
+// Reads up to `size` bytes of the open file from `offset` on, leaving
+// where a reading of it in order stands as it was.
 // Returns the number read: fewer at the end of the file, and 0 there or
 // after an error.
 std::size_t read_at(std::FILE* file, std::uint64_t offset, char* into, std::size_t size);

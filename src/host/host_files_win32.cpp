@@ -165,6 +165,11 @@ bool is_regular_file(std::FILE* file) {
 
 std::size_t read_at(std::FILE* file, std::uint64_t offset, char* into, std::size_t size) {
   HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+  // A read at an offset moves the handle's file pointer too, from which a
+  // reading of the same file in order goes on: it is put back after.
+  LARGE_INTEGER here{};
+  LARGE_INTEGER was{};
+  bool kept = SetFilePointerEx(handle, here, &was, FILE_CURRENT) != 0;
   std::size_t got = 0;
   while (got < size) {
     std::uint64_t at = offset + got;
@@ -176,6 +181,7 @@ std::size_t read_at(std::FILE* file, std::uint64_t offset, char* into, std::size
     if (!ReadFile(handle, into + got, wanted, &read, &where) || read == 0) break;
     got += read;
   }
+  if (kept) SetFilePointerEx(handle, was, nullptr, FILE_BEGIN);
   return got;
 }
 
