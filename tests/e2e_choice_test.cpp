@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "console_text.h"
 #include "run_tool.h"
 
 namespace {
@@ -30,10 +31,6 @@ const std::string kWeek1 =
     "R50.CHAT    [R50] Chat\r\n"
     "r50.chat    [R50] Chat, listed twice\r\n"
     "R51.SYSOP   [R51] Sysops of region 51\r\n";
-
-std::string written(const std::string& path) {
-  return "\n " + path + " successfully written.\n";
-}
 
 const std::string kAllWritten =
     written("squish.cfg") + written("sqafix.cfg") + written("msgarea.ctl") + written("areas.hpt");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "console_text.h"
 #include "run_tool.h"
 
 namespace {
@@ -58,10 +59,6 @@ Outcome run_with(const std::string& settings, const std::string& bone,
   return run;
 }
 
-std::string cannot_open(const std::string& what, const std::string& path) {
-  return "\nERROR!\nCould not open " + what + "\n\"" + path + "\" for reading!";
-}
-
 struct EditorCase {
   const char* name;
   std::string settings;
@@ -77,24 +74,24 @@ TEST(EditorRun, ByteOrderMarksAreSkippedAndWideTextIsRefused) {
       {"settings file as UTF-8 with BOM", kBom + kSettings, kList, ""},
       {"both with BOM", kBom + kSettings, kBom + kList, ""},
       {"bone file as UTF-16 with BOM", kSettings, "\xFF\xFE" + wide(kList, 2, false),
-       cannot_open("bone file", "areas.na") + utf16},
+       cannot_open_for_reading("bone file", "areas.na") + utf16},
       {"bone file as big-endian UTF-16 with BOM", kSettings, "\xFE\xFF" + wide(kList, 2, true),
-       cannot_open("bone file", "areas.na") + utf16},
+       cannot_open_for_reading("bone file", "areas.na") + utf16},
       {"bone file as UTF-16 without BOM", kSettings, wide(kList, 2, false),
-       cannot_open("bone file", "areas.na") + utf16},
+       cannot_open_for_reading("bone file", "areas.na") + utf16},
       {"bone file as big-endian UTF-16 without BOM", kSettings, wide(kList, 2, true),
-       cannot_open("bone file", "areas.na") + utf16},
+       cannot_open_for_reading("bone file", "areas.na") + utf16},
       {"bone file as UTF-32 with BOM", kSettings,
        std::string("\xFF\xFE\0\0", 4) + wide(kList, 4, false),
-       cannot_open("bone file", "areas.na") + utf32},
+       cannot_open_for_reading("bone file", "areas.na") + utf32},
       {"settings file as UTF-16 with BOM", "\xFF\xFE" + wide(kSettings, 2, false), kList,
-       cannot_open("config file", "t.cfg") + utf16},
+       cannot_open_for_reading("config file", "t.cfg") + utf16},
       {"settings file as UTF-16 without BOM", wide(kSettings, 2, false), kList,
-       cannot_open("config file", "t.cfg") + utf16},
+       cannot_open_for_reading("config file", "t.cfg") + utf16},
       {"settings file as UTF-32 without BOM", wide(kSettings, 4, false), kList,
-       cannot_open("config file", "t.cfg") + utf32},
+       cannot_open_for_reading("config file", "t.cfg") + utf32},
       {"bone file as big-endian UTF-32 without BOM", kSettings, wide(kList, 4, true),
-       cannot_open("bone file", "areas.na") + utf32},
+       cannot_open_for_reading("bone file", "areas.na") + utf32},
   };
   const std::vector<std::string> plain{"t.cfg"};
   const std::vector<std::string> update{"--update", "t.cfg"};

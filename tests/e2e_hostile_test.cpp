@@ -14,6 +14,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "console_text.h"
 #include "run_tool.h"
 
 namespace {
@@ -24,10 +25,6 @@ using Names = std::vector<std::string>;
 const std::string kAllStages =
     "BONE areas.na\r\nSQCFG squish.cfg\r\nSQACFG sqafix.cfg\r\n"
     "MSGCTL msgarea.ctl\r\nSQSTR -$\r\nGROUP A\r\n";
-
-std::string written(const std::string& path) {
-  return "\n " + path + " successfully written.\n";
-}
 
 bool have(const char* path) { return std::filesystem::exists(path); }
 
@@ -232,11 +229,8 @@ TEST(FailureRun, AStageThatFailsWhileTheOthersWriteLeavesItsFileAsItWasAndInAnUp
   update.write("areas.na", many_areas(40000));
   update.write("msgarea.ctl", msgarea);
   RunResult held = run_talverin(update, {"--update", "t.cfg"}, options);
-  auto left = [](const std::string& path) {
-    return "\n " + path + " left as it was: the files of an update change together.\n";
-  };
-  EXPECT_EQ(held.out, left("squish.cfg") + left("sqafix.cfg") + too_large + left("areas.hpt") +
-                          left("areas.toml"));
+  EXPECT_EQ(held.out, left_as_it_was("squish.cfg") + left_as_it_was("sqafix.cfg") + too_large +
+                          left_as_it_was("areas.hpt") + left_as_it_was("areas.toml"));
   EXPECT_EQ(held.status, 1);
   EXPECT_NE(held.err.find("talverin: no file was changed: msgarea.ctl failed, and an update "
                           "changes its files together\n"),

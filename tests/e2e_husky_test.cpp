@@ -9,13 +9,10 @@
 #include <vector>
 
 #include "formats/husky/husky_cfg.h"
+#include "console_text.h"
 #include "run_tool.h"
 
 namespace {
-
-std::string written(const std::string& path) {
-  return "\n " + path + " successfully written.\n";
-}
 
 const std::string kAllWritten =
     written("squish.cfg") + written("msgarea.ctl") + written("areas.hpt");

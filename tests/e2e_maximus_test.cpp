@@ -10,13 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "console_text.h"
 #include "run_tool.h"
 
 namespace {
-
-std::string written(const std::string& path) {
-  return "\n " + path + " successfully written.\n";
-}
 
 const std::string kAllWritten =
     written("squish.cfg") + written("msgarea.ctl") + written("areas.toml");

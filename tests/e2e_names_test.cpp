@@ -9,19 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "console_text.h"
 #include "run_tool.h"
 
 namespace {
 
 using Names = std::vector<std::string>;
-
-std::string written(const std::string& path) {
-  return "\n " + path + " successfully written.\n";
-}
-
-std::string cannot_open(const std::string& kind, const std::string& path) {
-  return "\nERROR!\nCould not open " + kind + "\n\"" + path + "\"!";
-}
 
 const std::string kEarlierStage =
     "\nAn earlier stage of this run writes this file; it gets the entries of that stage only.";

@@ -23,6 +23,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "console_text.h"
 #include "run_tool.h"
 
 namespace {
@@ -40,14 +41,6 @@ const std::string kSettings =
 
 const std::string kBusy =
     "\nAnother run of talverin is writing this file; it is left as it is.";
-
-std::string written(const std::string& path) {
-  return "\n " + path + " successfully written.\n";
-}
-
-std::string cannot_open(const std::string& kind, const std::string& path) {
-  return "\nERROR!\nCould not open " + kind + "\n\"" + path + "\"!";
-}
 
 // Areas whose short names are their tags, so that none clash.
 std::string areas(int from, int to) {
@@ -734,10 +727,6 @@ TEST(Replacement, ASyncOrRenameTheHostRefusesEndsTheStageAndTheNextOneRuns) {
     EXPECT_EQ(dir.list(), (Names{"areas.na", "msgarea.ctl", "sqafix.cfg", "squish.cfg", "t.cfg"}))
         << point;
   }
-}
-
-std::string left_as_it_was(const std::string& path) {
-  return "\n " + path + " left as it was: the files of an update change together.\n";
 }
 
 struct InStepCase {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "console_text.h"
 #include "run_tool.h"
 
 namespace {
@@ -17,14 +18,6 @@ std::string dos_lines(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
   return text;
-}
-
-std::string cannot_open(const std::string& kind, const std::string& path) {
-  return "\nERROR!\nCould not open " + kind + "\n\"" + path + "\"!";
-}
-
-std::string written(const std::string& path) {
-  return "\n " + path + " successfully written.\n";
 }
 
 const std::string kBoneError = "\nERROR!\nCould not open bone file\n\"areas.na\" for reading!";

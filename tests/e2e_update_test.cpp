@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "configured/area_table.h"
+#include "console_text.h"
 #include "run_tool.h"
 
 namespace {
@@ -23,10 +24,6 @@ std::string dos_lines(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
   return text;
-}
-
-std::string written(const std::string& path) {
-  return "\n " + path + " successfully written.\n";
 }
 
 const std::string kAllWritten = written("squish.cfg") + written("sqafix.cfg") +

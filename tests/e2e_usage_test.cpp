@@ -5,13 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "console_text.h"
 #include "run_tool.h"
 
 namespace {
-
-std::string written(const std::string& path) {
-  return "\n " + path + " successfully written.\n";
-}
 
 TEST(UsageRun, HelpListsEveryKeyword) {
   TempDir dir;

@@ -1,0 +1,27 @@
+// What a run prints on standard output, as the tests expect it: the
+// outcome of each stage, as the sysop's scripts have read it for years.
+#pragma once
+
+#include <string>
+
+// A stage that wrote its file.
+inline std::string written(const std::string& path) {
+  return "\n " + path + " successfully written.\n";
+}
+
+// An update that left a file as it was, since another file of it failed.
+inline std::string left_as_it_was(const std::string& path) {
+  return "\n " + path + " left as it was: the files of an update change together.\n";
+}
+
+// A stage whose output (a "Squish config file", ...) cannot be opened; the
+// reason follows on a line of its own.
+inline std::string cannot_open(const std::string& kind, const std::string& path) {
+  return "\nERROR!\nCould not open " + kind + "\n\"" + path + "\"!";
+}
+
+// A file the run reads (a "bone file", a "config file") that cannot be
+// opened.
+inline std::string cannot_open_for_reading(const std::string& kind, const std::string& path) {
+  return "\nERROR!\nCould not open " + kind + "\n\"" + path + "\" for reading!";
+}
