@@ -27,11 +27,23 @@
 #include "formats/msgarea/msgarea_ctl.h"
 #include "formats/sqafix/sqafix_cfg.h"
 #include "formats/squish/squish_cfg.h"
+#include "host/disk.h"
 #include "settings/settings.h"
 #include "configured/new_numbers.h"
 #include "runner/shared_reading.h"
 
 namespace {
+
+// A disk that holds no file: no input may make a reader open one of this
+// machine's.
+class NoFiles final : public Disk {
+ public:
+  bool exists(const std::string&) const override { return false; }
+  std::FILE* open_for_reading(const std::string&) const override { return nullptr; }
+  bool rereadable(std::FILE*) const override { return true; }
+  bool same_file(std::FILE*, std::FILE*) const override { return false; }
+};
+const NoFiles kNoFiles;
 
 void check(bool condition, const char* what) {
   if (condition) return;
@@ -137,7 +149,7 @@ void check_husky_line(std::string text, std::string_view tag, const std::string&
   check(husky_comment_start(line) == std::string_view::npos, "no comment in a Husky line");
   AreaTable table;
   std::vector<std::string> unread;
-  check(read_husky_areas(open_text(text), table, 0, unread), "Husky line read");
+  check(read_husky_areas(open_text(text), table, 0, kNoFiles, unread), "Husky line read");
   const AreaTable::Area* area = table.find(tag);
   check(area != nullptr && table.tag(*area) == tag, "Husky tag read back");
   check(area != nullptr && table.base(*area) == base, "Husky path read back");
@@ -253,7 +265,7 @@ bool read_held(Format& format, const Settings& settings, std::string& text, Area
     held.push_back({tag_key(tag), field.present, std::hash<std::string_view>{}(field.text),
                     field.at, field.size});
   };
-  return format.read_configured(settings, open_text(text), table, file, &each);
+  return format.read_configured(settings, kNoFiles, open_text(text), table, file, &each);
 }
 
 // The list's description in place of the first field that lies in the
@@ -519,7 +531,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(read_held(sqafix, settings, bone_text, table, 1, sqafix_held, sqafix_first),
         "SqaFix file read");
   if (!names_files) {
-    check(read_squish_areas(open_text(bone_text), table, 0), "Squish file read");
+    check(read_squish_areas(open_text(bone_text), table, 0, kNoFiles), "Squish file read");
     check(read_held(msgarea, settings, bone_text, table, 2, msgarea_held, msgarea_first),
           "MsgArea.Ctl read");
     check(read_held(husky, settings, bone_text, table, 3, husky_held, husky_first),

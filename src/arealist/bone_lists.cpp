@@ -36,10 +36,10 @@ std::FILE* BoneLists::text_of(std::size_t at, ReadProblem& problem) const {
   Opened& opened = opened_[at];
   if (!opened.tried) {
     opened.tried = true;
-    std::FILE* file = open_for_reading(lists_[at].path);
+    std::FILE* file = disk_.open_for_reading(lists_[at].path);
     if (file == nullptr) {
       opened.problem = ReadProblem::kCannotOpen;
-    } else if (is_regular_file(file)) {
+    } else if (disk_.rereadable(file)) {
       opened.text = file;
     } else {
       // A pipe or device gives each byte once: every reading reads a copy.
@@ -64,7 +64,7 @@ std::FILE* BoneLists::text_of(std::size_t at, ReadProblem& problem) const {
 bool BoneLists::is_list(std::size_t at, std::FILE* file) const {
   const Opened& opened = opened_[at];
   std::FILE* named = opened.named != nullptr ? opened.named : opened.text;
-  if (named != nullptr) return same_file(named, file);
+  if (named != nullptr) return disk_.same_file(named, file);
   return names_open_file(lists_[at].path, file);
 }
 

@@ -20,6 +20,7 @@
 
 #include "arealist/area_choice.h"
 #include "arealist/area_entry.h"
+#include "host/disk.h"
 #include "settings/settings.h"
 
 struct BoneList {
@@ -36,7 +37,10 @@ class BoneLists {
  public:
   static constexpr std::uint64_t kNotCounted = ~std::uint64_t{0};
 
-  BoneLists() = default;
+  // The lists of a run that reads its files from `disk`, which outlives
+  // them: the lists, and every other file the run reads.
+  explicit BoneLists(const Disk& disk = host_disk()) : disk_(disk) {}
+  const Disk& disk() const { return disk_; }
   ~BoneLists();
   BoneLists(const BoneLists&) = delete;
   BoneLists& operator=(const BoneLists&) = delete;
@@ -77,6 +81,7 @@ class BoneLists {
     ReadProblem problem = ReadProblem::kNone;
     bool tried = false;
   };
+  const Disk& disk_;
   std::vector<BoneList> lists_;
   mutable std::vector<Opened> opened_;
 };

@@ -7,8 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "host/disk.h"
+
 class Includes {
  public:
+  explicit Includes(const Disk& disk) : disk_(disk) {}
+
   // Opens the file that an include line names; nullptr, with `why` said,
   // when it cannot be read or is one of those being read.
   std::FILE* open(const std::string& name, std::string& why) const;
@@ -18,5 +22,6 @@ class Includes {
   void done() { reading_.pop_back(); }
 
  private:
+  const Disk& disk_;
   std::vector<std::FILE*> reading_;
 };

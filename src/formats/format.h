@@ -16,6 +16,7 @@
 #include "configured/area_table.h"
 #include "configured/known_tags.h"
 #include "dostext/text_file.h"
+#include "host/disk.h"
 #include "settings/settings.h"
 #include "stages/stage.h"
 
@@ -72,11 +73,13 @@ class Format {
   virtual bool takes(const Settings& settings, std::string_view tag) const = 0;
 
   // For --update: reads what an existing file configures into `table`, as
-  // output file `file`, and when `held` is given, the description of each
-  // entry, where the file holds them. Reading a file again changes nothing
-  // but the table. False after a read error.
-  virtual bool read_configured(const Settings& settings, std::FILE* existing, AreaTable& table,
-                               int file, const DescriptionSink* held) = 0;
+  // output file `file`, the files it includes from `disk`, and when
+  // `descriptions` is given, the description of each entry, where the file
+  // holds them. Reading a file again changes nothing but the table. False
+  // after a read error.
+  virtual bool read_configured(const Settings& settings, const Disk& disk, std::FILE* existing,
+                               AreaTable& table, int file,
+                               const DescriptionSink* descriptions) = 0;
   // After read_configured failed: why, as a line of its own, when that is
   // more than a read error (a file it includes that cannot be read).
   virtual const std::string& why_unread() const {
@@ -86,7 +89,7 @@ class Format {
   // Whether the stage itself never writes a tag twice, nor one the file
   // holds, in every run; then `known` gets what the file holds.
   virtual bool keeps_each_tag_once() const { return false; }
-  virtual void read_known_tags(const Settings&, KnownTags&) {}
+  virtual void read_known_tags(const Settings&, const Disk&, KnownTags&) {}
   // Whether its new areas take numbers in bone file order that another
   // file's areas then take too (gives), or whether it takes them (takes).
   virtual bool gives_block_numbers(const Settings&) const { return false; }

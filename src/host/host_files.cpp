@@ -1,5 +1,7 @@
 #include "host/host_files.h"
 
+#include "host/disk.h"
+
 #include <vector>
 
 #include <sys/stat.h>
@@ -36,4 +38,23 @@ bool copy_rest(std::FILE* from, std::FILE* to) {
 
 std::FILE* open_for_appending(const std::string& path) {
   return without_directory(std::fopen(path.c_str(), "a+b"));
+}
+
+namespace {
+
+class HostDisk final : public Disk {
+ public:
+  bool exists(const std::string& path) const override { return path_exists(path); }
+  std::FILE* open_for_reading(const std::string& path) const override {
+    return ::open_for_reading(path);
+  }
+  bool rereadable(std::FILE* file) const override { return is_regular_file(file); }
+  bool same_file(std::FILE* a, std::FILE* b) const override { return ::same_file(a, b); }
+};
+
+}  // namespace
+
+const Disk& host_disk() {
+  static const HostDisk disk;
+  return disk;
 }

@@ -28,19 +28,21 @@ bool name_free(const std::string& sqpath, const std::string& name, const AreaTab
 // What the files configure, and with `descriptions`, what they hold; a
 // file that cannot be read is marked so. The table reads the texts of each
 // file back from it, as it does those of the lists.
-void read_output_files(const Settings& settings, const std::vector<Format*>& formats,
-                       AreaPlan& plan, DescriptionCheck* descriptions) {
+void read_output_files(const Settings& settings, const Disk& disk,
+                       const std::vector<Format*>& formats, AreaPlan& plan,
+                       DescriptionCheck* descriptions) {
   std::vector<bool> unreadable;
   for (std::size_t file = 0; file < formats.size(); ++file) {
     const std::string& path = formats[file]->output(settings);
-    bool exists = !path.empty() && path_exists(path);
-    std::FILE* existing = exists ? open_for_reading(path) : nullptr;
+    bool exists = !path.empty() && disk.exists(path);
+    std::FILE* existing = exists ? disk.open_for_reading(path) : nullptr;
     if (existing != nullptr) plan.table.sources().name(file, path);
     const DescriptionSink* held =
         exists && descriptions != nullptr ? descriptions->held_of(plan.table, file) : nullptr;
     int index = static_cast<int>(file);
     if (exists && (existing == nullptr ||
-                   !formats[file]->read_configured(settings, existing, plan.table, index, held))) {
+                   !formats[file]->read_configured(settings, disk, existing, plan.table, index,
+                                                   held))) {
       plan.files[file].read_failed = true;
       if (existing != nullptr) plan.files[file].why = formats[file]->why_unread();
     }
@@ -155,7 +157,7 @@ ReadProblem plan_update(const Settings& settings, const BoneLists& lists,
   if (report != nullptr) report->new_areas.assign(lists.size(), {});
   const std::size_t listed = plan.table.size();
   plan.table.set_number_blocks(block_starts(lists));
-  read_output_files(settings, formats, plan, descriptions);
+  read_output_files(settings, lists.disk(), formats, plan, descriptions);
   const std::int32_t first_number = plan.table.numbers().next_after_all(settings.num1);
   NumberBlocks numbers = plan.table.numbers();
   plan.full_blocks.assign(lists.size(), {});
@@ -317,7 +319,7 @@ ReadProblem plan_append(const Settings& settings, const BoneLists& lists,
   for (std::size_t at = 0; at < formats.size(); ++at) known.emplace_back(repeats != nullptr);
   for (std::size_t at = 0; at < formats.size(); ++at)
     if (formats[at]->keeps_each_tag_once() && !formats[at]->output(settings).empty())
-      formats[at]->read_known_tags(settings, known[at]);
+      formats[at]->read_known_tags(settings, lists.disk(), known[at]);
   // The repeats are marked as the reading for the stages marks them; a
   // list read otherwise than when its repeats were found may hold one
   // unseen.

@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "arealist/dos_names.h"
+#include "arealist/list_summary.h"
+#include "formats/msgarea/msgarea_ctl.h"
+#include "formats/sqafix/sqafix_cfg.h"
+#include "formats/squish/squish_cfg.h"
+#include "virtual_disk.h"
 
 namespace {
 
@@ -78,6 +84,81 @@ TEST(FreeBaseName, RemembersWhereItStoppedAndGivesTheFirstFreeName) {
   BaseNameSearch search;
   EXPECT_EQ(search.free_name("c:\\msg\\", "X", table), "X~2");
   EXPECT_EQ(search.free_name("d:\\other\\", "X", table), "X~1");
+}
+
+}  // namespace
+
+namespace {
+
+// What an update's plan decides for each area of the list, on files of a
+// disk of the test's own: the files that get it, its base, and its number
+// in MsgArea.Ctl.
+struct Decided {
+  std::string tag;
+  std::uint8_t files;
+  std::string base;
+  std::int32_t number;
+  bool operator==(const Decided&) const = default;
+};
+void PrintTo(const Decided& d, std::ostream* os) {
+  *os << d.tag << " files " << int(d.files) << " base " << d.base << " number " << d.number;
+}
+
+std::vector<Decided> plan_of(const VirtualDisk& disk, const Settings& settings) {
+  SquishFormat squish;
+  SqafixFormat sqafix;
+  MsgareaFormat msgarea;
+  const std::vector<Format*> formats{&squish, &sqafix, &msgarea};
+  BoneLists lists(disk);
+  lists.add(settings);
+  auto any = [](std::string_view) { return true; };
+  Warnings warnings(lists, {any, any, [](std::string_view) { return false; }, true});
+  AreaPlan plan;
+  ListSummary summary;
+  summarize_lists(lists, AreaChoice(), [&](const AreaEntry& entry, bool chosen) {
+    plan_listed_area(lists, entry, chosen, plan, warnings);
+  }, summary);
+  EXPECT_EQ(plan_update(settings, lists, formats, plan, warnings), ReadProblem::kNone);
+  std::vector<Decided> decided;
+  ListsReader reader(lists);
+  reader.open();
+  AreaEntry entry;
+  while (reader.read_area_entry(entry)) {
+    plan.decide(entry);
+    bool numbered = (entry.files & 4) != 0;
+    decided.push_back({std::string(entry.tag), entry.files, std::string(entry.base.value_or("")),
+                       numbered ? plan.files[2].numbers.next(entry) : 0});
+  }
+  return decided;
+}
+
+TEST(UpdatePlan, GivesEachFileTheAreasItLacksWithOneBaseAndTheNextNumbers) {
+  VirtualDisk disk;
+  disk.write("areas.na",
+             "AREA1 One\r\nAREA2 Two\r\nNET.MAIL.TEST Three\r\nNETMAIL.TEST Four\r\n"
+             "area1 Again\r\n");
+  // The Squish file has AREA1 in a file it includes; MsgArea.Ctl has AREA2
+  // as its area 7.
+  disk.write("squish.cfg", "Include fido.sq\r\n");
+  disk.write("fido.sq", "EchoArea AREA1 c:\\msg\\OLD1\r\n");
+  disk.write("msgarea.ctl", " MsgArea 7\r\n Tag AREA2\r\n Path c:\\msg\\AREA2\r\n End MsgArea\r\n");
+  Settings settings;
+  init(settings);
+  settings.BONE = "areas.na";
+  settings.SQCFG = "squish.cfg";
+  settings.SQACFG = "sqafix.cfg";
+  settings.MSGCTL = "msgarea.ctl";
+  settings.SQPATH = "c:\\msg\\";
+  settings.numbered = true;
+  settings.num1 = 1;
+  // Bits: 1 Squish, 2 SqaFix, 4 MsgArea.Ctl. The short names of the last
+  // two clash: the second gets a base of its own.
+  EXPECT_EQ(plan_of(disk, settings),
+            (std::vector<Decided>{{"AREA1", 6, "c:\\msg\\OLD1", 8},
+                                  {"AREA2", 3, "c:\\msg\\AREA2", 0},
+                                  {"NET.MAIL.TEST", 7, "c:\\msg\\NTMLTST", 9},
+                                  {"NETMAIL.TEST", 7, "c:\\msg\\NTMLTS~1", 10},
+                                  {"area1", 0, "", 0}}));
 }
 
 }  // namespace

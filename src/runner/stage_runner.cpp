@@ -31,8 +31,9 @@ std::unique_ptr<SharedReading> reading_for(const StageReading& reading,
 
 StageOutcome run_one(const Settings& settings, const StageToRun& stage, EntrySource& entries,
                      const StageReading& reading, AreaPlan& plan) {
-  StageJob job{stage.file, *stage.path, reading.lists, *stage.output, stage.ready,
-               entries,    plan.files[stage.file], reading.dry_run};
+  StageJob job{stage.file,   *stage.path, reading.lists,        reading.lists.disk(),
+               *stage.output, stage.ready, entries, plan.files[stage.file],
+               reading.dry_run};
   StageOutcome outcome;
   outcome.problem = stage.format->run(settings, job);
   outcome.to_put_in_place = job.to_put_in_place;

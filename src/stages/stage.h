@@ -16,6 +16,7 @@
 #include "arealist/bone_lists.h"
 #include "configured/new_numbers.h"
 #include "dostext/text_file.h"
+#include "host/disk.h"
 #include "host/file_replacement.h"
 #include "stages/field_edits.h"
 
@@ -69,6 +70,7 @@ struct StageJob {
   int file;                 // the index of its output file
   const std::string& path;  // the file as the settings name it
   const BoneLists& lists;   // whose settings make each entry's text
+  const Disk& disk;         // where the files an output includes lie
   FileReplacement& output;  // locked, or in a dry run checked,
   bool ready;               // and whether that went well
   EntrySource& entries;

@@ -6,7 +6,6 @@
 #include "dostext/byte_scan.h"
 #include "dostext/text_file.h"
 #include "formats/husky/husky_cfg.h"
-#include "host/host_files.h"
 
 namespace {
 
@@ -96,9 +95,9 @@ bool description_words(std::string_view rest, bool& present, std::string_view& v
 
 class HuskyReader {
  public:
-  HuskyReader(AreaTable& table, int output_file, std::vector<std::string>& unread,
-              const DescriptionSink* held)
-      : table_(table), output_file_(output_file), unread_(unread), held_(held) {}
+  HuskyReader(AreaTable& table, int output_file, const Disk& disk,
+              std::vector<std::string>& unread, const DescriptionSink* held)
+      : table_(table), output_file_(output_file), disk_(disk), unread_(unread), held_(held) {}
 
   bool read(std::FILE* file) {
     TextReader reader(file);
@@ -215,7 +214,7 @@ class HuskyReader {
   void include(const std::string& name) {
     if (name.empty() || !included_.insert(name).second) return;
     // A variable in the name is the reader's to fill in, not ours.
-    std::FILE* file = name.find('[') == std::string::npos ? open_for_reading(name) : nullptr;
+    std::FILE* file = name.find('[') == std::string::npos ? disk_.open_for_reading(name) : nullptr;
     std::vector<Piece> pieces = std::move(pieces_);
     including_.push_back(name);
     if (file == nullptr || !read(file)) unread_.push_back(name);
@@ -225,6 +224,7 @@ class HuskyReader {
 
   AreaTable& table_;
   int output_file_;
+  const Disk& disk_;
   std::vector<std::string>& unread_;
   const DescriptionSink* held_;
   std::set<std::string> included_;
@@ -290,9 +290,9 @@ bool husky_same_entry(std::string_view before, std::string_view after) {
   return read_husky_description(after, description, &present) && present;
 }
 
-bool read_husky_areas(std::FILE* file, AreaTable& table, int output_file,
+bool read_husky_areas(std::FILE* file, AreaTable& table, int output_file, const Disk& disk,
                       std::vector<std::string>& unread_includes, const DescriptionSink* held) {
-  HuskyReader reader(table, output_file, unread_includes, held);
+  HuskyReader reader(table, output_file, disk, unread_includes, held);
   return reader.read(file);
 }
 

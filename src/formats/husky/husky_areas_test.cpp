@@ -39,14 +39,14 @@ TEST(HuskyAreas, ReadsEchoAreaLinesAsTheReaderDoes) {
   for (const ReadCase& c : cases) {
     AreaTable table;
     std::vector<std::string> unread;
-    ASSERT_TRUE(read_husky_areas(file_of(dir / "areas.hpt", c.text), table, 0, unread)) << c.name;
+    ASSERT_TRUE(read_husky_areas(file_of(dir / "areas.hpt", c.text), table, 0, host_disk(), unread)) << c.name;
     for (const std::string& tag : c.tags) EXPECT_NE(table.find(tag), nullptr) << c.name << tag;
     for (const std::string& tag : c.not_tags) EXPECT_EQ(table.find(tag), nullptr) << c.name << tag;
     EXPECT_TRUE(unread.empty()) << c.name;
   }
   AreaTable table;
   std::vector<std::string> unread;
-  read_husky_areas(file_of(dir / "one.hpt", "EchoArea One /m/One -b Squish\n"), table, 0, unread);
+  read_husky_areas(file_of(dir / "one.hpt", "EchoArea One /m/One -b Squish\n"), table, 0, host_disk(), unread);
   ASSERT_NE(table.find("one"), nullptr);
   EXPECT_EQ(table.base(*table.find("one")), "/m/One");
   std::filesystem::remove_all(dir);
@@ -109,7 +109,7 @@ TEST(HuskyAreas, FollowsIncludesOnceAndNamesThoseItCannotRead) {
   ASSERT_TRUE(read_husky_areas(
       file_of(main, "EchoArea Main /m/m\nInclude " + inner + "\ninclude " + inner +
                         "\ninclude " + (dir / "missing.hpt").string() + "\ninclude [home]/x\n"),
-      table, 0, unread));
+      table, 0, host_disk(), unread));
   EXPECT_NE(table.find("inner"), nullptr);
   EXPECT_NE(table.find("main"), nullptr);
   EXPECT_EQ(unread, (std::vector<std::string>{(dir / "missing.hpt").string(), "[home]/x"}));

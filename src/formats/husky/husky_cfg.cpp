@@ -5,7 +5,6 @@
 
 #include "checks/warning_text.h"
 #include "configured/known_tags.h"
-#include "host/host_files.h"
 #include "formats/shared/base_path.h"
 
 namespace {
@@ -115,29 +114,29 @@ HuskyChanges husky_entry(const Settings& settings, const AreaEntry& entry,
   return changes;
 }
 
-void HuskyFormat::read_file(const Settings& settings, KnownTags& known,
+void HuskyFormat::read_file(const Settings& settings, const Disk& disk, KnownTags& known,
                             std::vector<std::string>& unread) const {
-  if (!path_exists(settings.HPTCFG)) return;
-  std::FILE* file = open_for_reading(settings.HPTCFG);
+  if (!disk.exists(settings.HPTCFG)) return;
+  std::FILE* file = disk.open_for_reading(settings.HPTCFG);
   if (file == nullptr) return;
   known.table().sources().name(0, settings.HPTCFG);
-  read_husky_areas(file, known.table(), 0, unread);
+  read_husky_areas(file, known.table(), 0, disk, unread);
 }
 
-bool HuskyFormat::read_configured(const Settings&, std::FILE* existing, AreaTable& table,
-                                  int file, const DescriptionSink* held) {
+bool HuskyFormat::read_configured(const Settings&, const Disk& disk, std::FILE* existing,
+                                  AreaTable& table, int file, const DescriptionSink* held) {
   std::vector<std::string> unread;
-  bool read = read_husky_areas(existing, table, file, unread, held);
+  bool read = read_husky_areas(existing, table, file, disk, unread, held);
   for (std::string& name : unread)
     if (std::find(unread_includes_.begin(), unread_includes_.end(), name) == unread_includes_.end())
       unread_includes_.push_back(std::move(name));
   return read;
 }
 
-void HuskyFormat::read_known_tags(const Settings& settings, KnownTags& known) {
+void HuskyFormat::read_known_tags(const Settings& settings, const Disk& disk, KnownTags& known) {
   // The stage itself names the includes it cannot read.
   std::vector<std::string> unread;
-  read_file(settings, known, unread);
+  read_file(settings, disk, known, unread);
 }
 
 StageProblem HuskyFormat::run(const Settings& settings, StageJob& job) {
@@ -145,7 +144,7 @@ StageProblem HuskyFormat::run(const Settings& settings, StageJob& job) {
   // that the file and its includes configure, and those written since.
   bool planned = job.plan.update;
   KnownTags known(!planned);
-  if (!planned && job.ready) read_file(settings, known, unread_includes_);
+  if (!planned && job.ready) read_file(settings, job.disk, known, unread_includes_);
   ShortName name;
   std::string default_base;
   return run_stage(

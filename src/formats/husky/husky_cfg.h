@@ -58,7 +58,7 @@ HuskyChanges husky_entry(const Settings& settings, const AreaEntry& entry,
 // read, or that hold a variable, go to `unread_includes`; to `held`, when
 // given, the description of each line. Takes over the open file and closes
 // it; false after a read error.
-bool read_husky_areas(std::FILE* file, AreaTable& table, int output_file,
+bool read_husky_areas(std::FILE* file, AreaTable& table, int output_file, const Disk& disk,
                       std::vector<std::string>& unread_includes,
                       const DescriptionSink* held = nullptr);
 
@@ -87,8 +87,8 @@ class HuskyFormat final : public Format {
   bool takes(const Settings&, std::string_view tag) const override { return husky_takes_tag(tag); }
   // With its includes, whose names it keeps, once, when they cannot be
   // read.
-  bool read_configured(const Settings&, std::FILE* existing, AreaTable& table, int file,
-                       const DescriptionSink* held) override;
+  bool read_configured(const Settings&, const Disk& disk, std::FILE* existing, AreaTable& table,
+                       int file, const DescriptionSink* held) override;
   bool holds_descriptions() const override { return true; }
   std::string_view description_written(const Settings& settings, const AreaEntry& entry,
                                        std::string_view base) override;
@@ -96,7 +96,7 @@ class HuskyFormat final : public Format {
                      const DescriptionField& held, std::string& bytes, std::string& why) override;
   // The reader refuses its whole configuration at a tag defined twice.
   bool keeps_each_tag_once() const override { return true; }
-  void read_known_tags(const Settings& settings, KnownTags& known) override;
+  void read_known_tags(const Settings& settings, const Disk& disk, KnownTags& known) override;
   StageProblem run(const Settings& settings, StageJob& job) override;
   void plan_leaves_out(const AreaEntry& entry) override { left_out_.add_area(entry); }
   void check_settings(SettingsWarnings& out, const std::string& config,
@@ -108,7 +108,7 @@ class HuskyFormat final : public Format {
 
  private:
   // Reads the tags the file and its includes configure into `known`.
-  void read_file(const Settings& settings, KnownTags& known,
+  void read_file(const Settings& settings, const Disk& disk, KnownTags& known,
                  std::vector<std::string>& unread) const;
 
   TextBuffer scratch_;  // for the descriptions written

@@ -7,7 +7,6 @@
 #include "configured/known_tags.h"
 #include "dostext/text_file.h"
 #include "formats/maximus4/maxareas_toml.h"
-#include "host/host_files.h"
 
 namespace {
 
@@ -316,11 +315,11 @@ bool read_maxareas_areas(std::FILE* file, AreaTable& table, int output_file,
   return false;
 }
 
-void read_maxareas_known_tags(const std::string& path, bool tags, bool names, KnownTags& known,
-                              MaxAreasFile& contents) {
-  if (!path_exists(path)) return;
+void read_maxareas_known_tags(const Disk& disk, const std::string& path, bool tags, bool names,
+                              KnownTags& known, MaxAreasFile& contents) {
+  if (!disk.exists(path)) return;
   // A file that cannot be opened or read fails the stage when it opens it.
-  std::FILE* file = open_for_reading(path);
+  std::FILE* file = disk.open_for_reading(path);
   if (file == nullptr) return;
   known.table().sources().name(0, path);
   read_maxareas_tables(file, contents, [&](const MaxAreaTable& area) {

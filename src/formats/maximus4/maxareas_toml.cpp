@@ -148,8 +148,8 @@ MaxareasChanges maxareas_entry(const MaxareasLayout& layout, const AreaEntry& en
   return changes;
 }
 
-bool MaximusFormat::read_configured(const Settings&, std::FILE* existing, AreaTable& table,
-                                    int file, const DescriptionSink* held) {
+bool MaximusFormat::read_configured(const Settings&, const Disk&, std::FILE* existing,
+                                    AreaTable& table, int file, const DescriptionSink* held) {
   MaxAreasFile contents;
   bool read = read_maxareas_areas(existing, table, file, held, contents);
   rejected_ = std::move(contents.problem);
@@ -170,7 +170,7 @@ StageProblem MaximusFormat::run(const Settings& settings, StageJob& job) {
   // A file that its stage may not write is not read either; an update's
   // plan has read it, and only the names are to be read again.
   if (job.ready && (!planned || named))
-    read_maxareas_known_tags(settings.MAXAREAS, !planned, named, known, contents);
+    read_maxareas_known_tags(job.disk, settings.MAXAREAS, !planned, named, known, contents);
   const std::string& rejected = job.ready && planned ? rejected_ : contents.problem;
   if (!rejected.empty()) {
     job.output.refuse("The BBS would reject the file, so it is left as it is: " + rejected + ".");

@@ -116,8 +116,8 @@ bool read_maxareas_areas(std::FILE* file, AreaTable& table, int output_file,
 // Reads the tags of the areas file at `path`, when it exists and `tags`,
 // and its area names when `names` (the BBS finds areas by name), into
 // `known`; `contents` gets what else the file holds.
-void read_maxareas_known_tags(const std::string& path, bool tags, bool names, KnownTags& known,
-                              MaxAreasFile& contents);
+void read_maxareas_known_tags(const Disk& disk, const std::string& path, bool tags, bool names,
+                              KnownTags& known, MaxAreasFile& contents);
 
 class MaximusFormat final : public Format {
  public:
@@ -130,14 +130,14 @@ class MaximusFormat final : public Format {
   }
   // Also keeps what the stage of an update needs of the file besides its
   // areas: whether the BBS would reject it, and its divisions.
-  bool read_configured(const Settings&, std::FILE* existing, AreaTable& table, int file,
-                       const DescriptionSink* held) override;
+  bool read_configured(const Settings&, const Disk& disk, std::FILE* existing, AreaTable& table,
+                       int file, const DescriptionSink* held) override;
   bool number_named(std::int32_t number) const override { return number_names_.has(number); }
   // The BBS finds areas by name, and the first of a name wins.
   bool keeps_each_tag_once() const override { return true; }
-  void read_known_tags(const Settings& settings, KnownTags& known) override {
+  void read_known_tags(const Settings& settings, const Disk& disk, KnownTags& known) override {
     MaxAreasFile contents;
-    read_maxareas_known_tags(settings.MAXAREAS, true, !settings.numbered, known, contents);
+    read_maxareas_known_tags(disk, settings.MAXAREAS, true, !settings.numbered, known, contents);
   }
   bool takes_block_numbers() const override { return true; }
   bool holds_descriptions() const override { return true; }

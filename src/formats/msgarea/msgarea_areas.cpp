@@ -108,9 +108,10 @@ void end_block(Block& block, AreaTable& table, int output_file, const Descriptio
 // others are copied.
 class MsgareaReader {
  public:
-  MsgareaReader(AreaTable& table, int output_file, const DescriptionSink* held,
-                std::string& problem)
-      : table_(table), output_file_(output_file), held_(held), problem_(problem) {}
+  MsgareaReader(AreaTable& table, int output_file, const Disk& disk,
+                const DescriptionSink* held, std::string& problem)
+      : table_(table), output_file_(output_file), held_(held), problem_(problem),
+        includes_(disk) {}
 
   // Reads the file itself, or with `included` the file an Include line
   // names so.
@@ -183,10 +184,10 @@ bool MsgareaReader::read(std::FILE* file, const std::string* included) {
 
 }  // namespace
 
-bool read_msgarea_areas(std::FILE* file, AreaTable& table, int output_file,
+bool read_msgarea_areas(std::FILE* file, AreaTable& table, int output_file, const Disk& disk,
                         const DescriptionSink* held, std::string* problem) {
   std::string why;
-  MsgareaReader reader(table, output_file, held, why);
+  MsgareaReader reader(table, output_file, disk, held, why);
   bool read = reader.read(file, nullptr);
   if (problem != nullptr) *problem = why;
   return read;

@@ -73,7 +73,7 @@ void msgarea_entry(const MsgareaLayout& layout, const AreaEntry& entry,
 // Takes over the open file and closes it; false after a read error, or when
 // a file it includes cannot be read or includes itself, which `problem`
 // then says.
-bool read_msgarea_areas(std::FILE* file, AreaTable& table, int output_file,
+bool read_msgarea_areas(std::FILE* file, AreaTable& table, int output_file, const Disk& disk,
                         const DescriptionSink* held = nullptr, std::string* problem = nullptr);
 
 // Appends the Desc value of an area, cut so that its line fits what the
@@ -96,9 +96,9 @@ class MsgareaFormat final : public Format {
   bool takes(const Settings& settings, std::string_view tag) const override {
     return control_file_takes(settings, tag);
   }
-  bool read_configured(const Settings&, std::FILE* existing, AreaTable& table, int file,
-                       const DescriptionSink* held) override {
-    return read_msgarea_areas(existing, table, file, held, &unread_);
+  bool read_configured(const Settings&, const Disk& disk, std::FILE* existing, AreaTable& table,
+                       int file, const DescriptionSink* held) override {
+    return read_msgarea_areas(existing, table, file, disk, held, &unread_);
   }
   const std::string& why_unread() const override { return unread_; }
   bool holds_descriptions() const override { return true; }

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "virtual_disk.h"
+
 namespace {
 
 // The block of one area, with the short name its tag gives.
@@ -109,6 +111,34 @@ TEST(MsgareaEntry, DescUsesTheWrittenTag) {
   append_block(settings, AreaEntry{"alt.binaries.pictures.misc", ""}, 0, text);
   EXPECT_NE(text.find("         Desc    ALT.BINARIES.PICTURES.MISC\r\n"),
             std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MsgareaAreas, ReadTheBlocksOfAnIncludeOutsideABlockWhereItStands) {
+  VirtualDisk disk;
+  disk.write("msgarea.ctl",
+             " MsgArea 3\r\n  Tag OWN\r\n  Path c:\\msg\\own\r\n End MsgArea\r\n"
+             "Include fido.ctl ; the FidoNet areas\r\n"
+             " MsgArea 4\r\n  Include nested.ctl\r\n  Tag LAST\r\n End MsgArea\r\n");
+  disk.write("fido.ctl", " MsgArea 12\r\n  Tag FIDONEWS\r\n  Path c:\\msg\\fnews\r\n End MsgArea\r\n");
+  disk.write("nested.ctl", " MsgArea 99\r\n  Tag NEVER\r\n End MsgArea\r\n");
+  AreaTable table;
+  std::string why;
+  ASSERT_TRUE(read_msgarea_areas(disk.open_for_reading("msgarea.ctl"), table, 0, disk, nullptr,
+                                 &why))
+      << why;
+  for (const char* tag : {"own", "fidonews", "last"}) EXPECT_NE(table.find(tag), nullptr) << tag;
+  EXPECT_EQ(table.find("NEVER"), nullptr);
+  EXPECT_EQ(table.highest_number(), 12);
+  EXPECT_EQ(disk.opened("nested.ctl"), 0);
+
+  disk.write("msgarea.ctl", "Include gone.ctl\r\n");
+  EXPECT_FALSE(read_msgarea_areas(disk.open_for_reading("msgarea.ctl"), table, 0, disk, nullptr,
+                                  &why));
+  EXPECT_EQ(why, "It includes \"gone.ctl\", which cannot be read.");
 }
 
 }  // namespace

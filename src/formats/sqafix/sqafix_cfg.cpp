@@ -74,7 +74,7 @@ bool SqafixFormat::field_written(const Settings&, const AreaEntry& entry, std::s
   return true;
 }
 
-bool SqafixFormat::read_configured(const Settings& settings, std::FILE* existing,
+bool SqafixFormat::read_configured(const Settings& settings, const Disk&, std::FILE* existing,
                                    AreaTable& table, int file, const DescriptionSink* held) {
   std::string named;
   bool read = read_sqafix_areas(existing, table, file, held, &named);

@@ -50,8 +50,8 @@ class SqafixFormat final : public Format {
   bool takes(const Settings&, std::string_view tag) const override { return tosser_takes(tag); }
   // Also finds out whether SqaFix checks its areas against the Squish file
   // that the run writes.
-  bool read_configured(const Settings& settings, std::FILE* existing, AreaTable& table, int file,
-                       const DescriptionSink* held) override;
+  bool read_configured(const Settings& settings, const Disk& disk, std::FILE* existing,
+                       AreaTable& table, int file, const DescriptionSink* held) override;
   bool holds_descriptions() const override { return true; }
   std::string_view description_written(const Settings& settings, const AreaEntry& entry,
                                        std::string_view base) override;

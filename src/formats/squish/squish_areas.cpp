@@ -5,7 +5,6 @@
 #include "configured/words.h"
 #include "dostext/text_file.h"
 #include "formats/squish/squish_cfg.h"
-#include "host/host_files.h"
 
 namespace {
 
@@ -15,13 +14,13 @@ namespace {
 // its texts; those of the others are copied.
 class SquishReader {
  public:
-  SquishReader(AreaTable& table, int output_file, std::string& problem)
-      : table_(table), output_file_(output_file), problem_(problem) {}
+  SquishReader(AreaTable& table, int output_file, const Disk& disk, std::string& problem)
+      : table_(table), output_file_(output_file), disk_(disk), problem_(problem), includes_(disk) {}
 
   bool read_all(std::FILE* file) {
     if (!read(file, true)) return false;
     if (areas_bbs_.empty()) return true;
-    std::FILE* list = open_for_reading(areas_bbs_);
+    std::FILE* list = disk_.open_for_reading(areas_bbs_);
     if (list == nullptr || !read_areas_bbs(list))
       return fail("Its AreasBBS file \"" + areas_bbs_ + "\" cannot be read.");
     return true;
@@ -99,6 +98,7 @@ class SquishReader {
 
   AreaTable& table_;
   int output_file_;
+  const Disk& disk_;
   std::string& problem_;
   Includes includes_;
   std::string areas_bbs_;
@@ -106,9 +106,10 @@ class SquishReader {
 
 }  // namespace
 
-bool read_squish_areas(std::FILE* file, AreaTable& table, int output_file, std::string* problem) {
+bool read_squish_areas(std::FILE* file, AreaTable& table, int output_file, const Disk& disk,
+                       std::string* problem) {
   std::string why;
-  SquishReader reader(table, output_file, why);
+  SquishReader reader(table, output_file, disk, why);
   bool read = reader.read_all(file);
   if (problem != nullptr) *problem = why;
   return read;

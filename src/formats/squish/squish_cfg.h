@@ -25,7 +25,7 @@ void squish_entry(const Settings& settings, std::string_view written_tag,
 // names after them. Takes over the open file and closes it; false after a
 // read error, or when a file it names cannot be read or includes itself,
 // which `problem` then says.
-bool read_squish_areas(std::FILE* file, AreaTable& table, int output_file,
+bool read_squish_areas(std::FILE* file, AreaTable& table, int output_file, const Disk& disk,
                        std::string* problem = nullptr);
 
 class SquishFormat final : public Format {
@@ -35,9 +35,9 @@ class SquishFormat final : public Format {
   const char* file_kind() const override { return "Squish config file"; }
   bool names_base() const override { return true; }
   bool takes(const Settings&, std::string_view tag) const override { return tosser_takes(tag); }
-  bool read_configured(const Settings&, std::FILE* existing, AreaTable& table, int file,
-                       const DescriptionSink*) override {
-    return read_squish_areas(existing, table, file, &unread_);
+  bool read_configured(const Settings&, const Disk& disk, std::FILE* existing, AreaTable& table,
+                       int file, const DescriptionSink*) override {
+    return read_squish_areas(existing, table, file, disk, &unread_);
   }
   const std::string& why_unread() const override { return unread_; }
   StageProblem run(const Settings& settings, StageJob& job) override;

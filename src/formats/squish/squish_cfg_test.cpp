@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "virtual_disk.h"
+
 namespace {
 
 struct SquishCase {
@@ -62,6 +64,69 @@ TEST(SquishEntry, CutsNothingFromLongValues) {
   squish_entry(settings, name.written_tag, settings.SQPATH + std::string(name.tag8), text);
   EXPECT_EQ(text.view(), "keptEchoArea GENERAL                " + settings.SQPATH +
                       "GENERAL " + settings.SQSTR + "\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The tags a Squish file configures, as its reader reads it from `disk`,
+// with why it could not, if so.
+struct SquishRead {
+  bool read;
+  std::string why;
+  AreaTable table;
+};
+
+void read_squish(const VirtualDisk& disk, const std::string& path, SquishRead& got) {
+  got.read = read_squish_areas(disk.open_for_reading(path), got.table, 0, disk, &got.why);
+}
+
+TEST(SquishAreas, ReadIncludesWhereTheyStandAndTheAreasBbsFileAfter) {
+  VirtualDisk disk;
+  disk.write("squish.cfg",
+             "EchoArea OWN c:\\msg\\OWN\r\nInclude fido.sq ; the FidoNet areas\r\n"
+             "NetArea NETMAIL c:\\msg\\net\r\nAreasBBS areas.bbs\r\n");
+  disk.write("fido.sq", "echoarea FIDONEWS c:\\msg\\fnews\r\ninclude more.sq\r\n");
+  disk.write("more.sq", "EchoArea SYSOP c:\\msg\\sysop\r\n");
+  disk.write("areas.bbs",
+             "My BBS ! John Sysop\r\n; a comment\r\nc:\\msg\\general GENERAL 2:5020/1\r\n"
+             "#c:\\msg\\pass PASS.THRU\r\n$c:\\msg\\sq SQ.BASE\r\n# c:\\msg\\lone LONE\r\n"
+             "c:\\msg\\notag\r\n");
+  SquishRead got;
+  read_squish(disk, "squish.cfg", got);
+  ASSERT_TRUE(got.read) << got.why;
+  for (const char* tag : {"own", "fidonews", "sysop", "general", "pass.thru", "sq.base", "lone"})
+    EXPECT_NE(got.table.find(tag), nullptr) << tag;
+  EXPECT_EQ(got.table.find("My"), nullptr);
+  EXPECT_EQ(got.table.base(*got.table.find("PASS.THRU")), "c:\\msg\\pass");
+  EXPECT_EQ(got.table.base(*got.table.find("SQ.BASE")), "c:\\msg\\sq");
+  EXPECT_TRUE(got.table.base_in_use("C:\\MSG\\NET"));
+  EXPECT_EQ(disk.opened("more.sq"), 1);
+}
+
+TEST(SquishAreas, AFileThatCannotBeReadOrIncludesItselfStopsTheReading) {
+  const struct {
+    const char* name;
+    std::string squish;
+    std::string why;
+  } cases[] = {
+      {"a missing include", "EchoArea A a\r\nInclude gone.sq\r\n",
+       "It includes \"gone.sq\", which cannot be read."},
+      {"an include of itself", "Include loop.sq\r\n",
+       "It includes \"squish.cfg\" within itself."},
+      {"a missing AreasBBS", "AreasBBS gone.bbs\r\n",
+       "Its AreasBBS file \"gone.bbs\" cannot be read."},
+  };
+  for (const auto& c : cases) {
+    VirtualDisk disk;
+    disk.write("squish.cfg", c.squish);
+    disk.write("loop.sq", "EchoArea B b\r\nInclude squish.cfg\r\n");
+    SquishRead got;
+    read_squish(disk, "squish.cfg", got);
+    EXPECT_FALSE(got.read) << c.name;
+    EXPECT_EQ(got.why, c.why) << c.name;
+  }
 }
 
 }  // namespace
