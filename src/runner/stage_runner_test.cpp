@@ -28,7 +28,10 @@ std::string read(const fs::path& path) {
 // from a list on a disk of the test's own.
 struct TwoStages {
   TwoStages() {
-    folder = fs::path(testing::TempDir()) / "talverin-stage-runner";
+    // A folder of each test's own: the tests may run side by side.
+    folder = fs::path(testing::TempDir()) /
+             ("talverin-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
+              "-" + std::to_string(++made));
     fs::remove_all(folder);
     fs::create_directories(folder);
     init(settings);
@@ -62,6 +65,7 @@ struct TwoStages {
     return outcomes;
   }
 
+  static inline int made = 0;
   VirtualDisk disk;
   fs::path folder;
   Settings settings;
