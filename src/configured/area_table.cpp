@@ -40,8 +40,8 @@ void grow(std::vector<std::uint32_t>& slots, HashOf hash_of) {
   std::vector<std::uint32_t> old = std::move(slots);
   slots.assign(old.empty() ? kFirstSlots : old.size() * 2, 0);
   std::size_t mask = slots.size() - 1;
-  for (std::uint32_t held : old)
-    if (held != 0) place(slots, hash_of(held - 1) & mask, held - 1);
+  for (std::uint32_t taken : old)
+    if (taken != 0) place(slots, hash_of(taken - 1) & mask, taken - 1);
 }
 
 }  // namespace
@@ -85,8 +85,8 @@ std::string_view AreaTable::checked_text_of(Spot at, std::uint32_t hash, bool in
 
 bool AreaTable::same_tag(const Area& area, std::string_view tag, std::uint32_t hash) const {
   if (area.tag_hash != hash) return false;
-  std::string_view held = text_of(area.tag, area.tag_in_line);
-  if (same_letters(held, tag)) return true;
+  std::string_view kept = text_of(area.tag, area.tag_in_line);
+  if (same_letters(kept, tag)) return true;
   // Texts of one hash that differ are rare: it is told whether the file
   // still holds the text found there, or changed.
   checked_text_of(area.tag, hash, area.tag_in_line);
@@ -95,8 +95,8 @@ bool AreaTable::same_tag(const Area& area, std::string_view tag, std::uint32_t h
 
 bool AreaTable::same_base(std::uint32_t base, std::string_view text, std::uint32_t hash) const {
   if (base_hashes_[base] != hash) return false;
-  std::string_view held = text_of(bases_[base], false);
-  if (same_letters(held, text)) return true;
+  std::string_view kept = text_of(bases_[base], false);
+  if (same_letters(kept, text)) return true;
   checked_text_of(bases_[base], hash, false);
   return false;
 }
@@ -105,8 +105,8 @@ bool AreaTable::same_base(std::uint32_t base, std::string_view text, std::uint32
 std::size_t AreaTable::tag_slot(std::string_view tag, std::uint32_t hash) const {
   std::size_t mask = tag_slots_.size() - 1;
   for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-    std::uint32_t held = tag_slots_[slot];
-    if (held == 0 || same_tag(areas_[held - 1], tag, hash)) return slot;
+    std::uint32_t taken = tag_slots_[slot];
+    if (taken == 0 || same_tag(areas_[taken - 1], tag, hash)) return slot;
   }
 }
 
@@ -160,9 +160,9 @@ const AreaTable::Area* AreaTable::find(std::string_view tag) const {
   std::uint32_t hash = hash_of(tag);
   if (std::size_t index = next_in_order(tag, hash); index != kNotFound) return &areas_[index];
   if (tag_slots_.empty()) return nullptr;
-  std::uint32_t held = tag_slots_[tag_slot(tag, hash)];
-  if (held == 0) return nullptr;
-  last_found_ = held - 1;
+  std::uint32_t taken = tag_slots_[tag_slot(tag, hash)];
+  if (taken == 0) return nullptr;
+  last_found_ = taken - 1;
   return &areas_[last_found_];
 }
 

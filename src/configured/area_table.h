@@ -26,10 +26,6 @@
 #include "configured/text_sources.h"
 #include "dostext/text_file.h"
 
-// The output files of a run are known by their index in the run's list of
-// formats; the table keeps one bit per file.
-constexpr int kMaxOutputFiles = 8;
-
 // A text as a reader read it, and where its file holds the same bytes.
 struct FoundText {
   FoundText(std::string_view text, std::uint64_t at = kNowhere) : text(text), at(at) {}
@@ -97,9 +93,13 @@ class AreaTable {
   static constexpr std::uint32_t kNoBase = ~std::uint32_t{0};
   static constexpr std::size_t kNotFound = ~std::size_t{0};
 
-  // Sources 0 to kMaxOutputFiles - 1 are the output files, by index; the
-  // lists follow from kFirstList.
-  static constexpr std::size_t kFirstList = kMaxOutputFiles;
+  // The output files of a run are known by their index in the run's list
+  // of formats: an area keeps one bit for each, of a byte.
+  static constexpr int kMostFiles = 8;
+
+  // Sources 0 to kMostFiles - 1 are the output files, by index; the lists
+  // follow from kFirstList.
+  static constexpr std::size_t kFirstList = kMostFiles;
   TextSources& sources() { return sources_; }
 
   // The short hash of a tag or base without regard to case.

@@ -1,5 +1,7 @@
-// talverin: appends Squish, SqaFix and MsgArea.Ctl entries for the echo
-// areas of a bone file, as its settings file says.
+// talverin: appends the entries of the echo areas of a bone file to the
+// configurations of the Squish and Husky tossers, the SqaFix areafix and
+// the BBS (MsgArea.Ctl, Maximus 4), as its settings file says. This file
+// reads the options; the run itself is in run.cpp.
 #include <cstdio>
 #include <string>
 #include <vector>

@@ -24,7 +24,7 @@ const MakeFormat kFormats[] = {
     make<SquishFormat>, make<SqafixFormat>, make<MsgareaFormat>, make<HuskyFormat>,
     make<MaximusFormat>,
 };
-static_assert(std::size(kFormats) <= kMaxOutputFiles);
+static_assert(std::size(kFormats) <= AreaTable::kMostFiles);
 
 // The lines that warnings name are lines of the run's lists while it runs.
 struct NamingLines {

@@ -103,7 +103,7 @@ class Format {
 
   // Whether its entries hold a description, for --update to tell which of
   // them the list has changed (its reader of existing entries then gives
-  // them to `held`), and what its reader would read of the entry its stage
+  // them to `descriptions`), and what its reader would read of the entry its stage
   // would write today for the area with that base.
   virtual bool holds_descriptions() const { return false; }
   // The text it shows stays valid until the next call.
@@ -112,7 +112,7 @@ class Format {
     return {};
   }
 
-  // For --descriptions: the bytes to put in place of the field `held`, so
+  // For --descriptions: the bytes to put in place of the field `field`, so
   // that its reader reads the description the stage would write today for
   // the entry, within the reader's limits for the line as it stands; the
   // format counts a description cut, as its stage does. False, with `why`,

@@ -25,9 +25,9 @@ void SharedLock::lock() { state_->mutex.lock(); }
 void SharedLock::unlock() { state_->mutex.unlock(); }
 
 void SharedLock::wait() {
-  std::unique_lock<std::mutex> held(state_->mutex, std::adopt_lock);
-  state_->changed.wait(held);
-  held.release();
+  std::unique_lock<std::mutex> locked(state_->mutex, std::adopt_lock);
+  state_->changed.wait(locked);
+  locked.release();
 }
 
 void SharedLock::wake_all() { state_->changed.notify_all(); }

@@ -37,12 +37,12 @@ void read_output_files(const Settings& settings, const Disk& disk,
     bool exists = !path.empty() && disk.exists(path);
     std::FILE* existing = exists ? disk.open_for_reading(path) : nullptr;
     if (existing != nullptr) plan.table.sources().name(file, path);
-    const DescriptionSink* held =
-        exists && descriptions != nullptr ? descriptions->held_of(plan.table, file) : nullptr;
+    const DescriptionSink* each =
+        exists && descriptions != nullptr ? descriptions->sink_of(plan.table, file) : nullptr;
     int index = static_cast<int>(file);
     if (exists && (existing == nullptr ||
                    !formats[file]->read_configured(settings, disk, existing, plan.table, index,
-                                                   held))) {
+                                                   each))) {
       plan.files[file].read_failed = true;
       if (existing != nullptr) plan.files[file].why = formats[file]->why_unread();
     }
@@ -173,7 +173,7 @@ ReadProblem plan_update(const Settings& settings, const BoneLists& lists,
     share_numbers |= format->takes_block_numbers() && !format->output(settings).empty();
   std::int32_t next_block_number = first_number;
   // The numbers given to the new areas of each numbered file, by line.
-  std::vector<std::pair<std::uint64_t, std::int32_t>> given[kMaxOutputFiles];
+  std::vector<std::pair<std::uint64_t, std::int32_t>> given[AreaTable::kMostFiles];
   // A new area gets a base of its own when a file names it.
   const std::vector<const Format*> naming_bases = formats_written(settings, formats, true);
   // The last listed area has the highest first line.
@@ -198,7 +198,7 @@ ReadProblem plan_update(const Settings& settings, const BoneLists& lists,
       int index = static_cast<int>(file);
       bool set = !format.output(settings).empty();
       if ((area.files & bit(index)) != 0) {
-        if (set) named.held |= bit(index);
+        if (set) named.in_files |= bit(index);
       } else if (!format.takes(list, entry.tag)) {
         if (set) named.left_out |= bit(index);
         if (set) format.plan_leaves_out(entry);

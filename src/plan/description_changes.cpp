@@ -4,24 +4,24 @@
 
 #include "checks/warning_text.h"
 
-const DescriptionSink* DescriptionCheck::held_of(const AreaTable& table, std::size_t format) {
+const DescriptionSink* DescriptionCheck::sink_of(const AreaTable& table, std::size_t format) {
   const std::string& path = formats_[format]->output(settings_);
   if (!formats_[format]->holds_descriptions() || path.empty()) return nullptr;
   files_.push_back(std::make_unique<File>());
   File& file = *files_.back();
   file.format = format;
-  file.held = [this, &file, &table](std::size_t index, const DescriptionField& held) {
+  file.sink = [this, &file, &table](std::size_t index, const DescriptionField& field) {
     // The first entry of a tag is the one its reader takes.
     if (index >= file.compared.size()) file.compared.resize(std::max(index + 1, table.size()));
     if (file.compared[index]) return;
     file.compared[index] = true;
     // An entry without a description is the sysop's to lay out: only
     // --descriptions, which would give it one, tells it.
-    if (!held.present && !take_) return;
+    if (!field.present && !take_) return;
     const AreaTable::Area& area = table.at(index);
-    if (area.chosen && area.first_line != 0) compare(table, file, index, held);
+    if (area.chosen && area.first_line != 0) compare(table, file, index, field);
   };
-  return &file.held;
+  return &file.sink;
 }
 
 void DescriptionCheck::count_once(std::vector<bool>& marks, std::size_t index, std::size_t size,
@@ -33,7 +33,7 @@ void DescriptionCheck::count_once(std::vector<bool>& marks, std::size_t index, s
 }
 
 void DescriptionCheck::compare(const AreaTable& table, File& file, std::size_t index,
-                               const DescriptionField& held) {
+                               const DescriptionField& field) {
   // The reader has just found the area by its tag, which confirmed it.
   const AreaTable::Area& area = table.at(index);
   AreaEntry entry;
@@ -41,13 +41,13 @@ void DescriptionCheck::compare(const AreaTable& table, File& file, std::size_t i
   std::string_view base = table.base(area);
   std::string_view written = formats_[file.format]->description_written(
       lists_.settings_of(entry), entry, base);
-  if (written == held.text) return;
+  if (written == field.text) return;
   DescriptionChanges& changes = file.changes;
   ++changes.count;
-  if (held.present) count_once(differs_, index, table.size(), differing_);
-  DescriptionChange change{std::string(entry.tag), entry.line, std::string(held.text),
-                           std::string(written), false, {}, held.present};
-  if (take_) take(file, entry, base, held, change);
+  if (field.present) count_once(differs_, index, table.size(), differing_);
+  DescriptionChange change{std::string(entry.tag), entry.line, std::string(field.text),
+                           std::string(written), false, {}, field.present};
+  if (take_) take(file, entry, base, field, change);
   if (change.taken) {
     ++changes.taken;
     count_once(taken_by_, index, table.size(), taken_);
@@ -59,31 +59,31 @@ void DescriptionCheck::compare(const AreaTable& table, File& file, std::size_t i
 }
 
 void DescriptionCheck::take(File& file, const AreaEntry& entry, std::string_view base,
-                            const DescriptionField& held, DescriptionChange& change) {
-  if (!held.present) {
+                            const DescriptionField& field, DescriptionChange& change) {
+  if (!field.present) {
     change.not_taken = "its entry holds no description";
     return;
   }
-  if (!held.included.empty()) {
-    change.not_taken = "its entry is in " + shown(held.included) + ", which the file includes";
+  if (!field.included.empty()) {
+    change.not_taken = "its entry is in " + shown(field.included) + ", which the file includes";
     return;
   }
-  if (held.at == kNowhere) {
+  if (field.at == kNowhere) {
     change.not_taken = "its reader reads its line otherwise than the file holds it (a carriage "
                        "return within it, or a description that goes on in the next line)";
     return;
   }
   Format& format = *formats_[file.format];
-  if (!format.field_written(lists_.settings_of(entry), entry, base, held, bytes_,
+  if (!format.field_written(lists_.settings_of(entry), entry, base, field, bytes_,
                             change.not_taken))
     return;
-  if (bytes_ == held.line.substr(held.in_line, held.size)) {
+  if (bytes_ == field.line.substr(field.in_line, field.size)) {
     change.not_taken = "what its line takes of the list's text is what it holds";
     return;
   }
   change.taken = true;
   file.changes.edits.push_back(
-      {held.at, std::string(held.line), held.in_line, held.size, bytes_});
+      {field.at, std::string(field.line), field.in_line, field.size, bytes_});
 }
 
 void DescriptionCheck::keep_first(DescriptionChanges& changes) const {
@@ -103,8 +103,8 @@ void DescriptionCheck::files_read(const std::vector<bool>& unreadable) {
 
 void DescriptionCheck::finish(std::vector<DescriptionChanges>& changes) {
   changes.assign(formats_.size(), {});
-  for (std::unique_ptr<File>& held : files_) {
-    File& file = *held;
+  for (std::unique_ptr<File>& kept : files_) {
+    File& file = *kept;
     keep_first(file.changes);
     // The readers give each file's fields in its order; the copy takes
     // them in the order of their places all the same.

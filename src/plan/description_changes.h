@@ -19,13 +19,13 @@
 struct DescriptionChange {
   std::string tag;
   std::uint64_t line = 0;  // of the bone file
-  std::string held;        // as the file's reader reads it
+  std::string in_file;     // as the file's reader reads it
   std::string written;     // as it would read what the stage writes today
   // With --descriptions: whether the file gets the list's text, and if
   // not, why.
   bool taken = false;
   std::string not_taken;
-  bool held_one = true;  // false: the entry holds no description at all
+  bool has_one = true;   // false: the entry holds no description at all
 };
 
 struct DescriptionChanges {
@@ -52,7 +52,7 @@ class DescriptionCheck {
   // description it finds, as the plan reads the file; nullptr when the
   // format holds none. The first entry of a chosen area that the list
   // names is compared with the entry the stage would write today.
-  const DescriptionSink* held_of(const AreaTable& table, std::size_t file);
+  const DescriptionSink* sink_of(const AreaTable& table, std::size_t file);
   // After the plan read the files: `unreadable[i]` marks the files it could
   // not read, which are left out.
   void files_read(const std::vector<bool>& unreadable);
@@ -66,14 +66,14 @@ class DescriptionCheck {
  private:
   struct File {
     std::size_t format;
-    DescriptionSink held;
+    DescriptionSink sink;
     DescriptionChanges changes;
     std::vector<bool> compared;  // by area index: its first entry was
   };
-  void compare(const AreaTable& table, File& file, std::size_t index, const DescriptionField& held);
+  void compare(const AreaTable& table, File& file, std::size_t index, const DescriptionField& field);
   // With --descriptions: the edit that gives the file the list's text, or
   // why there is none.
-  void take(File& file, const AreaEntry& entry, std::string_view base, const DescriptionField& held,
+  void take(File& file, const AreaEntry& entry, std::string_view base, const DescriptionField& field,
             DescriptionChange& change);
   // Counts an area once in `count`, marking it in `marks`.
   static void count_once(std::vector<bool>& marks, std::size_t index, std::size_t size,

@@ -17,7 +17,7 @@
 struct AreaPlan {
   bool update = false;  // false: every area of the bone file is written
   std::string failed_list;  // the path of a list that failed the plan
-  FilePlan files[kMaxOutputFiles];
+  FilePlan files[AreaTable::kMostFiles];
   // With several numbered lists, each numbers within its block: by list,
   // how many new areas found their list's block full, and where they were
   // numbered instead.

@@ -40,7 +40,7 @@ std::string change_text(const UpdateReport::Description& described,
   // Descriptions differ anywhere, so more of them is shown than of a tag.
   constexpr std::size_t kMostShown = 200;
   const DescriptionChange& change = described.change;
-  return tag_text(change.tag) + " " + shown(change.held, kMostShown) + " -> " +
+  return tag_text(change.tag) + " " + shown(change.in_file, kMostShown) + " -> " +
          shown(change.written, kMostShown) + " (" + files_of(described.files, files) + ")";
 }
 
@@ -103,10 +103,10 @@ void add_descriptions(UpdateReport& report, const std::vector<DescriptionChanges
     report.not_taken += changes[file].count - changes[file].taken;
     for (const DescriptionChange& change : changes[file].shown) {
       auto same = std::find_if(described.begin(), described.end(), [&](const auto& other) {
-        return other.change.line == change.line && other.change.held == change.held &&
+        return other.change.line == change.line && other.change.in_file == change.in_file &&
                other.change.written == change.written &&
                other.change.taken == change.taken && other.change.not_taken == change.not_taken &&
-               other.change.held_one == change.held_one;
+               other.change.has_one == change.has_one;
       });
       if (same != described.end())
         same->files = static_cast<std::uint8_t>(same->files | 1u << file);
@@ -135,9 +135,9 @@ void print_update_report(std::FILE* out, const UpdateReport& report, const BoneL
       std::string apart;
       if (named.left_out != 0)
         apart = "not in " + files_of(named.left_out, files) + ": its reader cannot take it";
-      if (named.held != 0)
+      if (named.in_files != 0)
         apart += (apart.empty() ? "" : "; ") + std::string("already in ") +
-                 files_of(named.held, files);
+                 files_of(named.in_files, files);
       return apart.empty() ? apart : " (" + apart + ")";
     });
     print_note(out, text);
@@ -146,14 +146,14 @@ void print_update_report(std::FILE* out, const UpdateReport& report, const BoneL
     print_note(out, count_of(report.dropped.count, "area") +
                         " that no list lists any longer; nothing is removed: " +
                         named_list(report.dropped, [&](const UpdateReport::Named& named) {
-                          return named.held == run_files
+                          return named.in_files == run_files
                                      ? std::string()
-                                     : " (" + files_of(named.held, files) + " only)";
+                                     : " (" + files_of(named.in_files, files) + " only)";
                         }));
   if (report.taking == UpdateReport::Taking::kNo) {
     print_changes(out, report.described, report.descriptions, files, "differs from the list",
                   "differs from the list", [](const UpdateReport::Description& described) {
-                    return described.change.held_one;
+                    return described.change.has_one;
                   });
     return;
   }

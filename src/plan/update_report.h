@@ -22,7 +22,7 @@ struct UpdateReport {
   struct Named {
     std::string tag;
     std::uint8_t left_out = 0;  // new areas: the files whose reader cannot take it
-    std::uint8_t held = 0;      // new areas: the files that have it; dropped: that hold it
+    std::uint8_t in_files = 0;  // new areas: the files that have it; dropped: that hold it
   };
   struct Names {
     std::uint64_t count = 0;

@@ -13,7 +13,7 @@ namespace {
 std::unique_ptr<SharedReading> reading_for(const StageReading& reading,
                                            const std::vector<StageToRun>& stages) {
   auto shared = std::make_unique<SharedReading>(reading.lists, reading.choice,
-                                                static_cast<int>(kMaxOutputFiles));
+                                                static_cast<int>(AreaTable::kMostFiles));
   std::uint8_t stage_bits = 0;
   for (const StageToRun& stage : stages)
     stage_bits = static_cast<std::uint8_t>(stage_bits | 1u << stage.file);
@@ -23,7 +23,7 @@ std::unique_ptr<SharedReading> reading_for(const StageReading& reading,
   }
   shared->find_repeats_with(reading.repeats);
   // The files that run no stage read nothing.
-  for (int file = 0; file < kMaxOutputFiles; ++file)
+  for (int file = 0; file < AreaTable::kMostFiles; ++file)
     if ((stage_bits >> file & 1u) == 0) shared->leave(file);
   shared->open();
   return shared;

@@ -96,8 +96,8 @@ bool description_words(std::string_view rest, bool& present, std::string_view& v
 class HuskyReader {
  public:
   HuskyReader(AreaTable& table, int output_file, const Disk& disk,
-              std::vector<std::string>& unread, const DescriptionSink* held)
-      : table_(table), output_file_(output_file), disk_(disk), unread_(unread), held_(held) {}
+              std::vector<std::string>& unread, const DescriptionSink* descriptions)
+      : table_(table), output_file_(output_file), disk_(disk), unread_(unread), descriptions_(descriptions) {}
 
   bool read(std::FILE* file) {
     TextReader reader(file);
@@ -163,7 +163,7 @@ class HuskyReader {
       // the sysop's.
       bool has_description = false;
       std::string_view value;
-      if (held_ != nullptr &&
+      if (descriptions_ != nullptr &&
           read_husky_description(line, description_, &has_description, &value))
         give_field(line, at, has_description, value);
     } else if (same_letters(keyword, "include")) {
@@ -190,7 +190,7 @@ class HuskyReader {
       if (at != kNowhere) field.at = at + field.in_line;
       else place_in_piece(field);
     }
-    (*held_)(table_.last_index(), field);
+    (*descriptions_)(table_.last_index(), field);
   }
 
   // A field of a continued line that lies within one of its lines is
@@ -226,7 +226,7 @@ class HuskyReader {
   int output_file_;
   const Disk& disk_;
   std::vector<std::string>& unread_;
-  const DescriptionSink* held_;
+  const DescriptionSink* descriptions_;
   std::set<std::string> included_;
   std::vector<std::string> including_;  // the includes being read, innermost last
   int depth_ = 0;  // of includes: 1 in the file itself
@@ -291,8 +291,8 @@ bool husky_same_entry(std::string_view before, std::string_view after) {
 }
 
 bool read_husky_areas(std::FILE* file, AreaTable& table, int output_file, const Disk& disk,
-                      std::vector<std::string>& unread_includes, const DescriptionSink* held) {
-  HuskyReader reader(table, output_file, disk, unread_includes, held);
+                      std::vector<std::string>& unread_includes, const DescriptionSink* descriptions) {
+  HuskyReader reader(table, output_file, disk, unread_includes, descriptions);
   return reader.read(file);
 }
 

@@ -124,9 +124,9 @@ void HuskyFormat::read_file(const Settings& settings, const Disk& disk, KnownTag
 }
 
 bool HuskyFormat::read_configured(const Settings&, const Disk& disk, std::FILE* existing,
-                                  AreaTable& table, int file, const DescriptionSink* held) {
+                                  AreaTable& table, int file, const DescriptionSink* descriptions) {
   std::vector<std::string> unread;
-  bool read = read_husky_areas(existing, table, file, disk, unread, held);
+  bool read = read_husky_areas(existing, table, file, disk, unread, descriptions);
   for (std::string& name : unread)
     if (std::find(unread_includes_.begin(), unread_includes_.end(), name) == unread_includes_.end())
       unread_includes_.push_back(std::move(name));
@@ -174,21 +174,21 @@ std::string_view HuskyFormat::description_written(const Settings& settings,
 }
 
 bool HuskyFormat::field_written(const Settings&, const AreaEntry& entry, std::string_view,
-                                const DescriptionField& held, std::string& bytes, std::string& why) {
+                                const DescriptionField& field, std::string& bytes, std::string& why) {
   // Quoted, as the stage writes it, so that every text has a place; a -d
   // that ends its line has no value, and the new one a blank before it.
   TextBuffer text;
-  if (held.size == 0) text += ' ';
+  if (field.size == 0) text += ' ';
   text += '"';
   HuskyChanges changes;
   append_description(entry.description, text, changes);
   text += '"';
   // A quote that the line left open before the field (a tag that begins
   // with one) would close in the new text and take in what lies between.
-  std::string after(held.whole.substr(0, held.in_whole));
+  std::string after(field.whole.substr(0, field.in_whole));
   after += text.view();
-  after += held.whole.substr(held.in_whole + held.size);
-  if (!husky_same_entry(held.whole, after)) {
+  after += field.whole.substr(field.in_whole + field.size);
+  if (!husky_same_entry(field.whole, after)) {
     why = "the reader would read the rest of its line otherwise with the list's text in place";
     return false;
   }

@@ -55,12 +55,12 @@ HuskyChanges husky_entry(const Settings& settings, const AreaEntry& entry,
 // on in the next one; "#" begins a comment at the start of a line, and
 // where it stands between blanks or before the end; a tag in double quotes
 // holds what lies between them. The names of includes that could not be
-// read, or that hold a variable, go to `unread_includes`; to `held`, when
+// read, or that hold a variable, go to `unread_includes`; to `descriptions`, when
 // given, the description of each line. Takes over the open file and closes
 // it; false after a read error.
 bool read_husky_areas(std::FILE* file, AreaTable& table, int output_file, const Disk& disk,
                       std::vector<std::string>& unread_includes,
-                      const DescriptionSink* held = nullptr);
+                      const DescriptionSink* descriptions = nullptr);
 
 // The description of one Husky EchoArea line (a whole line, its
 // continuations joined) as the reader reads it: comments taken out, "[[]"
@@ -88,12 +88,12 @@ class HuskyFormat final : public Format {
   // With its includes, whose names it keeps, once, when they cannot be
   // read.
   bool read_configured(const Settings&, const Disk& disk, std::FILE* existing, AreaTable& table,
-                       int file, const DescriptionSink* held) override;
+                       int file, const DescriptionSink* descriptions) override;
   bool holds_descriptions() const override { return true; }
   std::string_view description_written(const Settings& settings, const AreaEntry& entry,
                                        std::string_view base) override;
   bool field_written(const Settings& settings, const AreaEntry& entry, std::string_view base,
-                     const DescriptionField& held, std::string& bytes, std::string& why) override;
+                     const DescriptionField& field, std::string& bytes, std::string& why) override;
   // The reader refuses its whole configuration at a tag defined twice.
   bool keeps_each_tag_once() const override { return true; }
   void read_known_tags(const Settings& settings, const Disk& disk, KnownTags& known) override;

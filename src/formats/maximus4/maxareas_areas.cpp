@@ -289,14 +289,14 @@ bool read_maxareas_file(std::FILE* file, MaxAreasFile& contents) {
 }
 
 bool read_maxareas_areas(std::FILE* file, AreaTable& table, int output_file,
-                         const DescriptionSink* held, MaxAreasFile& contents) {
+                         const DescriptionSink* descriptions, MaxAreasFile& contents) {
   // A file the reader rejects gives the table nothing.
   AreaTable::Mark mark = table.mark();
   bool read = read_maxareas_tables(file, contents, [&](const MaxAreaTable& area) {
     if (std::optional<std::int32_t> number = area_number(area.name.text)) table.add_number(*number);
     if (area.tag.text.empty()) return;
     table.add_configured(output_file, area.tag, area.path);
-    if (held == nullptr) return;
+    if (descriptions == nullptr) return;
     // A table without a description holds none to compare: its layout is
     // the sysop's.
     const MaxAreaTable::Field& found = *area.description_field;
@@ -308,7 +308,7 @@ bool read_maxareas_areas(std::FILE* file, AreaTable& table, int output_file,
     field.line = found.line;
     field.in_line = found.in_line;
     field.others = area.others;
-    (*held)(table.last_index(), field);
+    (*descriptions)(table.last_index(), field);
   });
   if (read && contents.problem.empty()) return true;
   table.take_back(mark, output_file);

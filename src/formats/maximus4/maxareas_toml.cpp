@@ -149,9 +149,9 @@ MaxareasChanges maxareas_entry(const MaxareasLayout& layout, const AreaEntry& en
 }
 
 bool MaximusFormat::read_configured(const Settings&, const Disk&, std::FILE* existing,
-                                    AreaTable& table, int file, const DescriptionSink* held) {
+                                    AreaTable& table, int file, const DescriptionSink* descriptions) {
   MaxAreasFile contents;
-  bool read = read_maxareas_areas(existing, table, file, held, contents);
+  bool read = read_maxareas_areas(existing, table, file, descriptions, contents);
   rejected_ = std::move(contents.problem);
   divisions_ = std::move(contents.divisions);
   number_names_ = std::move(contents.numbers);
@@ -218,10 +218,10 @@ std::string_view MaximusFormat::description_written(const Settings& settings,
 }
 
 bool MaximusFormat::field_written(const Settings& settings, const AreaEntry& entry,
-                                  std::string_view, const DescriptionField& held, std::string& bytes,
+                                  std::string_view, const DescriptionField& field, std::string& bytes,
                                   std::string& why) {
   // The table's own strings, as it holds them, leave the room.
-  if (held.others >= kMaximusAreaStrings) {
+  if (field.others >= kMaximusAreaStrings) {
     why = "its other strings fill the buffer the BBS keeps them in at start-up";
     return false;
   }
@@ -231,9 +231,9 @@ bool MaximusFormat::field_written(const Settings& settings, const AreaEntry& ent
   desc_text(settings, name.written_tag, entry, scratch_);
   std::string quoted = "\"";
   bool cut = false;
-  bool control = append_escaped(scratch_.view(), quoted, kMaximusAreaStrings - held.others, cut);
+  bool control = append_escaped(scratch_.view(), quoted, kMaximusAreaStrings - field.others, cut);
   quoted += '"';
-  if (held.line.size() - held.size + quoted.size() + 1 > kMaxTomlLine) {
+  if (field.line.size() - field.size + quoted.size() + 1 > kMaxTomlLine) {
     why = "its line would be longer than the BBS reads";
     return false;
   }

@@ -111,7 +111,7 @@ bool read_maxareas_file(std::FILE* file, MaxAreasFile& contents);
 // given: false also when the file would be rejected, and then the table
 // gets nothing of it.
 bool read_maxareas_areas(std::FILE* file, AreaTable& table, int output_file,
-                         const DescriptionSink* held, MaxAreasFile& contents);
+                         const DescriptionSink* descriptions, MaxAreasFile& contents);
 
 // Reads the tags of the areas file at `path`, when it exists and `tags`,
 // and its area names when `names` (the BBS finds areas by name), into
@@ -131,7 +131,7 @@ class MaximusFormat final : public Format {
   // Also keeps what the stage of an update needs of the file besides its
   // areas: whether the BBS would reject it, and its divisions.
   bool read_configured(const Settings&, const Disk& disk, std::FILE* existing, AreaTable& table,
-                       int file, const DescriptionSink* held) override;
+                       int file, const DescriptionSink* descriptions) override;
   bool number_named(std::int32_t number) const override { return number_names_.has(number); }
   // The BBS finds areas by name, and the first of a name wins.
   bool keeps_each_tag_once() const override { return true; }
@@ -145,7 +145,7 @@ class MaximusFormat final : public Format {
   std::string_view description_written(const Settings& settings, const AreaEntry& entry,
                                        std::string_view base) override;
   bool field_written(const Settings& settings, const AreaEntry& entry, std::string_view base,
-                     const DescriptionField& held, std::string& bytes, std::string& why) override;
+                     const DescriptionField& field, std::string& bytes, std::string& why) override;
   StageProblem run(const Settings& settings, StageJob& job) override;
   void plan_leaves_out(const AreaEntry& entry) override { left_out_.add_area(entry); }
   void check_settings(SettingsWarnings& out, const std::string& config,

@@ -69,11 +69,11 @@ void take(const TextReader& reader, std::string_view line, std::string_view part
   at = found.at;
 }
 
-void end_block(Block& block, AreaTable& table, int output_file, const DescriptionSink* held) {
+void end_block(Block& block, AreaTable& table, int output_file, const DescriptionSink* descriptions) {
   if (!block.tag.empty()) {
     AreaTable::Area& area = table.add_configured(output_file, FoundText(block.tag, block.tag_at),
                                                  FoundText(block.path, block.path_at));
-    if (held != nullptr) {
+    if (descriptions != nullptr) {
       DescriptionField field;
       field.present = block.has_description;
       field.text = block.description;
@@ -82,7 +82,7 @@ void end_block(Block& block, AreaTable& table, int output_file, const Descriptio
       field.line = block.desc_line;
       field.in_line = block.desc_in_line;
       if (block.included != nullptr) field.included = *block.included;
-      (*held)(table.last_index(), field);
+      (*descriptions)(table.last_index(), field);
     }
     if (block.number && !area.numbered) {
       area.numbered = true;
@@ -109,8 +109,8 @@ void end_block(Block& block, AreaTable& table, int output_file, const Descriptio
 class MsgareaReader {
  public:
   MsgareaReader(AreaTable& table, int output_file, const Disk& disk,
-                const DescriptionSink* held, std::string& problem)
-      : table_(table), output_file_(output_file), held_(held), problem_(problem),
+                const DescriptionSink* descriptions, std::string& problem)
+      : table_(table), output_file_(output_file), descriptions_(descriptions), problem_(problem),
         includes_(disk) {}
 
   // Reads the file itself, or with `included` the file an Include line
@@ -130,7 +130,7 @@ class MsgareaReader {
 
   AreaTable& table_;
   int output_file_;
-  const DescriptionSink* held_;
+  const DescriptionSink* descriptions_;
   std::string& problem_;
   Includes includes_;
 };
@@ -144,7 +144,7 @@ bool MsgareaReader::read(std::FILE* file, const std::string* included) {
   block.included = included;
   AreaTable& table = table_;
   int output_file = output_file_;
-  const DescriptionSink* held = held_;
+  const DescriptionSink* descriptions = descriptions_;
   // Only the file itself is where the table finds its texts again.
   auto keep = [&](std::string_view part, std::string& text, std::uint64_t& at) {
     if (own) {
@@ -161,7 +161,7 @@ bool MsgareaReader::read(std::FILE* file, const std::string* included) {
     if (!block.open && same_letters(keyword, "Include")) {
       read = include(std::string(words.next()));
     } else if (same_letters(keyword, "MsgArea")) {
-      if (block.open) end_block(block, table, output_file, held);
+      if (block.open) end_block(block, table, output_file, descriptions);
       block.open = true;
       block.number = area_number(words.next());
       if (block.number) table.add_number(*block.number);
@@ -171,13 +171,13 @@ bool MsgareaReader::read(std::FILE* file, const std::string* included) {
       keep(words.next(), block.tag, block.tag_at);
     } else if (same_letters(keyword, "Path")) {
       keep(words.next(), block.path, block.path_at);
-    } else if (held != nullptr && same_letters(keyword, "Desc")) {
+    } else if (descriptions != nullptr && same_letters(keyword, "Desc")) {
       take_desc(reader, line, keyword, own, block);
     } else if (same_letters(keyword, "End") && same_letters(words.next(), "MsgArea")) {
-      end_block(block, table, output_file, held);
+      end_block(block, table, output_file, descriptions);
     }
   }
-  if (block.open) end_block(block, table, output_file, held);
+  if (block.open) end_block(block, table, output_file, descriptions);
   includes_.done();
   return read && !reader.failed();
 }
@@ -185,9 +185,9 @@ bool MsgareaReader::read(std::FILE* file, const std::string* included) {
 }  // namespace
 
 bool read_msgarea_areas(std::FILE* file, AreaTable& table, int output_file, const Disk& disk,
-                        const DescriptionSink* held, std::string* problem) {
+                        const DescriptionSink* descriptions, std::string* problem) {
   std::string why;
-  MsgareaReader reader(table, output_file, disk, held, why);
+  MsgareaReader reader(table, output_file, disk, descriptions, why);
   bool read = reader.read(file, nullptr);
   if (problem != nullptr) *problem = why;
   return read;

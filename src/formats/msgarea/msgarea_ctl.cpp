@@ -125,15 +125,15 @@ std::string_view MsgareaFormat::description_written(const Settings& settings,
 }
 
 bool MsgareaFormat::field_written(const Settings& settings, const AreaEntry& entry,
-                                  std::string_view, const DescriptionField& held, std::string& bytes,
+                                  std::string_view, const DescriptionField& field, std::string& bytes,
                                   std::string& why) {
   ShortName name;
   derive_tag8(entry.tag, name);
   // An empty value takes a blank after its keyword, and one before a
   // comment that follows.
-  bool empty = held.size == 0;
-  bool comment_follows = empty && held.in_line < held.line.size();
-  std::size_t others = held.line.size() - held.size + (empty ? 1 : 0) + (comment_follows ? 1 : 0);
+  bool empty = field.size == 0;
+  bool comment_follows = empty && field.in_line < field.line.size();
+  std::size_t others = field.line.size() - field.size + (empty ? 1 : 0) + (comment_follows ? 1 : 0);
   if (others >= kMaxControlLine) {
     why = "its Desc line is as long as the area compiler reads without its value";
     return false;

@@ -68,13 +68,13 @@ void msgarea_entry(const MsgareaLayout& layout, const AreaEntry& entry,
 
 // MsgArea.Ctl: the Tag and Path of every MsgArea block, and its name when
 // that is a number; ";" and "%" anywhere start a comment; keywords are read
-// in any case; to `held`, when given, each block's Desc value. The blocks
+// in any case; to `descriptions`, when given, each block's Desc value. The blocks
 // of the files it includes count as its own, where the Include line stands.
 // Takes over the open file and closes it; false after a read error, or when
 // a file it includes cannot be read or includes itself, which `problem`
 // then says.
 bool read_msgarea_areas(std::FILE* file, AreaTable& table, int output_file, const Disk& disk,
-                        const DescriptionSink* held = nullptr, std::string* problem = nullptr);
+                        const DescriptionSink* descriptions = nullptr, std::string* problem = nullptr);
 
 // Appends the Desc value of an area, cut so that its line fits what the
 // area compiler reads as one line; true when it was cut.
@@ -97,15 +97,15 @@ class MsgareaFormat final : public Format {
     return control_file_takes(settings, tag);
   }
   bool read_configured(const Settings&, const Disk& disk, std::FILE* existing, AreaTable& table,
-                       int file, const DescriptionSink* held) override {
-    return read_msgarea_areas(existing, table, file, disk, held, &unread_);
+                       int file, const DescriptionSink* descriptions) override {
+    return read_msgarea_areas(existing, table, file, disk, descriptions, &unread_);
   }
   const std::string& why_unread() const override { return unread_; }
   bool holds_descriptions() const override { return true; }
   std::string_view description_written(const Settings& settings, const AreaEntry& entry,
                                        std::string_view base) override;
   bool field_written(const Settings& settings, const AreaEntry& entry, std::string_view base,
-                     const DescriptionField& held, std::string& bytes, std::string& why) override;
+                     const DescriptionField& field, std::string& bytes, std::string& why) override;
   // Numbered blocks: a Maximus 4 table of the same area takes its number.
   bool gives_block_numbers(const Settings& settings) const override { return settings.numbered; }
   StageProblem run(const Settings& settings, StageJob& job) override;

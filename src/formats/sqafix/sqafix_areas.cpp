@@ -20,7 +20,7 @@ bool quoted_after(std::string_view line, std::string_view word, std::string_view
 }  // namespace
 
 bool read_sqafix_areas(std::FILE* file, AreaTable& table, int output_file,
-                       const DescriptionSink* held, std::string* squish_cfg) {
+                       const DescriptionSink* descriptions, std::string* squish_cfg) {
   TextReader reader(file);
   std::string_view line;
   std::string_view description;
@@ -40,7 +40,7 @@ bool read_sqafix_areas(std::FILE* file, AreaTable& table, int output_file,
     // The group, which tells the areas of each network apart in the file.
     std::string_view group = words.next();
     if (area.group == 0 && !group.empty() && group[0] != '"') area.group = group[0];
-    if (held == nullptr) continue;
+    if (descriptions == nullptr) continue;
     // A line without quotes holds no description: its layout is the
     // sysop's.
     DescriptionField field;
@@ -53,7 +53,7 @@ bool read_sqafix_areas(std::FILE* file, AreaTable& table, int output_file,
       // An empty description lies between its quotes all the same.
       if (reader.line_at() != kNowhere) field.at = reader.line_at() + field.in_line;
     }
-    (*held)(table.last_index(), field);
+    (*descriptions)(table.last_index(), field);
   }
   return !reader.failed();
 }

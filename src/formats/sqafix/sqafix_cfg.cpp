@@ -59,8 +59,8 @@ std::string_view SqafixFormat::description_written(const Settings& settings,
 }
 
 bool SqafixFormat::field_written(const Settings&, const AreaEntry& entry, std::string_view,
-                                 const DescriptionField& held, std::string& bytes, std::string& why) {
-  std::size_t others = held.line.size() - held.size;
+                                 const DescriptionField& field, std::string& bytes, std::string& why) {
+  std::size_t others = field.line.size() - field.size;
   if (others > kMaxSqafixLine) {
     why = "its line is longer than SqaFix reads even without its description";
     return false;
@@ -75,9 +75,9 @@ bool SqafixFormat::field_written(const Settings&, const AreaEntry& entry, std::s
 }
 
 bool SqafixFormat::read_configured(const Settings& settings, const Disk&, std::FILE* existing,
-                                   AreaTable& table, int file, const DescriptionSink* held) {
+                                   AreaTable& table, int file, const DescriptionSink* descriptions) {
   std::string named;
-  bool read = read_sqafix_areas(existing, table, file, held, &named);
+  bool read = read_sqafix_areas(existing, table, file, descriptions, &named);
   // SqaFix takes an area only when the file its SquishCfg names has it in
   // an EchoArea line of its own.
   if (!settings.SQCFG.empty() && !named.empty() && named != settings.SQCFG &&

@@ -32,12 +32,12 @@ struct SqafixFit {
 SqafixFit sqafix_entry(const Settings& settings, const AreaEntry& entry,
                        TextBuffer& text);
 
-// SqaFix: the tag of every EchoArea line, and to `held`, when given, its
+// SqaFix: the tag of every EchoArea line, and to `descriptions`, when given, its
 // quoted description; lines that start with ";" or "%" are comments; to
 // `squish_cfg`, when given, the file its SquishCfg line names (empty for
 // none). Takes over the open file and closes it; false after a read error.
 bool read_sqafix_areas(std::FILE* file, AreaTable& table, int output_file,
-                       const DescriptionSink* held = nullptr,
+                       const DescriptionSink* descriptions = nullptr,
                        std::string* squish_cfg = nullptr);
 
 class SqafixFormat final : public Format {
@@ -51,12 +51,12 @@ class SqafixFormat final : public Format {
   // Also finds out whether SqaFix checks its areas against the Squish file
   // that the run writes.
   bool read_configured(const Settings& settings, const Disk& disk, std::FILE* existing,
-                       AreaTable& table, int file, const DescriptionSink* held) override;
+                       AreaTable& table, int file, const DescriptionSink* descriptions) override;
   bool holds_descriptions() const override { return true; }
   std::string_view description_written(const Settings& settings, const AreaEntry& entry,
                                        std::string_view base) override;
   bool field_written(const Settings& settings, const AreaEntry& entry, std::string_view base,
-                     const DescriptionField& held, std::string& bytes, std::string& why) override;
+                     const DescriptionField& field, std::string& bytes, std::string& why) override;
   StageProblem run(const Settings& settings, StageJob& job) override;
   bool reads_tosser_words() const override { return true; }
   void report(std::FILE* out, ReportPart part) const override;
