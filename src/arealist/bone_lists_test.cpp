@@ -40,10 +40,11 @@ std::vector<std::string> read_all(const BoneLists& lists, ReadProblem& problem) 
 // The areas the first reading of the lists gives, as "list:line:tag".
 std::vector<std::string> summarized(BoneLists& lists, ListSummary& summary) {
   std::vector<std::string> seen;
-  summarize_lists(lists, AreaChoice(), [&](const AreaEntry& entry, bool) {
+  EachListedArea each = [&](const AreaEntry& entry, bool) {
     seen.push_back(std::to_string(entry.list) + ":" + std::to_string(entry.line) + ":" +
                    std::string(entry.tag));
-  }, summary);
+  };
+  summarize_lists(lists, AreaChoice(), false, &each, summary);
   return seen;
 }
 
@@ -123,12 +124,15 @@ TEST(LinePlaces, ReadTheTagOfAnyLineBack) {
   BoneLists lists;
   lists.add(first);
   lists.add(second);
+  // The places of every area a reading gives, as the warnings keep them.
   ListSummary summary;
-  summarized(lists, summary);
+  LinePlaces places;
+  EachListedArea each = [&](const AreaEntry& entry, bool) { places.add(entry); };
+  summarize_lists(lists, AreaChoice(), false, &each, summary);
   for (std::uint64_t line : {1, 1024, 1025, 3000, 5000})
-    EXPECT_EQ(summary.places.tag_of(lists, line), "AREA" + std::to_string(line)) << line;
-  EXPECT_EQ(summary.places.tag_of(lists, 5002), "LAST");
-  EXPECT_EQ(summary.places.tag_of(lists, 5001), "");
+    EXPECT_EQ(places.tag_of(lists, line), "AREA" + std::to_string(line)) << line;
+  EXPECT_EQ(places.tag_of(lists, 5002), "LAST");
+  EXPECT_EQ(places.tag_of(lists, 5001), "");
 }
 
 }  // namespace

@@ -40,9 +40,11 @@ std::string LinePlaces::tag_of(const BoneLists& lists, std::uint64_t line) const
   return std::string(entry.tag);
 }
 
-void summarize_lists(BoneLists& lists, const AreaChoice& choice, const EachListedArea& each,
-                     ListSummary& summary) {
+void summarize_lists(BoneLists& lists, const AreaChoice& choice, bool find_repeats,
+                     const EachListedArea* each, ListSummary& summary) {
   const std::vector<std::string>& patterns = choice.patterns();
+  summary.whole = find_repeats || each != nullptr || lists.size() > 1 || !patterns.empty() ||
+                  (lists.size() == 1 && !lists[0].settings->SKIP.empty());
   summary.patterns_matched.assign(patterns.size(), false);
   summary.skips_matched.resize(lists.size());
   std::uint64_t lines_before = 0;
@@ -66,8 +68,8 @@ void summarize_lists(BoneLists& lists, const AreaChoice& choice, const EachListe
     while (bone.read_area_entry(entry)) {
       entry.line += lines_before;
       entry.list = static_cast<std::uint32_t>(at);
-      summary.places.add(entry);
       ++areas;
+      if (!summary.whole) break;
       bool skipped = false;
       for (std::size_t pattern = 0; pattern < skip.size(); ++pattern) {
         if (!tag_matches(skip[pattern], entry.tag)) continue;
@@ -79,8 +81,8 @@ void summarize_lists(BoneLists& lists, const AreaChoice& choice, const EachListe
         if (!summary.patterns_matched[pattern] && tag_matches(patterns[pattern], entry.tag))
           summary.patterns_matched[pattern] = true;
       bool chosen = choice.chooses(entry.tag);
-      if (chosen) summary.repeats.add(entry);
-      each(entry, chosen);
+      if (chosen && find_repeats) summary.repeats.add(entry);
+      if (each != nullptr) (*each)(entry, chosen);
     }
     if (bone.failed()) return fail(ReadProblem::kCannotRead);
     const FileEchoLines& passed = bone.file_echo_lines();
@@ -93,6 +95,6 @@ void summarize_lists(BoneLists& lists, const AreaChoice& choice, const EachListe
     if (passed.count > 0 && areas == 0 && !summary.file_echo_list) summary.file_echo_list = at;
     lines_before += bone.lines_read();
   }
-  summary.file_echo_lines.filled = true;
+  summary.file_echo_lines.filled = summary.whole;
   summary.repeats.finish();
 }

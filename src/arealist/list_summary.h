@@ -2,9 +2,9 @@
 // pass that gives every step before the stages what it needs to know of
 // them. It numbers the lines of each list on from the one before, tells a
 // list that holds file echo lines and no message area, finds which of the
-// run's patterns and SKIP lines match an area, the tags that may repeat an
-// earlier one, and keeps a few places in each list so that a warning can
-// read the tag of any line back without another pass.
+// run's patterns and SKIP lines match an area, and the tags that may
+// repeat an earlier one. A run that needs none of it but the first reads
+// each list only up to its first message area.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +37,7 @@ class LinePlaces {
 };
 
 struct ListSummary {
+  bool whole = false;  // the lists were read to their end
   ReadProblem problem = ReadProblem::kNone;
   std::string failed;  // the path of the list that failed
   // The first list that holds file echo lines and no message area.
@@ -48,12 +49,14 @@ struct ListSummary {
   std::vector<std::vector<bool>> skips_matched;
   // The tags of the areas the run takes that may repeat an earlier one.
   RepeatedTags repeats;
-  LinePlaces places;
 };
 
-// Reads every list once, to its end or its first failure, and calls `each`
-// with every area that its list's SKIP lines do not leave out, and whether
-// `choice` takes it.
+// Reads the lists, to their end or their first failure, and calls `each`,
+// when given, with every area that its list's SKIP lines do not leave out,
+// and whether `choice` takes it; with `find_repeats`, finds the repeats of
+// the areas it takes. A run that asks for neither, of one list without
+// SKIP lines and a choice without patterns, reads it up to its first
+// message area alone.
 using EachListedArea = std::function<void(const AreaEntry& entry, bool chosen)>;
-void summarize_lists(BoneLists& lists, const AreaChoice& choice, const EachListedArea& each,
-                     ListSummary& summary);
+void summarize_lists(BoneLists& lists, const AreaChoice& choice, bool find_repeats,
+                     const EachListedArea* each, ListSummary& summary);

@@ -51,6 +51,7 @@ void Warnings::count_short_name(const AreaEntry& entry, std::string_view name) {
 }
 
 void Warnings::check_area(const AreaEntry& entry, const ShortName& name) {
+  places_.add(entry);
   check_tag_bytes(entry);
   add_record(entry, name);
   count_short_name(entry, name.tag8);
@@ -196,8 +197,7 @@ void Warnings::report_repeats_and_clashes(std::FILE* out) {
   std::map<std::uint64_t, std::string> tags;
   for (std::size_t i = 0; i < shown_clashes; ++i) tags[clashes[i].first], tags[clashes[i].second];
   if (repeats > 0) tags[found.first_line], tags[found.line];
-  for (auto& [line, tag] : tags)
-    if (places_ != nullptr) tag = places_->tag_of(lists_, line);
+  for (auto& [line, tag] : tags) tag = places_.tag_of(lists_, line);
   if (repeats > 0) {
     found.first_tag = tags[found.first_line];
     found.tag = tags[found.line];

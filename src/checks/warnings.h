@@ -57,11 +57,9 @@ class Warnings {
   void check_tag_bytes(const AreaEntry& entry);
   void leave_out_of_tosser_files(const AreaEntry& entry) { left_out_of_tosser_files_.add_area(entry); }
 
-  // The file echo lines of the lists, and the places from which the tags
-  // of the lines the warnings name are read back, from the first reading
-  // of the lists; `places` must outlive the warnings.
-  void set_file_echo_lines(const FileEchoLines& lines) { file_echo_lines_ = lines; }
-  void read_tags_from(const LinePlaces& places) { places_ = &places; }
+  // The file echo lines of the lists, filled in by the reading that checks
+  // the areas, or by an update's first reading of the lists.
+  FileEchoLines* file_echo_lines() { return &file_echo_lines_; }
 
   // Prints the warnings, one line each, in two parts: what comes before the
   // warnings of each format's entries, and the short names, after them.
@@ -114,7 +112,9 @@ class Warnings {
   std::vector<ListRepeat> list_repeats_;
   std::uint64_t list_repeat_count_ = 0;
   FileEchoLines file_echo_lines_;
-  const LinePlaces* places_ = nullptr;
+  // Places of the lists from which the tags of the lines the warnings name
+  // are read back.
+  LinePlaces places_;
   WarningCount eight_bit_tags_;
   WarningCount left_out_of_tosser_files_;
   WarningCount bad_short_names_;

@@ -118,13 +118,26 @@ StageToRun stage_of(Run& run, std::size_t file) {
           output.ready};
 }
 
-// What the reading for the stages reads and finds for them.
+// What the reading for the stages reads and finds for them. Outside an
+// update, the first reading also checks the areas for the warnings.
 StageReading reading_of(Run& run) {
   const AreaChoice* chosen = run.choice.patterns().empty() ? nullptr : &run.choice;
   bool repeats_out = keeps_tags_once(run) && !run.options.update;
-  return {run.lists, chosen, run.options.update ? &run.plan : nullptr,
-          repeats_out ? &run.summary.repeats : nullptr,
-          run.options.dry_run ? run.console : nullptr};
+  StageReading reading{run.lists};
+  reading.choice = chosen;
+  if (run.options.update) reading.plan = &run.plan;
+  if (repeats_out) reading.repeats = &run.summary.repeats;
+  if (run.options.dry_run) reading.dry_run = run.console;
+  if (run.options.update || run.areas_checked) return reading;
+  run.areas_checked = true;
+  Warnings& warnings = *run.warnings;
+  reading.check_area = [&warnings](const AreaEntry& entry) {
+    ShortName name;
+    short_name_of(entry, name);
+    warnings.check_area(entry, name);
+  };
+  reading.file_echo_lines = warnings.file_echo_lines();
+  return reading;
 }
 
 // Tells how the stage of one file went; false when a list failed it, and
@@ -201,17 +214,12 @@ bool read_lists(Run& run) {
   // areas, its lines counted for the next to number on, and every pattern
   // known to choose an area. The plan of an update learns the listed
   // areas, each other run checks those its stages write.
-  if (any_stage || !run.choice.patterns().empty()) {
-    summarize_lists(run.lists, run.choice, [&run](const AreaEntry& entry, bool chosen) {
-      if (run.options.update) {
-        plan_listed_area(run.lists, entry, chosen, run.plan, *run.warnings);
-      } else if (chosen) {
-        ShortName name;
-        derive_tag8(entry.tag, name);
-        run.warnings->check_area(entry, name);
-      }
-    }, run.summary);
-  }
+  EachListedArea plan_area = [&run](const AreaEntry& entry, bool chosen) {
+    plan_listed_area(run.lists, entry, chosen, run.plan, *run.warnings);
+  };
+  if (any_stage || !run.choice.patterns().empty())
+    summarize_lists(run.lists, run.choice, keeps_tags_once(run) && !run.options.update,
+                    run.options.update ? &plan_area : nullptr, run.summary);
   if (any_stage && run.summary.file_echo_list) {
     print(run.console, "talverin: \"" + escaped(run.lists[*run.summary.file_echo_list].path) +
                            "\" is a file echo list (Area TAG level flags description), not a "
@@ -229,8 +237,7 @@ bool read_lists(Run& run) {
   // A pattern that chooses nothing is a mistyped tag.
   if (tell_unmatched_patterns(run)) return false;
   if (any_stage) tell_unmatched_skips(run);
-  run.warnings->set_file_echo_lines(run.summary.file_echo_lines);
-  run.warnings->read_tags_from(run.summary.places);
+  if (run.options.update) *run.warnings->file_echo_lines() = run.summary.file_echo_lines;
   return true;
 }
 
@@ -300,6 +307,7 @@ void write_side_by_side(Run& run) {
   for (std::size_t file = 0; file < run.outputs.size(); ++file)
     if (run.outputs[file].written() && !run.outputs[file].held_back)
       stages.push_back(stage_of(run, file));
+  if (stages.empty()) return;
   std::vector<StageOutcome> outcomes =
       run_stages(*run.settings, stages, reading_of(run), run.plan, run.failed_list);
   for (std::size_t at = 0; at < stages.size(); ++at)

@@ -66,6 +66,7 @@ struct Run {
   std::size_t formats_run = 0;
   int status = 0;
   bool changed = false;  // a file was put in place
+  bool areas_checked = false;  // a reading for the stages checked the areas
 
   bool any_stage() const;
 };

@@ -115,9 +115,10 @@ std::vector<Decided> plan_of(const VirtualDisk& disk, const Settings& settings) 
   Warnings warnings(lists, {any, any, [](std::string_view) { return false; }, true});
   AreaPlan plan;
   ListSummary summary;
-  summarize_lists(lists, AreaChoice(), [&](const AreaEntry& entry, bool chosen) {
+  EachListedArea each = [&](const AreaEntry& entry, bool chosen) {
     plan_listed_area(lists, entry, chosen, plan, warnings);
-  }, summary);
+  };
+  summarize_lists(lists, AreaChoice(), false, &each, summary);
   EXPECT_EQ(plan_update(settings, lists, formats, plan, warnings), ReadProblem::kNone);
   std::vector<Decided> decided;
   ListsReader reader(lists);

@@ -24,8 +24,8 @@ bool offset_in(std::string_view text, std::string_view part, std::size_t& at) {
 }  // namespace
 
 SharedReading::SharedReading(const BoneLists& lists, const AreaChoice* choice,
-                             int files, std::size_t batches)
-    : reader_(lists, choice),
+                             int files, std::size_t batches, FileEchoLines* file_echo_lines)
+    : reader_(lists, choice, file_echo_lines),
       batches_(batches),
       stages_(static_cast<std::size_t>(files)),
       reading_stages_(files) {}
@@ -106,7 +106,12 @@ bool SharedReading::fill(Batch& batch) {
 }
 
 void SharedReading::read_all() {
-  if (open_problem_ != ReadProblem::kNone) return;
+  if (open_problem_ != ReadProblem::kNone) {
+    LockGuard guard(lock_);
+    done_ = true;
+    lock_.wake_all();
+    return;
+  }
   for (std::uint64_t number = 0;; ++number) {
     Batch& batch = batches_[number % batches_.size()];
     {

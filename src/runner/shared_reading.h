@@ -27,7 +27,7 @@ class SharedReading final : public EntrySource {
   // with room for the whole list can be read before any stage reads, on
   // one thread.
   SharedReading(const BoneLists& lists, const AreaChoice* choice, int files,
-                std::size_t batches = 8);
+                std::size_t batches = 8, FileEchoLines* file_echo_lines = nullptr);
 
   // As ListsReader::only_lines; before open().
   void only_lines(const std::vector<std::uint8_t>* wanted, std::uint8_t bits);

@@ -8,12 +8,15 @@
 
 namespace {
 
+// The reader of the batches that checks the areas, after the stages.
+constexpr int kChecks = AreaTable::kMostFiles;
+
 // One reading of the lists for the stages of `stages`, with what it
 // decides for them set up.
 std::unique_ptr<SharedReading> reading_for(const StageReading& reading,
                                            const std::vector<StageToRun>& stages) {
-  auto shared = std::make_unique<SharedReading>(reading.lists, reading.choice,
-                                                static_cast<int>(AreaTable::kMostFiles));
+  auto shared = std::make_unique<SharedReading>(reading.lists, reading.choice, kChecks + 1, 8,
+                                                reading.file_echo_lines);
   std::uint8_t stage_bits = 0;
   for (const StageToRun& stage : stages)
     stage_bits = static_cast<std::uint8_t>(stage_bits | 1u << stage.file);
@@ -25,6 +28,7 @@ std::unique_ptr<SharedReading> reading_for(const StageReading& reading,
   // The files that run no stage read nothing.
   for (int file = 0; file < AreaTable::kMostFiles; ++file)
     if ((stage_bits >> file & 1u) == 0) shared->leave(file);
+  if (!reading.check_area) shared->leave(kChecks);
   shared->open();
   return shared;
 }
@@ -57,6 +61,13 @@ std::vector<StageOutcome> run_stages(const Settings& settings, const std::vector
   std::vector<std::function<void()>> tasks;
   for (std::size_t at = 0; at < stages.size(); ++at)
     tasks.push_back([&, at] { outcomes[at] = run_one(settings, stages[at], *shared, reading, plan); });
+  if (reading.check_area) {
+    tasks.push_back([&] {
+      AreaEntry entry;
+      while (shared->next(kChecks, entry)) reading.check_area(entry);
+      shared->leave(kChecks);
+    });
+  }
   run_side_by_side(tasks, [&] { shared->read_all(); });
   note_failed_list(*shared);
   return outcomes;

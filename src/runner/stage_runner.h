@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@ struct StageOutcome {
 
 // What the reading for the stages reads, and what it finds for them.
 struct StageReading {
+  StageReading(const BoneLists& lists) : lists(lists) {}  // NOLINT: taken from the lists
   const BoneLists& lists;
   const AreaChoice* choice = nullptr;  // the areas the run is limited to
   // For an update: the plan, which decides each entry's files and base.
@@ -45,6 +47,11 @@ struct StageReading {
   // For a dry run, which runs one stage at a time: the console that shows
   // what each file would get.
   std::FILE* dry_run = nullptr;
+  // Outside an update: what checks every area the reading gives, for the
+  // warnings, on a thread of its own, whatever the stages do, and where
+  // the reading tells the file echo lines it passed over.
+  std::function<void(const AreaEntry&)> check_area;
+  FileEchoLines* file_echo_lines = nullptr;
 };
 
 // Runs the stages, in the order given, with `settings` naming their files
