@@ -5,6 +5,8 @@
 // one lock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -127,6 +129,8 @@ TEST(OneFileTwoNames, DirectoriesAndMissingFoldersAreJudgedAlikeOnEveryHost) {
       "settings files of one run name the same files\n";
   const std::string directory = "\nIt is a directory.";
   const std::string no_folder = "\nThe directory \"no\" does not exist.";
+  const std::string through_file =
+      "\nThe path goes through \"afile\", which is a file, not a directory.";
   const TwoNamesCase cases[] = {
       {"a directory named two ways by two settings files", "sq.cfg", "out", true, same_files},
       {"a directory named by both stages", "out", "out", false,
@@ -141,10 +145,19 @@ TEST(OneFileTwoNames, DirectoriesAndMissingFoldersAreJudgedAlikeOnEveryHost) {
       {"a missing folder, two files", "no/x.cfg", "no/y.cfg", false,
        cannot_open("Squish config file", "no/x.cfg") + no_folder +
            cannot_open("SqaFix config file", "no/y.cfg") + no_folder},
+      // Separators at its end, in any number, still name a directory.
+      {"a directory named with separators at its end", "out//", "./out///", false,
+       cannot_open("Squish config file", "out//") + directory +
+           cannot_open("SqaFix config file", "./out///") + directory},
+      // A path through a file says so, whichever part of it is the file.
+      {"a path through a file", "afile/x.cfg", "afile/sub/y.cfg", false,
+       cannot_open("Squish config file", "afile/x.cfg") + through_file +
+           cannot_open("SqaFix config file", "afile/sub/y.cfg") + through_file},
   };
   for (const TwoNamesCase& c : cases) {
     TempDir dir;
     std::filesystem::create_directory(dir.path() / "out");
+    dir.write("afile", "");
     dir.write("areas.na", "GENERAL General chat\r\n");
     std::vector<std::string> configs{"t.cfg"};
     if (c.two_settings) {
@@ -164,6 +177,56 @@ TEST(OneFileTwoNames, DirectoriesAndMissingFoldersAreJudgedAlikeOnEveryHost) {
       EXPECT_EQ(run.out, c.out) << name;
       EXPECT_EQ(run.status, 1) << name;
       EXPECT_EQ(dir.list(), before) << name;
+    }
+  }
+}
+
+TEST(OneFileTwoNames, AFileNamedAsTheLockOrNewFileOfAnotherIsRefusedAndTheOtherWritten) {
+  // Every pair of stages: one file names the lock, or the new file, that
+  // the run makes beside the other's.
+  const struct {
+    const char* keyword;
+    const char* kind;
+    const char* path;
+  } stages[] = {{"SQCFG", "Squish config file", "squish.cfg"},
+                {"SQACFG", "SqaFix config file", "sqafix.cfg"},
+                {"MSGCTL", "MsgArea.Ctl file", "msgarea.ctl"},
+                {"HPTCFG", "Husky config file", "areas.hpt"},
+                {"MAXAREAS", "Maximus areas file", "areas.toml"}};
+  for (const auto& other : stages) {
+    for (const auto& named : stages) {
+      if (&named == &other) continue;
+      for (const char* suffix : {".talverin-lock", ".talverin-new"}) {
+        std::string beside = std::string(other.path) + suffix;
+        std::string name = std::string(named.keyword) + " " + beside;
+        TempDir dir;
+        dir.write("areas.na", "GENERAL General chat\r\n");
+        dir.write("t.cfg", "BONE areas.na\r\nSQPATH msg/\r\nGROUP A\r\nORIGIN . . BBS\r\n" +
+                               std::string(other.keyword) + " " + other.path + "\r\n" +
+                               named.keyword + " " + beside + "\r\n");
+        RunResult run = run_talverin(dir, {"t.cfg"});
+        std::string refused =
+            cannot_open(named.kind, beside) +
+            (suffix == std::string(".talverin-lock")
+                 ? "\nIt is the lock that talverin takes beside \"" + std::string(other.path) +
+                       "\" while it writes that file: name another file."
+                 : "\nIt is the new file that talverin writes beside \"" + std::string(other.path) +
+                       "\" before it puts it in place: name another file.");
+        bool other_first = &other < &named;
+        EXPECT_EQ(run.out, other_first ? written(other.path) + refused : refused + written(other.path))
+            << name;
+        EXPECT_EQ(run.status, 1) << name;
+        // The other file is as a run of it alone makes it.
+        TempDir alone;
+        alone.write("areas.na", "GENERAL General chat\r\n");
+        alone.write("t.cfg", "BONE areas.na\r\nSQPATH msg/\r\nGROUP A\r\nORIGIN . . BBS\r\n" +
+                                 std::string(other.keyword) + " " + other.path + "\r\n");
+        ASSERT_EQ(run_talverin(alone, {"t.cfg"}).status, 0) << name;
+        EXPECT_EQ(dir.read(other.path), alone.read(other.path)) << name;
+        Names left{"areas.na", other.path, "t.cfg"};
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(dir.list(), left) << name;
+      }
     }
   }
 }

@@ -241,7 +241,33 @@ bool read_lists(Run& run) {
   return true;
 }
 
+// Refuses each output whose name is the lock or the new file that the run
+// makes beside another of its outputs: writing both would write one into
+// the other. The other is written as if it stood alone.
+void refuse_names_beside_others(Run& run) {
+  for (Output& output : run.outputs) {
+    if (!output.written()) continue;
+    for (const Output& other : run.outputs) {
+      if (&other == &output || !other.written() || output.refused) continue;
+      const FileReplacement& beside = *other.replacement;
+      if (!beside.lock_path().empty() && name_one_file(*output.path, beside.lock_path()))
+        output.replacement->refuse_as_lock_of(*other.path);
+      else if (!beside.new_path().empty() && name_one_file(*output.path, beside.new_path()))
+        output.replacement->refuse_as_new_file_of(*other.path);
+      else
+        continue;
+      output.refused = true;
+    }
+  }
+}
+
 void lock_outputs(Run& run) {
+  for (Output& output : run.outputs) {
+    if (!output.written()) continue;
+    output.replacement = std::make_unique<FileReplacement>(*output.path);
+    output.replacement->check();
+  }
+  refuse_names_beside_others(run);
   // Every output is locked before any is read, since an update decides
   // from all of them what each gets, and stays locked until its new file
   // is put in place; a dry run only checks that it could be. An update
@@ -251,11 +277,10 @@ void lock_outputs(Run& run) {
   bool lock_failed = false;
   for (std::size_t file = 0; file < run.outputs.size(); ++file) {
     Output& output = run.outputs[file];
-    if (!output.written()) continue;
-    output.replacement = std::make_unique<FileReplacement>(*output.path);
+    if (!output.written() || output.refused) continue;
     if (named_by_earlier_stage(run, file)) {
       output.replacement->refuse_as_earlier_stages();
-      output.same_as_earlier = true;
+      output.refused = true;
       continue;
     }
     bool only_check = run.options.dry_run || (run.options.update && lock_failed);
@@ -323,7 +348,7 @@ void put_in_place(Run& run) {
                     [](const Output& output) { return output.written(); }));
   bool in_step = run.options.update && !run.options.dry_run && stages > 1;
   for (const Output& output : run.outputs)
-    if (in_step && output.written() && !output.held_back && !output.same_as_earlier &&
+    if (in_step && output.written() && !output.held_back && !output.refused &&
         output.outcome.problem != StageProblem::kNone)
       run.step.failed.push_back(*output.path);
 

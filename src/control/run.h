@@ -28,8 +28,10 @@ struct Output {
   Format* format = nullptr;
   const std::string* path = nullptr;  // as the settings name it; empty: no stage
   std::unique_ptr<FileReplacement> replacement;
-  bool ready = false;            // locked, or in a dry run checked
-  bool same_as_earlier = false;  // an earlier stage writes this file
+  bool ready = false;  // locked, or in a dry run checked
+  // Refused before it is locked: an earlier stage writes this file, or it
+  // is the name of what the run makes beside another of its files.
+  bool refused = false;
   // An update's file that is only checked, once an earlier one could not
   // be locked, and left as it is.
   bool held_back = false;

@@ -22,7 +22,15 @@ std::string cannot_make_beside(const std::string& directory, const std::string& 
 
 std::string directory_problem(const std::string& directory) {
   if (may_create_in(directory)) return "";
-  if (!is_directory(directory)) return "The directory \"" + directory + "\" does not exist.";
+  if (!is_directory(directory)) {
+    // The part of the path that exists may be a file, which no name goes
+    // through, on any host.
+    std::string part = directory;
+    while (!path_exists(part) && directory_of(part) != part) part = directory_of(part);
+    if (path_exists(part) && !is_directory(part))
+      return "The path goes through \"" + part + "\", which is a file, not a directory.";
+    return "The directory \"" + directory + "\" does not exist.";
+  }
   return "The directory \"" + directory +
          "\" does not let a new file be made in it, and talverin writes the new file there "
          "before it puts it in place of the old one.";
@@ -88,6 +96,16 @@ bool FileReplacement::lock() {
 }
 
 void FileReplacement::refuse_as_earlier_stages() { reason_ = kEarlierStage; }
+
+void FileReplacement::refuse_as_lock_of(const std::string& other) {
+  reason_ = "It is the lock that talverin takes beside \"" + other +
+            "\" while it writes that file: name another file.";
+}
+
+void FileReplacement::refuse_as_new_file_of(const std::string& other) {
+  reason_ = "It is the new file that talverin writes beside \"" + other +
+            "\" before it puts it in place: name another file.";
+}
 
 void FileReplacement::abandon() {
   close_files();

@@ -34,6 +34,10 @@ class FileReplacement {
   // a run that did not finish left (or that one running now holds), which
   // the next run removes.
   std::vector<std::string> left_beside() const;
+  // Once check() has found the file: the names of the lock and the new
+  // file that a run makes beside it (empty for a device or a directory).
+  const std::string& lock_path() const { return lock_path_; }
+  const std::string& new_path() const { return new_path_; }
 
   // Takes the lock. False when another run holds it or it cannot be made;
   // reason() says which. A lock or new file left by a dead run is taken
@@ -78,6 +82,10 @@ class FileReplacement {
   // For a file that an earlier stage of the run writes, under this name or
   // another: says so, for reason().
   void refuse_as_earlier_stages();
+  // For a file whose name is the lock or the new file that the run makes
+  // beside the output `other`: says so, for reason().
+  void refuse_as_lock_of(const std::string& other);
+  void refuse_as_new_file_of(const std::string& other);
 
  private:
   static constexpr std::intptr_t kNoHandle = -1;

@@ -101,7 +101,8 @@ bool FileReplacement::check() {
   target_ = path_;
   struct stat info;
   bool found = stat(path_.c_str(), &info) == 0;
-  if (!found && errno != ENOENT) {
+  // A path through a file is told as the directory it lacks.
+  if (!found && errno != ENOENT && errno != ENOTDIR) {
     reason_ = "The file cannot be opened: " + std::string(std::strerror(errno)) + ".";
     return false;
   }

@@ -17,15 +17,6 @@ std::FILE* without_directory(std::FILE* file) {
   return file;
 }
 
-bool is_directory(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool path_exists(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0;
-}
 
 bool copy_rest(std::FILE* from, std::FILE* to) {
   std::vector<char> buffer(1 << 20);

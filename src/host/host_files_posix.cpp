@@ -13,6 +13,16 @@
 
 std::FILE* open_scratch_file() { return std::tmpfile(); }
 
+bool is_directory(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool path_exists(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0;
+}
+
 std::FILE* open_for_reading(const std::string& path) {
   return without_directory(std::fopen(path.c_str(), "rb"));
 }

@@ -43,6 +43,18 @@ std::string full_path(const std::string& path) {
 
 std::string name_key(const std::string& path) { return upper_case(full_path(resolved_name(path))); }
 
+// The host's own look at a name: its full path takes separators in any
+// number, where the C library's stat refuses a directory named with a
+// separator at its end.
+bool is_directory(const std::string& path) {
+  DWORD attributes = GetFileAttributesA(full_path(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool path_exists(const std::string& path) {
+  return GetFileAttributesA(full_path(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 std::string resolved_name(const std::string& path) {
   // The host drops the dots and blanks that end a name's last part, but
   // for the names "." and "..", and a part of only dots and blanks.
