@@ -136,12 +136,14 @@ TEST(OneFileTwoNames, DirectoriesAndMissingFoldersAreJudgedAlikeOnEveryHost) {
       {"a directory named by both stages", "out", "out", false,
        cannot_open("Squish config file", "out") + directory +
            cannot_open("SqaFix config file", "out") + directory},
+      // The second stage of a file that the first could not take gets the
+      // first one's reason, not that it gets the first one's entries.
       {"a missing folder, two spellings", "no/x.cfg", "./no/x.cfg", false,
        cannot_open("Squish config file", "no/x.cfg") + no_folder +
-           cannot_open("SqaFix config file", "./no/x.cfg") + kEarlierStage},
+           cannot_open("SqaFix config file", "./no/x.cfg") + no_folder},
       {"a missing folder, one name twice", "no/x.cfg", "no/x.cfg", false,
        cannot_open("Squish config file", "no/x.cfg") + no_folder +
-           cannot_open("SqaFix config file", "no/x.cfg") + kEarlierStage},
+           cannot_open("SqaFix config file", "no/x.cfg") + no_folder},
       {"a missing folder, two files", "no/x.cfg", "no/y.cfg", false,
        cannot_open("Squish config file", "no/x.cfg") + no_folder +
            cannot_open("SqaFix config file", "no/y.cfg") + no_folder},

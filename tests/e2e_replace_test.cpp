@@ -1051,3 +1051,31 @@ TEST(Replacement, NamesADirectoryThatTakesNoNewFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Replacement, RefusesAFileWithoutAnyWriteBitForEveryUserRootToo) {
+  if (under_runner()) GTEST_SKIP() << "modes of this host mean nothing to the runner";
+  // Root may write any file; a file whose owner took every write bit away
+  // is kept from change all the same.
+  TempDir dir;
+  dir.write("t.cfg", kSettings);
+  dir.write("areas.na", areas(0, 3));
+  const std::string old = "EchoArea OLD c:\\msg\\OLD -$\r\n";
+  dir.write("squish.cfg", old);
+  fs::permissions(dir.path() / "squish.cfg", fs::perms::owner_read | fs::perms::group_read |
+                                                 fs::perms::others_read);
+  for (const char* mode : {"", "--update"}) {
+    std::vector<std::string> args{"t.cfg"};
+    if (*mode) args.insert(args.begin(), mode);
+    RunResult run = run_talverin(dir, args);
+    EXPECT_EQ(run.out.substr(0, run.out.find("!\n") + 2),
+              cannot_open("Squish config file", "squish.cfg") + "\n")
+        << mode;
+    EXPECT_NE(run.out.find("\"!\nThe file may not be written to."), std::string::npos) << mode;
+    EXPECT_EQ(run.status, 1) << mode;
+    EXPECT_EQ(dir.read("squish.cfg"), old) << mode;
+  }
+}
+
+}  // namespace

@@ -85,15 +85,16 @@ bool keeps_tags_once(const Run& run) {
   });
 }
 
-// Whether the file of `file` is one that an earlier stage writes, however
-// the two names spell it: it gets that stage's entries only, and no reader
-// but that stage's looks at it.
-bool named_by_earlier_stage(const Run& run, std::size_t file) {
+// The earlier output whose file is the one of `file`, however the two
+// names spell it: it gets that stage's entries only, and no reader but that
+// stage's looks at it. Null for none.
+const Output* earlier_stage_of(const Run& run, std::size_t file) {
   for (std::size_t earlier = 0; earlier < file; ++earlier) {
     const std::string& other = *run.outputs[earlier].path;
-    if (!other.empty() && name_one_file(other, *run.outputs[file].path)) return true;
+    if (!other.empty() && name_one_file(other, *run.outputs[file].path))
+      return &run.outputs[earlier];
   }
-  return false;
+  return nullptr;
 }
 
 // Every warning of the run, in one order: the areas, each format's, the
@@ -278,8 +279,13 @@ void lock_outputs(Run& run) {
   for (std::size_t file = 0; file < run.outputs.size(); ++file) {
     Output& output = run.outputs[file];
     if (!output.written() || output.refused) continue;
-    if (named_by_earlier_stage(run, file)) {
-      output.replacement->refuse_as_earlier_stages();
+    if (const Output* earlier = earlier_stage_of(run, file)) {
+      // A file that the earlier stage could not take is refused for the
+      // same reason.
+      if (earlier->ready || earlier->replacement->reason().empty())
+        output.replacement->refuse_as_earlier_stages();
+      else
+        output.replacement->refuse(earlier->replacement->reason());
       output.refused = true;
       continue;
     }

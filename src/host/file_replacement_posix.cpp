@@ -131,7 +131,9 @@ bool FileReplacement::check() {
     reason_ = hard_links(info.st_nlink);
     return false;
   }
-  if (access(target_.c_str(), W_OK) != 0) {
+  // A file without any write bit is one its owner keeps from change, and
+  // root, whom access() lets write anything, keeps from change as well.
+  if (access(target_.c_str(), W_OK) != 0 || (info.st_mode & 0222) == 0) {
     reason_ = "The file may not be written to.";
     return false;
   }
