@@ -1069,10 +1069,9 @@ TEST(Replacement, RefusesAFileWithoutAnyWriteBitForEveryUserRootToo) {
     std::vector<std::string> args{"t.cfg"};
     if (*mode) args.insert(args.begin(), mode);
     RunResult run = run_talverin(dir, args);
-    EXPECT_EQ(run.out.substr(0, run.out.find("!\n") + 2),
-              cannot_open("Squish config file", "squish.cfg") + "\n")
-        << mode;
-    EXPECT_NE(run.out.find("\"!\nThe file may not be written to."), std::string::npos) << mode;
+    const std::string refused =
+        cannot_open("Squish config file", "squish.cfg") + "\nThe file may not be written to.";
+    EXPECT_EQ(run.out.substr(0, refused.size()), refused) << mode;
     EXPECT_EQ(run.status, 1) << mode;
     EXPECT_EQ(dir.read("squish.cfg"), old) << mode;
   }
