@@ -142,3 +142,71 @@ TEST(EditorRun, AnUpdateReadsAnOutputFileSavedWithBom) {
 }
 
 }  // namespace
+
+namespace {
+
+// One output of each format, with an entry of the area OLD that its reader
+// reads, for the Ctrl-Z cases.
+struct KeptFile {
+  const char* keyword;
+  const char* name;
+  std::string entry;  // CR LF line ends inside
+};
+
+std::string with_lf(std::string text) {
+  for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
+  return text;
+}
+
+TEST(DosTextRun, NewEntriesGoWhereTheTextEndsAndTheCtrlZStaysLast) {
+  const KeptFile files[] = {
+      {"SQCFG", "squish.cfg", "EchoArea OLD msg/OLD -$"},
+      {"SQACFG", "sqafix.cfg", "EchoArea OLD A \"Old\""},
+      {"MSGCTL", "msgarea.ctl", " MsgArea OLD\r\n Tag OLD\r\n Path msg/OLD\r\n End MsgArea"},
+      {"HPTCFG", "areas.hpt", "EchoArea OLD msg/OLD -b Squish"},
+      {"MAXAREAS", "areas.toml",
+       "[[area]]\r\nname = \"OLD\"\r\ntag = \"OLD\"\r\npath = \"msg/OLD\""},
+  };
+  // The text before the Ctrl-Z, and what lies from it on.
+  const struct {
+    const char* name;
+    bool line_end;  // the text's last line ends
+    bool lf;        // the file's lines end in LF
+    std::string tail;
+  } shapes[] = {
+      {"one Ctrl-Z", true, false, "\x1A"},
+      {"several", true, false, "\x1A\x1A\x1A"},
+      {"bytes after it", true, false, "\x1A old bytes\r\nEchoArea JUNK msg/JUNK\r\n"},
+      {"no line end before it", false, false, "\x1A"},
+      {"a file of LF lines", true, true, "\x1A\n"},
+  };
+  for (const KeptFile& file : files) {
+    for (const auto& shape : shapes) {
+      std::string text = file.entry + (shape.line_end ? "\r\n" : "");
+      if (shape.lf) text = with_lf(text);
+      for (const char* mode : {"", "--update", "--dry-run"}) {
+        std::string name = std::string(file.name) + ", " + shape.name + ", " + mode;
+        // What a run makes of the text alone is what goes before the tail.
+        auto run_on = [&](const std::string& old, TempDir& dir) {
+          dir.write("areas.na", "OLD Old\r\nNEW New\r\n");
+          dir.write("t.cfg", "BONE areas.na\r\nSQPATH msg/\r\nGROUP A\r\nORIGIN . . BBS\r\n" +
+                                 std::string(file.keyword) + " " + file.name + "\r\n");
+          dir.write(file.name, old);
+          std::vector<std::string> args{"t.cfg"};
+          if (*mode) args.insert(args.begin(), mode);
+          return run_talverin(dir, args);
+        };
+        TempDir alone;
+        RunResult without = run_on(text, alone);
+        TempDir dir;
+        RunResult with = run_on(text + shape.tail, dir);
+        ASSERT_EQ(without.status, 0) << name << without.out;
+        EXPECT_EQ(with.status, 0) << name;
+        EXPECT_EQ(with.out, without.out) << name;
+        EXPECT_EQ(dir.read(file.name), alone.read(file.name) + shape.tail) << name;
+      }
+    }
+  }
+}
+
+}  // namespace

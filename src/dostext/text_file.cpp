@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dostext/byte_scan.h"
+#include "host/host_files.h"
 
 namespace {
 
@@ -177,44 +178,39 @@ bool TextReader::next_line(std::string_view& line) {
   return read;
 }
 
-TextWriter::TextWriter(std::FILE* out, std::FILE* existing) : file_(out), existing_(existing) {
-  buffer_.reserve(kWriteChunk * 2);
-}
-
-namespace {
-
-// Whether the text of a file (up to a Ctrl-Z, which ends it) holds a line
-// end and no carriage return at all.
-bool ends_lines_with_lf_only(std::FILE* file) {
+TextEnd find_text_end(std::FILE* file) {
+  TextEnd end;
   std::vector<char> chunk(1 << 16);
+  bool carriage_return = false;
   bool line_end = false;
-  std::rewind(file);
-  for (;;) {
-    std::size_t got = std::fread(chunk.data(), 1, chunk.size(), file);
-    const void* end = std::memchr(chunk.data(), '\x1A', got);
-    std::size_t text = end != nullptr ? static_cast<std::size_t>(static_cast<const char*>(end) -
-                                                                 chunk.data())
-                                      : got;
-    if (std::memchr(chunk.data(), '\r', text) != nullptr) return false;
+  char last = '\n';
+  for (std::uint64_t at = 0;;) {
+    std::size_t got = read_at(file, at, chunk.data(), chunk.size());
+    const void* ctrl_z = std::memchr(chunk.data(), kCtrlZ, got);
+    std::size_t text = ctrl_z != nullptr
+                           ? static_cast<std::size_t>(static_cast<const char*>(ctrl_z) - chunk.data())
+                           : got;
+    carriage_return = carriage_return || std::memchr(chunk.data(), '\r', text) != nullptr;
     line_end = line_end || std::memchr(chunk.data(), '\n', text) != nullptr;
-    if (end != nullptr || got < chunk.size()) return line_end && !std::ferror(file);
+    if (text > 0) last = chunk[text - 1];
+    at += text;
+    if (ctrl_z != nullptr || got < chunk.size()) {
+      end.at = at;
+      end.last_line_open = at > 0 && last != '\n';
+      end.lf_line_ends = line_end && !carriage_return;
+      return end;
+    }
   }
 }
 
-}  // namespace
+TextWriter::TextWriter(std::FILE* out, const TextEnd& existing) : file_(out), existing_(existing) {
+  buffer_.reserve(kWriteChunk * 2);
+}
 
 void TextWriter::start_on_new_line() {
   started_ = true;
-  if (existing_ == nullptr) return;
-  lf_line_ends_ = ends_lines_with_lf_only(existing_);
-  std::clearerr(existing_);
-  if (std::fseek(existing_, -1, SEEK_END) != 0) return;  // an empty file
-  int last = std::fgetc(existing_);
-  std::clearerr(existing_);
-  // Stdio wants a seek between reading and writing, when both are one
-  // file; appends go to the end whatever the position.
-  std::fseek(existing_, 0, SEEK_END);
-  if (last != EOF && last != '\n') end_line(buffer_);
+  lf_line_ends_ = existing_.lf_line_ends;
+  if (existing_.last_line_open) end_line(buffer_);
 }
 
 TextBuffer& TextWriter::pending() {

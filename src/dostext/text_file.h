@@ -95,23 +95,35 @@ class TextReader {
   TextEncoding encoding_ = TextEncoding::kEightBit;
 };
 
+// Where the text of an existing file ends, as every reader of it reads it:
+// at its first Ctrl-Z, or at its end. Whatever follows a Ctrl-Z is no text
+// to the readers, so what is added goes before it.
+struct TextEnd {
+  std::uint64_t at = 0;         // the Ctrl-Z's place, or the file's size
+  bool last_line_open = false;  // the text's last line has no line end
+  bool lf_line_ends = false;    // it holds a line end and no CR at all
+};
+
+// Reads the open file from its start to where its text ends, leaving its
+// stream position as it was.
+TextEnd find_text_end(std::FILE* file);
+
 // Gathers text and writes it to a file in large pieces, and tells at the
 // end whether all of it got there.
 class TextWriter {
  public:
-  // Writes to `out`, which stays open, the text that follows the content of
-  // the file `existing` (nullptr: none yet); that one stays open too and is
-  // only read, for its line ends and its last byte. Both may be the same
-  // file. The text's CR LF line ends are written as LF when `existing`
-  // holds a line end and no CR at all, as a file kept by a Unix editor
-  // does; every other file keeps to CR LF.
-  TextWriter(std::FILE* out, std::FILE* existing);
+  // Writes to `out`, which stays open, the text that follows the text of a
+  // file that ends as `existing` says (none: an empty one). The text's CR LF
+  // line ends are written as LF when that text holds a line end and no CR
+  // at all, as a file kept by a Unix editor does; every other file keeps to
+  // CR LF.
+  TextWriter(std::FILE* out, const TextEnd& existing);
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
 
   // The text not yet written out, for new text to be appended to; line
   // ends come from end_line(). Before the first text, when the existing
-  // file's last line has no line end, one is put here, so that the new
+  // text's last line has no line end, one is put here, so that the new
   // lines do not run into that line.
   TextBuffer& pending();
 
@@ -135,7 +147,7 @@ class TextWriter {
   void end_lines_as_existing();
 
   std::FILE* file_;
-  std::FILE* existing_;  // whose last line decides the first line end
+  TextEnd existing_;  // whose last line decides the first line end
   TextBuffer buffer_;
   // For a long file: the piece being written while the next one is made in
   // `buffer_`, and the thread that writes it.

@@ -153,7 +153,7 @@ class TextWriterTest : public ::testing::Test {
   }
   bool append(const std::string& text) {
     std::FILE* file = open_for_appending(path_.string());
-    TextWriter writer(file, file);
+    TextWriter writer(file, find_text_end(file));
     if (!text.empty()) writer.write(text);
     bool written = writer.finish();
     return std::fclose(file) == 0 && written;
@@ -221,10 +221,47 @@ TEST_F(TextWriterTest, WritesLargeTextWhole) {
 TEST(TextWriter, ReportsAWriteFailure) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   std::FILE* full = open_for_appending("/dev/full");
-  TextWriter writer(full, nullptr);
+  TextWriter writer(full, TextEnd{});
   writer.write("text\r\n");
   EXPECT_FALSE(writer.finish());
   std::fclose(full);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TextEnd, IsAtTheFirstCtrlZOrTheEnd) {
+  const struct {
+    std::string bytes;
+    std::uint64_t at;
+    bool open;
+    bool lf;
+  } cases[] = {
+      {"", 0, false, false},
+      {"a\r\n", 3, false, false},
+      {"a", 1, true, false},
+      {"a\r\n\x1A tail\r\n", 3, false, false},
+      {"a\x1A\x1A", 1, true, false},
+      {"\x1A", 0, false, false},
+      {"a\nb\n", 4, false, true},
+      // What follows the Ctrl-Z is no text: its CR does not count.
+      {"a\n\x1A\r\n", 2, false, true},
+      {std::string(70000, 'x') + "\n\x1A", 70001, false, true},
+  };
+  for (const auto& c : cases) {
+    std::FILE* file = std::tmpfile();
+    std::fwrite(c.bytes.data(), 1, c.bytes.size(), file);
+    std::fflush(file);
+    std::rewind(file);
+    TextEnd end = find_text_end(file);
+    EXPECT_EQ(end.at, c.at) << c.bytes.substr(0, 12);
+    EXPECT_EQ(end.last_line_open, c.open) << c.bytes.substr(0, 12);
+    EXPECT_EQ(end.lf_line_ends, c.lf) << c.bytes.substr(0, 12);
+    // It leaves where the stream stands.
+    EXPECT_EQ(std::ftell(file), 0) << c.bytes.substr(0, 12);
+    std::fclose(file);
+  }
 }
 
 }  // namespace

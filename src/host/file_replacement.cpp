@@ -97,6 +97,10 @@ bool FileReplacement::lock() {
 
 void FileReplacement::refuse_as_earlier_stages() { reason_ = kEarlierStage; }
 
+bool FileReplacement::copy_old_from(std::uint64_t at) {
+  return old_ == nullptr || copy_part(old_, at, kToTheEnd, new_);
+}
+
 void FileReplacement::refuse_as_lock_of(const std::string& other) {
   reason_ = "It is the lock that talverin takes beside \"" + other +
             "\" while it writes that file: name another file.";

@@ -57,10 +57,13 @@ class FileReplacement {
   std::FILE* old_file() const { return old_; }
 
   // Makes the new file, with the old one's permission bits (and owner and
-  // group where that is allowed), and copies the old content into it,
-  // unless the caller copies it itself.
+  // group where that is allowed), and copies the first `copy_old` bytes of
+  // the old content into it (all of them with kToTheEnd).
   enum class Start { kStarted, kCannotMake, kCannotCopy };
-  Start start_new(bool copy_old = true);
+  Start start_new(std::uint64_t copy_old);
+  // Copies the old content from its byte `at` on to the end of the new
+  // file. False after an error.
+  bool copy_old_from(std::uint64_t at);
   // The new file, to append to; nullptr before start_new().
   std::FILE* new_file() const { return new_; }
 

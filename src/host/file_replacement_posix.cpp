@@ -58,26 +58,6 @@ bool holds_lock(const LockIdentity& identity) {
   return std::find(held_locks().begin(), held_locks().end(), identity) != held_locks().end();
 }
 
-// Copies the rest of one file to the other, in the kernel where it can.
-bool copy_contents(std::FILE* from, std::FILE* to) {
-#ifdef __linux__
-  int in = fileno(from);
-  int out = fileno(to);
-  for (bool first = true;; first = false) {
-    ssize_t copied = copy_file_range(in, nullptr, out, nullptr, kCopyChunk * 64, 0);
-    if (copied == 0) return true;
-    if (copied < 0) {
-      // Some file systems and kernels have no such copy: then the buffer.
-      if (first && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP ||
-                    errno == EPERM))
-        break;
-      return false;
-    }
-  }
-#endif
-  return copy_rest(from, to);
-}
-
 }  // namespace
 
 bool FileReplacement::find_target() {
@@ -218,7 +198,7 @@ void FileReplacement::release_lock() {
   lock_ = kNoHandle;
 }
 
-FileReplacement::Start FileReplacement::start_new(bool copy_old) {
+FileReplacement::Start FileReplacement::start_new(std::uint64_t copy_old) {
   if (stream_) {
     new_ = open_for_appending(target_);
     return new_ != nullptr ? Start::kStarted : Start::kCannotMake;
@@ -263,7 +243,8 @@ FileReplacement::Start FileReplacement::start_new(bool copy_old) {
   // What is written goes to the descriptor at once, so that the sync
   // before the rename sees all of it.
   std::setvbuf(new_, nullptr, _IONBF, 0);
-  if (copy_old && old_ != nullptr && !copy_contents(old_, new_)) return Start::kCannotCopy;
+  if (copy_old > 0 && old_ != nullptr && !copy_part(old_, 0, copy_old, new_))
+    return Start::kCannotCopy;
   return Start::kStarted;
 }
 

@@ -210,7 +210,7 @@ void FileReplacement::release_lock() {
   lock_ = kNoHandle;
 }
 
-FileReplacement::Start FileReplacement::start_new(bool copy_old) {
+FileReplacement::Start FileReplacement::start_new(std::uint64_t copy_old) {
   if (stream_) {
     new_ = open_for_appending(target_);
     return new_ != nullptr ? Start::kStarted : Start::kCannotMake;
@@ -255,7 +255,8 @@ FileReplacement::Start FileReplacement::start_new(bool copy_old) {
   }
   made_new_ = true;
   std::setvbuf(new_, nullptr, _IONBF, 0);
-  if (copy_old && old_ != nullptr && !copy_rest(old_, new_)) return Start::kCannotCopy;
+  if (copy_old > 0 && old_ != nullptr && !copy_part(old_, 0, copy_old, new_))
+    return Start::kCannotCopy;
   return Start::kStarted;
 }
 

@@ -27,6 +27,19 @@ bool copy_rest(std::FILE* from, std::FILE* to) {
   }
 }
 
+bool copy_part_in_pieces(std::FILE* from, std::uint64_t at, std::uint64_t count, std::FILE* to) {
+  std::vector<char> buffer(1 << 20);
+  while (count > 0) {
+    std::size_t want = count < buffer.size() ? static_cast<std::size_t>(count) : buffer.size();
+    std::size_t got = read_at(from, at, buffer.data(), want);
+    if (got > 0 && std::fwrite(buffer.data(), 1, got, to) != got) return false;
+    if (got < want) return count == kToTheEnd || got == count;
+    at += got;
+    if (count != kToTheEnd) count -= got;
+  }
+  return true;
+}
+
 std::FILE* open_for_appending(const std::string& path) {
   return without_directory(std::fopen(path.c_str(), "a+b"));
 }

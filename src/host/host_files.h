@@ -80,6 +80,15 @@ std::FILE* open_scratch_file();
 // error.
 bool copy_rest(std::FILE* from, std::FILE* to);
 
+// Copies `count` bytes of the open file `from` from its byte `at` on, or
+// every byte from there with kToTheEnd, to the end of `to`, a stream that
+// writes at once; the stream position of `from` is left as it was. False
+// after a read or write error, or when `from` ends before `count` bytes.
+constexpr std::uint64_t kToTheEnd = ~std::uint64_t{0};
+bool copy_part(std::FILE* from, std::uint64_t at, std::uint64_t count, std::FILE* to);
+// The same through a buffer, as every host can.
+bool copy_part_in_pieces(std::FILE* from, std::uint64_t at, std::uint64_t count, std::FILE* to);
+
 // Makes the stream pass every byte on as it is, as it does on hosts whose
 // text streams change nothing; on Windows a text stream would write each
 // LF as CR LF. For standard output, before anything is written to it.

@@ -117,4 +117,27 @@ std::size_t read_at(std::FILE* file, std::uint64_t offset, char* into, std::size
   return got;
 }
 
+bool copy_part(std::FILE* from, std::uint64_t at, std::uint64_t count, std::FILE* to) {
+#ifdef __linux__
+  // In the kernel where it can: no byte passes through this process.
+  off_t in_at = static_cast<off_t>(at);
+  for (bool first = true; count > 0; first = false) {
+    std::size_t want = count < (std::uint64_t{1} << 26) ? static_cast<std::size_t>(count)
+                                                        : std::size_t{1} << 26;
+    ssize_t copied = copy_file_range(fileno(from), &in_at, fileno(to), nullptr, want, 0);
+    if (copied == 0) return count == kToTheEnd;
+    if (copied < 0) {
+      // Some file systems and kernels have no such copy: then a buffer.
+      if (first && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP ||
+                    errno == EPERM))
+        break;
+      return false;
+    }
+    if (count != kToTheEnd) count -= static_cast<std::uint64_t>(copied);
+  }
+  if (count == 0) return true;
+#endif
+  return copy_part_in_pieces(from, at, count, to);
+}
+
 void write_bytes_as_they_are(std::FILE*) {}

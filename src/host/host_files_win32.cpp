@@ -197,6 +197,10 @@ std::size_t read_at(std::FILE* file, std::uint64_t offset, char* into, std::size
   return got;
 }
 
+bool copy_part(std::FILE* from, std::uint64_t at, std::uint64_t count, std::FILE* to) {
+  return copy_part_in_pieces(from, at, count, to);
+}
+
 bool same_file(std::FILE* a, std::FILE* b) {
   FileIdentity file_a = identity_of(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(a))));
   FileIdentity file_b = identity_of(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(b))));

@@ -15,8 +15,6 @@ namespace replacement {
 constexpr const char* kLockSuffix = ".talverin-lock";
 constexpr const char* kNewSuffix = ".talverin-new";
 
-constexpr std::size_t kCopyChunk = 1 << 20;
-
 extern const char* const kBusy;
 extern const char* const kEarlierStage;
 extern const char* const kInterrupted;

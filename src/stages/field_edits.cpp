@@ -31,7 +31,7 @@ std::string FieldEdit::line_after() const {
 }
 
 bool copy_with_edits(std::FILE* from, std::FILE* to, const std::vector<FieldEdit>& edits,
-                     bool& changed) {
+                     std::uint64_t size, bool& changed) {
   std::string buffer;
   std::string old;
   std::uint64_t done = 0;  // bytes of `from` copied or replaced
@@ -47,7 +47,7 @@ bool copy_with_edits(std::FILE* from, std::FILE* to, const std::vector<FieldEdit
     if (!copied) break;
     done = edit.at + edit.size;
   }
-  if (copied) copied = copy_rest(from, to);
+  if (copied) copied = done <= size && copy_bytes(from, to, size - done, buffer);
   // Without a read or write error, what failed is that the file no longer
   // holds what it held.
   changed = !copied && !std::ferror(from) && !std::ferror(to);

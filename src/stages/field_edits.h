@@ -22,10 +22,11 @@ struct FieldEdit {
   std::string line_after() const;
 };
 
-// Copies the open file `from` to `to`, from where each stands, with each
-// edit's bytes in place of its field; the edits are in the order of their
-// places, none overlapping another. False after a read or write error, or
-// when `from` does not hold an edit's old bytes where it says (the file
-// changed since it was read), which `changed` then tells.
+// Copies the first `size` bytes of the open file `from` to `to`, from where
+// each stands, with each edit's bytes in place of its field; the edits are
+// in the order of their places, none overlapping another, all within those
+// bytes. False after a read or write error, or when `from` does not hold an
+// edit's old bytes where it says (the file changed since it was read),
+// which `changed` then tells.
 bool copy_with_edits(std::FILE* from, std::FILE* to, const std::vector<FieldEdit>& edits,
-                     bool& changed);
+                     std::uint64_t size, bool& changed);

@@ -49,7 +49,7 @@ TEST(FieldEdits, EachFieldTakesItsNewBytesAndEveryOtherByteStays) {
     std::FILE* from = file_of(old);
     std::FILE* to = std::tmpfile();
     bool changed = !c.changed;
-    EXPECT_EQ(copy_with_edits(from, to, c.edits, changed), c.copied) << c.name;
+    EXPECT_EQ(copy_with_edits(from, to, c.edits, old.size(), changed), c.copied) << c.name;
     EXPECT_EQ(changed, c.changed) << c.name;
     if (c.copied) {
       EXPECT_EQ(contents(to), c.result) << c.name;
@@ -57,6 +57,18 @@ TEST(FieldEdits, EachFieldTakesItsNewBytesAndEveryOtherByteStays) {
     std::fclose(from);
     std::fclose(to);
   }
+}
+
+TEST(FieldEdits, TheCopyStopsWhereItIsToldAndCopiesNoFurther) {
+  // A file's text ends at its Ctrl-Z: the copy takes what lies before it.
+  const std::string old = "A \"one\"\r\n\x1a junk";
+  std::FILE* from = file_of(old);
+  std::FILE* to = std::tmpfile();
+  bool changed = false;
+  EXPECT_TRUE(copy_with_edits(from, to, {edit(0, "A \"one\"", "one", "1")}, 9, changed));
+  EXPECT_EQ(contents(to), "A \"1\"\r\n");
+  std::fclose(from);
+  std::fclose(to);
 }
 
 TEST(FieldEdits, TheLineAfterAnEdit) {

@@ -26,30 +26,31 @@ StageProblem StageFiles::open() {
   // Adding to the list being read would make it grow without end.
   std::FILE* old = output.old_file();
   if (old != nullptr && job_.entries.reads(old)) return refuse_bone_file();
+  if (old != nullptr) text_end_ = find_text_end(old);
 
   if (job_.dry_run != nullptr) {
     if (!plan.edits.empty()) show_edits(plan.edits);
     std::string header = "\n " + job_.path + ": " + count_of(plan.new_areas, "area") +
                          " would be appended (dry run):\n";
     std::fwrite(header.data(), 1, header.size(), job_.dry_run);
-    writer_ = std::make_unique<TextWriter>(job_.dry_run, old);
+    writer_ = std::make_unique<TextWriter>(job_.dry_run, text_end_);
     return StageProblem::kNone;
   }
 
   // An update with nothing new for a file leaves it as it is.
   if (plan.update && plan.unchanged() && output.exists()) return StageProblem::kNone;
   bool edited = !plan.edits.empty() && old != nullptr;
-  FileReplacement::Start start = output.start_new(!edited);
+  FileReplacement::Start start = output.start_new(edited ? 0 : text_end_.at);
   if (start == FileReplacement::Start::kCannotMake) return StageProblem::kCannotOpenOutput;
   // A device has no old file to tell it from the bone file by.
   if (job_.entries.reads(output.new_file())) return refuse_bone_file();
   if (start == FileReplacement::Start::kCannotCopy) return StageProblem::kCannotWriteOutput;
   bool changed = false;
-  if (edited && !copy_with_edits(old, output.new_file(), plan.edits, changed)) {
+  if (edited && !copy_with_edits(old, output.new_file(), plan.edits, text_end_.at, changed)) {
     if (changed) output.refuse("It changed while talverin read it: run again.");
     return StageProblem::kCannotWriteOutput;
   }
-  writer_ = std::make_unique<TextWriter>(output.new_file(), old);
+  writer_ = std::make_unique<TextWriter>(output.new_file(), text_end_);
   rewritten_ = edited;
   return StageProblem::kNone;
 }
@@ -85,6 +86,9 @@ StageProblem StageFiles::finish() {
   ReadProblem list_problem = job_.entries.problem_of(job_.file);
   if (list_problem == ReadProblem::kNone && changed) list_problem = ReadProblem::kCannotRead;
   bool written = writer_ == nullptr || writer_->finish();
+  // The old file's Ctrl-Z, and whatever follows it, stays last.
+  if (written && writer_ != nullptr && job_.dry_run == nullptr)
+    written = job_.output.copy_old_from(text_end_.at);
   if (list_problem != ReadProblem::kNone) {
     if (job_.dry_run == nullptr) job_.output.abandon();
     return list_failed(list_problem);

@@ -150,6 +150,9 @@ class StageFiles {
 
   StageJob& job_;
   bool keeps_repeats_out_;
+  // Where the old file's text ends: the new entries go there, and what
+  // follows (a Ctrl-Z and the bytes after it) after them.
+  TextEnd text_end_;
   std::unique_ptr<TextWriter> writer_;  // none when nothing is to be written
   bool rewritten_ = false;  // the copy of the old file took the plan's edits
 };
