@@ -1078,3 +1078,75 @@ TEST(Replacement, RefusesAFileWithoutAnyWriteBitForEveryUserRootToo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Backup, KeepsThePreviousBytesOfEachFileReplacedAndNoneOfAFileLeftAsItWas) {
+  const Files week1 = clean_run({}, areas(0, 10), {"t.cfg"});
+  const std::string week2 = areas(0, 20);
+  TempDir dir;
+  lay_out(dir, week1, week2);
+  RunResult run = run_talverin(dir, {"--backup", "--update", "t.cfg"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  for (const std::string& name : kOutputs)
+    EXPECT_EQ(dir.read(name + ".talverin-old"), week1.at(name)) << name;
+  Files week2_files = outputs(dir);
+
+  // A run that changes nothing makes no backup and leaves the last one.
+  run = run_talverin(dir, {"--backup", "--update", "t.cfg"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  for (const std::string& name : kOutputs)
+    EXPECT_EQ(dir.read(name + ".talverin-old"), week1.at(name)) << name;
+
+  // The next that changes a file replaces its backup, and only that one.
+  dir.write("areas.na", week2 + "NEW.AREA One more\r\n");
+  dir.write("t.cfg", kSettings + "SQACFG \r\n");
+  run = run_talverin(dir, {"--backup", "--update", "t.cfg"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(dir.read("squish.cfg.talverin-old"), week2_files.at("squish.cfg"));
+  EXPECT_EQ(dir.read("sqafix.cfg.talverin-old"), week1.at("sqafix.cfg"));
+  EXPECT_EQ(dir.read("msgarea.ctl.talverin-old"), week2_files.at("msgarea.ctl"));
+  // A file that did not exist before has none.
+  TempDir fresh;
+  lay_out(fresh, {}, week2);
+  ASSERT_EQ(run_talverin(fresh, {"--backup", "t.cfg"}).status, 0);
+  EXPECT_TRUE(made_beside(fresh).empty());
+}
+
+TEST(Backup, AnUpdateThatFailsKeepsEveryFileAndEveryBackupAsItWas) {
+  const Files week1 = clean_run({}, areas(0, 10), {"t.cfg"});
+  TempDir dir;
+  lay_out(dir, week1, areas(0, 20));
+  // A backup that cannot be written (a directory holds its name) keeps
+  // its file from being replaced, and the update changes no file.
+  fs::create_directory(dir.path() / "msgarea.ctl.talverin-old");
+  dir.write("squish.cfg.talverin-old", "an older backup\r\n");
+  RunResult run = run_talverin(dir, {"--backup", "--update", "t.cfg"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find("\"msgarea.ctl\"!\nThe previous bytes cannot be kept in "
+                         "\"msgarea.ctl.talverin-old\": "),
+            std::string::npos)
+      << run.out;
+  // The files before it were put in place with their backups; the update
+  // says which, and leaves the rest.
+  EXPECT_EQ(dir.read("msgarea.ctl"), week1.at("msgarea.ctl"));
+  EXPECT_EQ(dir.read("squish.cfg.talverin-old"), week1.at("squish.cfg"));
+  EXPECT_NE(run.err.find("msgarea.ctl could not be put in place; squish.cfg and sqafix.cfg had "
+                         "been"),
+            std::string::npos)
+      << run.err;
+
+  // A stage that fails first changes no file, and no backup.
+  TempDir held;
+  lay_out(held, week1, areas(0, 20));
+  held.write("sqafix.cfg.talverin-old", "an older backup\r\n");
+  held.write("t.cfg", kSettings + "MSGCTL no/msgarea.ctl\r\n");
+  run = run_talverin(held, {"--backup", "--update", "t.cfg"});
+  EXPECT_EQ(run.status, 1);
+  for (const char* name : {"squish.cfg", "sqafix.cfg"})
+    EXPECT_EQ(held.read(name), week1.at(name)) << name;
+  EXPECT_EQ(held.read("sqafix.cfg.talverin-old"), "an older backup\r\n");
+  EXPECT_FALSE(held.exists("squish.cfg.talverin-old"));
+}
+
+}  // namespace

@@ -48,6 +48,8 @@ int main(int argc, char** argv) {
       options.quiet = true;
     } else if (is_descriptions_option(argument)) {
       options.descriptions = true;
+    } else if (is_backup_option(argument)) {
+      options.backup = true;
     } else if (is_area_option(argument) || is_areas_from_option(argument)) {
       if (next + 1 == argc) {
         // All a dry run prints on standard output is the same bytes on

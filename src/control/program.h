@@ -12,6 +12,7 @@ struct ProgramOptions {
   bool dry_run = false;  // show what would be appended, change nothing
   bool quiet = false;    // say nothing when nothing changed and nothing failed
   bool descriptions = false;  // with update: take the lists' new descriptions
+  bool backup = false;  // keep the previous bytes of each file replaced
   bool config_named = false;  // a settings file was named, not the default
   // The areas the run is limited to: patterns, and files of patterns.
   std::vector<std::string> area_patterns;

@@ -255,6 +255,9 @@ void refuse_names_beside_others(Run& run) {
         output.replacement->refuse_as_lock_of(*other.path);
       else if (!beside.new_path().empty() && name_one_file(*output.path, beside.new_path()))
         output.replacement->refuse_as_new_file_of(*other.path);
+      else if (run.options.backup && !beside.backup_path().empty() &&
+               name_one_file(*output.path, beside.backup_path()))
+        output.replacement->refuse_as_backup_of(*other.path);
       else
         continue;
       output.refused = true;
@@ -266,6 +269,7 @@ void lock_outputs(Run& run) {
   for (Output& output : run.outputs) {
     if (!output.written()) continue;
     output.replacement = std::make_unique<FileReplacement>(*output.path);
+    if (run.options.backup) output.replacement->keep_backup();
     output.replacement->check();
   }
   refuse_names_beside_others(run);

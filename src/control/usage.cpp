@@ -26,6 +26,8 @@ bool is_quiet_option(const std::string& argument) {
 
 bool is_descriptions_option(const std::string& argument) { return argument == "--descriptions"; }
 
+bool is_backup_option(const std::string& argument) { return argument == "--backup"; }
+
 bool is_area_option(const std::string& argument) { return argument == "--area"; }
 
 bool is_areas_from_option(const std::string& argument) { return argument == "--areas-from"; }

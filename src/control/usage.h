@@ -10,9 +10,10 @@ bool is_version_request(const std::string& argument);
 // True when `argument` is --update (-u) or --dry-run (-n).
 bool is_update_option(const std::string& argument);
 bool is_dry_run_option(const std::string& argument);
-// --quiet (-q), and --descriptions.
+// --quiet (-q), --descriptions and --backup.
 bool is_quiet_option(const std::string& argument);
 bool is_descriptions_option(const std::string& argument);
+bool is_backup_option(const std::string& argument);
 // --area PATTERN and --areas-from FILE, each with a value after it.
 bool is_area_option(const std::string& argument);
 bool is_areas_from_option(const std::string& argument);

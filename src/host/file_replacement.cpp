@@ -65,7 +65,8 @@ bool FileReplacement::open_old() {
 
 std::vector<std::string> FileReplacement::left_beside() const {
   std::vector<std::string> left;
-  for (const std::string* path : {&new_path_, &lock_path_})
+  const std::string backup_made = backup_path_.empty() ? "" : backup_path_ + kNewSuffix;
+  for (const std::string* path : {&new_path_, &lock_path_, &backup_made})
     if (!path->empty() && path_exists(*path)) left.push_back(*path);
   return left;
 }
@@ -80,6 +81,7 @@ bool FileReplacement::take_paths_of_target() {
   directory_ = directory_of(target_);
   lock_path_ = target_ + kLockSuffix;
   new_path_ = target_ + kNewSuffix;
+  backup_path_ = target_ + kBackupSuffix;
   return true;
 }
 
@@ -104,6 +106,11 @@ bool FileReplacement::copy_old_from(std::uint64_t at) {
 void FileReplacement::refuse_as_lock_of(const std::string& other) {
   reason_ = "It is the lock that talverin takes beside \"" + other +
             "\" while it writes that file: name another file.";
+}
+
+void FileReplacement::refuse_as_backup_of(const std::string& other) {
+  reason_ = "It is the file that keeps the previous bytes of \"" + other +
+            "\" with --backup: name another file.";
 }
 
 void FileReplacement::refuse_as_new_file_of(const std::string& other) {

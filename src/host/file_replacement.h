@@ -38,6 +38,13 @@ class FileReplacement {
   // file that a run makes beside it (empty for a device or a directory).
   const std::string& lock_path() const { return lock_path_; }
   const std::string& new_path() const { return new_path_; }
+  // The name the previous bytes keep with keep_backup().
+  const std::string& backup_path() const { return backup_path_; }
+
+  // Before the new file takes the old one's place, the old bytes are
+  // written under backup_path() and reach the disk, replacing what that
+  // held; a file that did not exist has none.
+  void keep_backup() { keeps_backup_ = true; }
 
   // Takes the lock. False when another run holds it or it cannot be made;
   // reason() says which. A lock or new file left by a dead run is taken
@@ -85,10 +92,11 @@ class FileReplacement {
   // For a file that an earlier stage of the run writes, under this name or
   // another: says so, for reason().
   void refuse_as_earlier_stages();
-  // For a file whose name is the lock or the new file that the run makes
-  // beside the output `other`: says so, for reason().
+  // For a file whose name is the lock, the new file or the backup that the
+  // run makes beside the output `other`: says so, for reason().
   void refuse_as_lock_of(const std::string& other);
   void refuse_as_new_file_of(const std::string& other);
+  void refuse_as_backup_of(const std::string& other);
 
  private:
   static constexpr std::intptr_t kNoHandle = -1;
@@ -103,6 +111,9 @@ class FileReplacement {
   // Takes the lock file of the target found, the host's way; false, with
   // the reason, when another run holds it or it cannot be made.
   bool take_lock();
+  // Writes the old file's bytes under backup_path(), the host's way, and
+  // makes them reach the disk; false, with the reason, when it cannot.
+  bool write_backup();
   void release_lock();
   void close_files();
 
@@ -111,6 +122,8 @@ class FileReplacement {
   std::string directory_;  // of the target, where the new file is made
   std::string lock_path_;
   std::string new_path_;
+  std::string backup_path_;
+  bool keeps_backup_ = false;
   bool exists_ = false;
   bool stream_ = false;  // a device or pipe, written as it is
   bool made_new_ = false;  // the new file exists and is this run's

@@ -198,6 +198,63 @@ void FileReplacement::release_lock() {
   lock_ = kNoHandle;
 }
 
+namespace {
+
+// Makes the directory's names reach the disk; true too where the host
+// cannot sync a directory.
+bool sync_directory(const std::string& directory) {
+  int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  bool synced = fd >= 0 && (fsync(fd) == 0 || errno == EINVAL);
+  if (fd >= 0) close(fd);
+  return synced;
+}
+
+}  // namespace
+
+bool FileReplacement::write_backup() {
+  // Made afresh beside it, then renamed over the backup before: the backup
+  // is the whole old file or the one before.
+  std::string made = backup_path_ + kNewSuffix;
+  unlink(made.c_str());
+  if (!hold_interruptions()) {
+    release_interruptions();
+    reason_ = kInterrupted;
+    return false;
+  }
+  int fd = open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  int error = errno;
+  TidyEntry* tidy = fd >= 0 ? tidy_new_file(made, "") : nullptr;
+  release_interruptions();
+  std::FILE* out = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+  if (fd >= 0 && out == nullptr) {
+    error = errno;
+    close(fd);
+  }
+  bool kept = out != nullptr;
+  if (kept) {
+    struct stat old_info;
+    if (fstat(fileno(old_), &old_info) == 0) fchmod(fileno(out), old_info.st_mode & 07777);
+    std::setvbuf(out, nullptr, _IONBF, 0);
+    kept = copy_part(old_, 0, kToTheEnd, out) && std::fflush(out) == 0 && fsync(fileno(out)) == 0;
+    error = errno;
+    kept = std::fclose(out) == 0 && kept;
+    kept = kept && rename(made.c_str(), backup_path_.c_str()) == 0;
+    if (!kept && error == 0) error = errno;
+  }
+  hold_interruptions();
+  if (!kept && fd >= 0) unlink(made.c_str());
+  tidy_done(tidy);
+  release_interruptions();
+  if (kept && !sync_directory(directory_)) {
+    kept = false;
+    error = errno;
+  }
+  if (!kept)
+    reason_ = "The previous bytes cannot be kept in \"" + backup_path_ + "\": " +
+              std::strerror(error) + ".";
+  return kept;
+}
+
 FileReplacement::Start FileReplacement::start_new(std::uint64_t copy_old) {
   if (stream_) {
     new_ = open_for_appending(target_);
@@ -262,6 +319,10 @@ bool FileReplacement::commit() {
     replaced_ = written;
     return written;
   }
+  if (keeps_backup_ && exists_ && !write_backup()) {
+    abandon();
+    return false;
+  }
   close_files();
   tidy_putting_in_place(tidy_new_);
   if (rename(new_path_.c_str(), target_.c_str()) != 0) {
@@ -275,9 +336,7 @@ bool FileReplacement::commit() {
   tidy_put_in_place(tidy_new_);
   tidy_new_ = nullptr;
   // The rename itself reaches the disk with the directory.
-  int directory = open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  bool synced = directory >= 0 && (fsync(directory) == 0 || errno == EINVAL);
-  if (directory >= 0) close(directory);
+  bool synced = sync_directory(directory_);
   release_lock();
   if (!synced) reason_ = "The new file is in place, but it may not have reached the disk.";
   return synced;

@@ -260,6 +260,49 @@ FileReplacement::Start FileReplacement::start_new(std::uint64_t copy_old) {
   return Start::kStarted;
 }
 
+bool FileReplacement::write_backup() {
+  // Made afresh beside it, then moved over the backup before: the backup is
+  // the whole old file or the one before.
+  std::string made = backup_path_ + kNewSuffix;
+  DeleteFileA(made.c_str());
+  if (!hold_interruptions()) {
+    release_interruptions();
+    reason_ = kInterrupted;
+    return false;
+  }
+  HANDLE handle = CreateFileA(made.c_str(), GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD error = GetLastError();
+  TidyEntry* tidy = handle != INVALID_HANDLE_VALUE ? tidy_new_file(made, "") : nullptr;
+  release_interruptions();
+  int fd = handle != INVALID_HANDLE_VALUE
+               ? _open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_WRONLY | _O_BINARY)
+               : -1;
+  if (fd < 0 && handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  std::FILE* out = fd >= 0 ? _fdopen(fd, "wb") : nullptr;
+  if (fd >= 0 && out == nullptr) _close(fd);
+  bool kept = out != nullptr;
+  if (kept) {
+    std::setvbuf(out, nullptr, _IONBF, 0);
+    kept = copy_part(old_, 0, kToTheEnd, out) && std::fflush(out) == 0 &&
+           FlushFileBuffers(handle_of(out)) != 0;
+    error = GetLastError();
+    kept = std::fclose(out) == 0 && kept;
+    kept = kept && MoveFileExA(made.c_str(), backup_path_.c_str(),
+                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (!kept && error == 0) error = GetLastError();
+  }
+  hold_interruptions();
+  if (!kept) DeleteFileA(made.c_str());
+  tidy_done(tidy);
+  release_interruptions();
+  if (!kept)
+    reason_ = "The previous bytes cannot be kept in \"" + backup_path_ + "\": " +
+              error_text(error) + ".";
+  return kept;
+}
+
 bool FileReplacement::commit() {
   bool written = std::fflush(new_) == 0;
   if (!stream_ && written && !FlushFileBuffers(handle_of(new_))) {
@@ -272,6 +315,10 @@ bool FileReplacement::commit() {
     if (!written) abandon();
     replaced_ = written;
     return written;
+  }
+  if (keeps_backup_ && exists_ && !write_backup()) {
+    abandon();
+    return false;
   }
   // The old file is closed first: it may not be replaced while it is open.
   FileIdentity old_identity = old_ != nullptr ? identity_of(handle_of(old_)) : FileIdentity{};

@@ -14,6 +14,9 @@ namespace replacement {
 // that a run finds those of a run before it that died.
 constexpr const char* kLockSuffix = ".talverin-lock";
 constexpr const char* kNewSuffix = ".talverin-new";
+// With --backup, the previous bytes of a file replaced are kept under its
+// name and this.
+constexpr const char* kBackupSuffix = ".talverin-old";
 
 extern const char* const kBusy;
 extern const char* const kEarlierStage;
