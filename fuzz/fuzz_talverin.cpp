@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -104,6 +105,15 @@ bool ends_continued(std::string_view line) {
 }
 
 // A settings text that the Husky reader reads as it is.
+// Whether the text holds the word -d, which the settings check tells of:
+// the reader takes the last -d of a line for the description.
+bool holds_description_option(const std::string& text) {
+  std::istringstream words(text);
+  for (std::string word; words >> word;)
+    if (word == "-d" || word == "-D") return true;
+  return false;
+}
+
 bool husky_clean(const std::string& text) {
   return text.find_first_of("`[\r") == std::string::npos &&
          husky_comment_start(" " + text) == std::string::npos && !ends_continued(" " + text);
@@ -345,6 +355,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // no trap of its own do they show what the bone file's text does.
   bool husky_settings_clean = !settings.SQPATH.empty() && husky_clean(settings.SQPATH) &&
                               husky_clean(settings.GROUP) && husky_clean(settings.HPTSTR) &&
+                              !holds_description_option(settings.HPTSTR) &&
                               settings.SQPATH.find_first_of(" \t") == std::string::npos &&
                               settings.GROUP.find_first_of(" \t") == std::string::npos;
 
@@ -521,10 +532,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // found is found again by its tag in any case, with its base in use.
   AreaTable table;
   // Includes (and Squish's AreasBBS) would open files of this machine by
-  // any name: such texts go only to the reader that names none.
-  std::string upper = upper_case(bone_text);
-  bool names_files =
-      upper.find("INCLUDE") != std::string::npos || upper.find("AREASBBS") != std::string::npos;
+  // any name: such texts go only to the reader that names none. Whether a
+  // text names one is told from the text as the readers see it (each CR
+  // dropped, up to a Ctrl-Z, each line up to a NUL), its lines also joined
+  // as a Husky line ending in a backslash joins the next.
+  bool names_files = false;
+  {
+    std::string as_read;
+    std::string joined;
+    TextReader reader(open_text(bone_text));
+    std::string line;
+    while (reader.read_line(line)) {
+      as_read += upper_case(line) + '\n';
+      for (char c : line)
+        if (c != ' ' && c != '\t' && c != '\\') joined += to_upper(c);
+    }
+    for (const char* word : {"INCLUDE", "AREASBBS"})
+      names_files |= as_read.find(word) != std::string::npos ||
+                     joined.find(word) != std::string::npos;
+  }
   // What each gives of its entries' descriptions, for the edits below.
   std::vector<HeldEntry> sqafix_held, msgarea_held, husky_held, maximus_held;
   FirstField sqafix_first, msgarea_first, husky_first, maximus_first;

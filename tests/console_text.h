@@ -1,5 +1,7 @@
 // What a run prints on standard output, as the tests expect it: the
-// outcome of each stage, as the sysop's scripts have read it for years.
+// outcome of each stage, as the sysop's scripts have read it for years;
+// and the last line of an update that stopped at a mistake, on standard
+// error.
 #pragma once
 
 #include <string>
@@ -25,3 +27,9 @@ inline std::string cannot_open(const std::string& kind, const std::string& path)
 inline std::string cannot_open_for_reading(const std::string& kind, const std::string& path) {
   return "\nERROR!\nCould not open " + kind + "\n\"" + path + "\" for reading!";
 }
+
+// The last line of an update that stops at its mistakes, each told before
+// it.
+inline const std::string kNothingChanged =
+    "talverin: no file was changed: an update stops at a mistake in what it would write; mend "
+    "it and run again (a plain run or --dry-run shows everything)\n";

@@ -3,6 +3,7 @@
 // pattern that chooses nothing stops the run before any file is touched.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -114,26 +115,39 @@ struct UnmatchedCase {
   const char* name;
   std::vector<std::string> options;
   std::string out;
+  // What an update says, which looks in the files too: the error of each
+  // pattern, with where it comes from (empty: as `out`, on the console).
+  std::string update_errors;
 };
 
 TEST(ChoiceRun, APatternThatChoosesNothingStopsTheRunBeforeAnyFile) {
-  const std::string none = "talverin: no area of \"areas.na\" matches ";
+  const std::string none = "no area of \"areas.na\" matches ";
+  const std::string anywhere = ", nor does any area the files hold";
+  const std::string error = "talverin: error: ";
   const UnmatchedCase cases[] = {
-      {"a mistyped tag", {"--area", "FIDOSOFT.HUSKI"}, none + "\"FIDOSOFT.HUSKI\"\n"},
+      {"a mistyped tag", {"--area", "FIDOSOFT.HUSKI"},
+       "talverin: " + none + "\"FIDOSOFT.HUSKI\"; \"FIDOSOFT.HUSKY\" is meant?\n",
+       error + none + "\"FIDOSOFT.HUSKI\"" + anywhere + "; \"FIDOSOFT.HUSKY\" is meant?\n"},
       {"one of three", {"--area", "FIDO.*", "--area", "R52.*", "--area", "x?"},
-       none + "\"R52.*\"\n" + none + "\"x?\"\n"},
-      {"in a file", {"--areas-from", "links.txt"}, none + "\"R50.SYSPO\"\n"},
+       "talverin: " + none + "\"R52.*\"\ntalverin: " + none + "\"x?\"\n",
+       error + none + "\"R52.*\"" + anywhere + "\n" + error + none + "\"x?\"" + anywhere + "\n"},
+      {"in a file", {"--areas-from", "links.txt"},
+       "talverin: links.txt line 2: " + none + "\"R50.SYSPO\"; \"R50.SYSOP\" is meant?\n",
+       error + "links.txt line 2: " + none + "\"R50.SYSPO\"" + anywhere +
+           "; \"R50.SYSOP\" is meant?\n"},
       {"a file of comments only", {"--areas-from", "empty.txt"},
-       "talverin: \"empty.txt\" names no area\n"},
+       "talverin: \"empty.txt\" names no area\n", ""},
       {"a missing file", {"--areas-from", "missing.txt"},
-       "\nERROR!\nCould not open area list\n\"missing.txt\" for reading!"},
+       "\nERROR!\nCould not open area list\n\"missing.txt\" for reading!", ""},
       {"a file saved as UTF-16", {"--areas-from", "wide.txt"},
        "\nERROR!\nCould not open area list\n\"wide.txt\" for reading!"
-       "\nThe file is UTF-16 text: save it as plain 8-bit text."},
-      {"no pattern after it", {"--area"}, "talverin: --area needs a pattern after it\n"},
+       "\nThe file is UTF-16 text: save it as plain 8-bit text.",
+       ""},
+      {"no pattern after it", {"--area"}, "talverin: --area needs a pattern after it\n", ""},
   };
   for (const UnmatchedCase& c : cases) {
-    for (const char* mode : {"", "--update", "--dry-run"}) {
+    for (std::vector<std::string> modes :
+         {std::vector<std::string>{}, {"--update"}, {"--dry-run"}, {"--dry-run", "--update"}}) {
       TempDir dir;
       dir.write("t.cfg", kSettings);
       dir.write("areas.na", kWeek1);
@@ -142,13 +156,26 @@ TEST(ChoiceRun, APatternThatChoosesNothingStopsTheRunBeforeAnyFile) {
       dir.write("empty.txt", "; nothing linked yet\r\n\r\n%\r\n# soon\r\n");
       dir.write("wide.txt", std::string("\xFF\xFE" "F\0I\0D\0O\0\r\0\n\0", 14));
       Names before = dir.list();
-      std::vector<std::string> args;
-      if (*mode) args.push_back(mode);
+      std::vector<std::string> args = modes;
       args.insert(args.end(), c.options.begin(), c.options.end());
       if (c.options.size() > 1) args.push_back("t.cfg");
       RunResult run = run_talverin(dir, args);
-      std::string name = std::string(c.name) + " " + mode;
-      EXPECT_EQ(run.out, c.out) << name;
+      std::string name = c.name;
+      for (const std::string& mode : modes) name += " " + mode;
+      bool update = std::find(modes.begin(), modes.end(), "--update") != modes.end();
+      bool dry = std::find(modes.begin(), modes.end(), "--dry-run") != modes.end();
+      if (c.update_errors.empty() || !update) {
+        EXPECT_EQ(run.out, c.out) << name;
+      } else if (dry) {
+        // A dry run says it as a plain run does.
+        std::string said = c.update_errors;
+        for (std::size_t at; (at = said.find(error)) != std::string::npos;)
+          said.replace(at, error.size(), "talverin: ");
+        EXPECT_EQ(run.out, said) << name;
+      } else {
+        EXPECT_EQ(run.out, "") << name;
+        EXPECT_EQ(run.err, c.update_errors + kNothingChanged) << name;
+      }
       EXPECT_EQ(run.status, 1) << name;
       EXPECT_EQ(dir.list(), before) << name;
       EXPECT_EQ(dir.read("squish.cfg"), "EchoArea LOCAL /var/spool/fido/msg/LOCAL\r\n") << name;

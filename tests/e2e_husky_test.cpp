@@ -95,7 +95,7 @@ TEST(HuskyRun, LeavesOutWhatTheFileAndItsIncludesConfigure) {
   EXPECT_EQ(dir.read("areas.hpt"), own + "\n" + kept);
   EXPECT_NE(run.err.find("talverin: warning: the Husky file includes \"missing.hpt\", which "
                          "could not be read (or names a variable): tags it configures may be "
-                         "written again\n"),
+                         "written again, and the reader refuses a tag defined twice\n"),
             std::string::npos)
       << run.err;
 }

@@ -74,6 +74,17 @@ TEST(OneFileTwoNames, TheSecondStageOfOneFileIsRefusedAndTheFirstKeepsItsEntries
           EXPECT_EQ(exists ? dir.read("squish.cfg") : old, old) << name;
           continue;
         }
+        char last = std::string(c.name).back();
+        if (std::string(mode) == "--update" && (last == ' ' || last == '\t')) {
+          // A name that ends in a blank is a mistake an update stops at.
+          EXPECT_EQ(run.out, "") << name;
+          EXPECT_NE(run.err.find("talverin: error: t.cfg line 3: SQACFG"), std::string::npos)
+              << name << run.err;
+          EXPECT_EQ(run.status, 1) << name;
+          EXPECT_EQ(dir.exists("squish.cfg"), exists) << name;
+          EXPECT_EQ(exists ? dir.read("squish.cfg") : old, old) << name;
+          continue;
+        }
         if (one_file_here(c)) {
           EXPECT_EQ(run.out, written("squish.cfg") + cannot_open("SqaFix config file", c.name) +
                                  kEarlierStage)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "console_text.h"
 #include "run_tool.h"
 
 namespace {
@@ -347,6 +348,9 @@ struct SettingsCheckCase {
   const char* name;
   std::string fido, fsx, tqw;  // each settings file
   std::vector<std::string> told;  // each line once
+  // What an update that stops at them says instead; empty: it goes on,
+  // with the same warnings.
+  std::vector<std::string> stops = {};
 };
 
 TEST(Networks, EverySettingsFileIsCheckedAndAWarningIsSaidOnceWithItsFiles) {
@@ -354,25 +358,35 @@ TEST(Networks, EverySettingsFileIsCheckedAndAWarningIsSaidOnceWithItsFiles) {
   const std::string fsx = network("fsx.na", "fsx", "X", 100);
   const std::string tqw = network("tqw.na", "tqw", "T", 50);
   const std::string warning = "talverin: warning: ";
+  const std::string error = "talverin: error: ";
   const std::string no_group = "GROUP \"\" is not a single letter A to Z, which SqaFix rejects\n";
   const std::string email = "DEFSTYLE \"Squish Email\" names the Email style, which the BBS "
                             "refuses to start with on more than one area: the Maximus tables are "
                             "written without it\n";
   const SettingsCheckCase cases[] = {
       {"no GROUP in the second file", fido, replaced(fsx, "GROUP X\r\n", ""), tqw,
-       {warning + "fsx.cfg: " + no_group}},
+       {warning + "fsx.cfg: " + no_group}, {error + "fsx.cfg: " + no_group}},
       {"a mistyped GROUP in the second file", fido, replaced(fsx, "GROUP X", "GRUOP X"), tqw,
        {warning + "fsx.cfg line 8: \"GRUOP\" is not a keyword; the line sets nothing\n",
-        warning + "fsx.cfg: " + no_group}},
+        warning + "fsx.cfg: " + no_group},
+       {error + "fsx.cfg line 8: \"GRUOP\" is not a keyword; the line sets nothing; GROUP is "
+                "meant?\n",
+        error + "fsx.cfg: " + no_group}},
       {"a MAXDIV no division has, in the third file", fido, fsx, tqw + "MAXDIV tqwnet\r\n",
        {warning + "tqw.cfg: MAXDIV \"tqwnet\" is the key of no [[division]] of the Maximus "
                   "areas file: the BBS leaves the new areas out, and its editor moves them to "
-                  "the top level\n"}},
+                  "the top level\n"},
+       {error + "tqw.cfg line 16: MAXDIV \"tqwnet\" is the key of no [[division]] of the "
+                "Maximus areas file: the BBS leaves the new areas out, and its editor moves them "
+                "to the top level\n"}},
       {"one ORIGIN fault in two files", fido, replaced(fsx, ". . fsx BBS", "My BBS"),
        replaced(tqw, ". . tqw BBS", "My BBS"),
        {warning + "fsx.cfg, tqw.cfg: ORIGIN \"My BBS\" does not begin with two addresses, each "
                   "\".\" or a network address: the area compiler warns about every block and "
-                  "drops the origin; write it as \". . My BBS\"\n"}},
+                  "drops the origin; write it as \". . My BBS\"\n"},
+       {error + "fsx.cfg line 14, tqw.cfg line 14: ORIGIN \"My BBS\" does not begin with two "
+                "addresses, each \".\" or a network address: the area compiler warns about "
+                "every block and drops the origin; write it as \". . My BBS\"\n"}},
       {"one DEFSTYLE in every file", replaced(fido, "Squish Echo", "Squish Email"),
        replaced(fsx, "Squish Echo", "Squish Email"), replaced(tqw, "Squish Echo", "Squish Email"),
        {warning + "fido.cfg, fsx.cfg, tqw.cfg: " + email}},
@@ -382,7 +396,9 @@ TEST(Networks, EverySettingsFileIsCheckedAndAWarningIsSaidOnceWithItsFiles) {
                   "\"NUMBER\" numbers them\n"}},
       {"a Husky trap in the first file", replaced(fido, "-a fido", "-a `id`"), fsx, tqw,
        {warning + "fido.cfg: HPTSTR \"-a `id`\" holds a backtick, which the Husky reader runs "
-                  "as a shell command\n"}},
+                  "as a shell command\n"},
+       {error + "fido.cfg line 15: HPTSTR \"-a `id`\" holds a backtick, which the Husky reader "
+                "runs as a shell command\n"}},
   };
   for (const SettingsCheckCase& c : cases) {
     for (const char* mode : {"", "--update", "--dry-run"}) {
@@ -392,8 +408,19 @@ TEST(Networks, EverySettingsFileIsCheckedAndAWarningIsSaidOnceWithItsFiles) {
       dir.write("fsx.cfg", c.fsx);
       dir.write("tqw.cfg", c.tqw);
       std::vector<std::string> args = *mode ? with({mode}) : kAll;
+      std::vector<std::string> before = contents(dir);
       RunResult run = run_talverin(dir, args);
       std::string name = std::string(c.name) + " " + mode;
+      if (std::string(mode) == "--update" && !c.stops.empty()) {
+        // Each line once, then that no file changed: and none did.
+        std::string said;
+        for (const std::string& line : c.stops) said += line;
+        EXPECT_EQ(run.err, said + kNothingChanged) << name;
+        EXPECT_EQ(run.out, "") << name;
+        EXPECT_EQ(run.status, 1) << name;
+        EXPECT_EQ(contents(dir), before) << name;
+        continue;
+      }
       for (const std::string& line : c.told)
         EXPECT_EQ(times_in(run.err, line), 1u) << name << "\n" << run.err;
       // Settings warnings change neither the exit status nor the console.
@@ -500,13 +527,13 @@ TEST(WeeklyReport, NamesEveryChangeOnceAndSaysNothingUnderQuietWhenNothingChange
       << failed.err;
 }
 
-TEST(SkipLines, LeaveTheirListsAreasOutOfEveryRunAndAreToldWhenTheyMatchNothing) {
+TEST(SkipLines, LeaveTheirListsAreasOutOfEveryRun) {
   TempDir dir;
   write_networks(dir);
   // FidoNet's list: SYSOP and the games are left out, and so is LINUX,
   // which the sysop unlinked and keeps in the Squish file by hand.
   dir.write("fido.cfg", network("fido.na", "fido", "F", 1) +
-                            "SKIP SYSOP\r\nSKIP games.*\r\nSKIP LINUX\r\nSKIP TYPO\r\n");
+                            "SKIP SYSOP\r\nSKIP games.*\r\nSKIP LINUX\r\n");
   dir.write("fido.na", "FIDONEWS FidoNews\r\nSYSOP Sysops only\r\nGAMES.DOOM Doom\r\n"
                        "GAMES.ROGUE Rogue\r\nLINUX Penguins\r\n");
   dir.write("squish.cfg", "EchoArea LINUX /msg/fido/LINUX\r\n");
@@ -523,10 +550,7 @@ TEST(SkipLines, LeaveTheirListsAreasOutOfEveryRunAndAreToldWhenTheyMatchNothing)
               "EchoArea SYSOP                  X       \"fsxNet sysops\"\r\n"
               "EchoArea TQW_ADS                T       \"BBS Adverts\"\r\n")
         << mode;
-    EXPECT_NE(run.err.find("talverin: warning: fido.cfg: SKIP \"TYPO\" matches no area of "
-                           "fido.na\n"),
-              std::string::npos)
-        << mode << run.err;
+    EXPECT_EQ(run.err.find("SKIP"), std::string::npos) << mode << run.err;
     // Nothing left out is new, and LINUX is not told as no longer listed.
     if (*mode) {
       EXPECT_NE(run.err.find("talverin: fido.na: 1 new area: FIDONEWS\n"
@@ -535,6 +559,58 @@ TEST(SkipLines, LeaveTheirListsAreasOutOfEveryRunAndAreToldWhenTheyMatchNothing)
                 std::string::npos)
           << run.err;
       EXPECT_EQ(run.err.find("no list lists"), std::string::npos) << run.err;
+    }
+  }
+}
+
+struct UnmatchedSkipCase {
+  const char* name;
+  std::string skip;       // the SKIP lines of fido.cfg, its lines 16 on
+  std::string warnings;   // what a plain run warns, of three networks
+  std::string errors;     // what an update says before it stops, of one or three
+};
+
+TEST(SkipLines, ThatMatchNoAreaAreWarnedOfAndStopAnUpdate) {
+  const std::string warning = "talverin: warning: fido.cfg: ";
+  const std::string error = "talverin: error: fido.cfg line ";
+  const std::string can_go = "; a line for an area the list has dropped can go\n";
+  const UnmatchedSkipCase cases[] = {
+      {"a typo near a listed tag", "SKIP SYSOP\r\nSKIP GAMES.DOMM\r\n",
+       warning + "SKIP \"GAMES.DOMM\" matches no area of fido.na\n",
+       error + "17: SKIP \"GAMES.DOMM\" matches no area of fido.na; \"GAMES.DOOM\" is meant?" +
+           can_go},
+      {"an area the list dropped, and a pattern", "SKIP OLDAREA\r\nSKIP R50.*\r\n",
+       warning + "SKIP \"OLDAREA\" matches no area of fido.na\n" + warning +
+           "SKIP \"R50.*\" matches no area of fido.na\n",
+       error + "16: SKIP \"OLDAREA\" matches no area of fido.na" + can_go + error +
+           "17: SKIP \"R50.*\" matches no area of fido.na" + can_go},
+  };
+  for (const UnmatchedSkipCase& c : cases) {
+    for (bool three : {false, true}) {
+      TempDir dir;
+      write_networks(dir);
+      dir.write("fido.cfg", network("fido.na", "fido", "F", 1) + c.skip);
+      dir.write("fido.na", "FIDONEWS FidoNews\r\nSYSOP Sysops only\r\nGAMES.DOOM Doom\r\n");
+      std::vector<std::string> configs =
+          three ? kAll : std::vector<std::string>{"fido.cfg"};
+      std::string name = std::string(c.name) + (three ? ", three networks" : ", one");
+      std::vector<std::string> before = contents(dir);
+      std::vector<std::string> args = configs;
+      args.insert(args.begin(), "--update");
+      RunResult update = run_talverin(dir, args);
+      EXPECT_EQ(update.err, c.errors + kNothingChanged) << name;
+      EXPECT_EQ(update.out, "") << name;
+      EXPECT_EQ(update.status, 1) << name;
+      EXPECT_EQ(contents(dir), before) << name;
+      // A plain run warns, and writes the areas.
+      RunResult plain = run_talverin(dir, configs);
+      std::string warned = c.warnings;
+      if (!three)
+        for (std::size_t at; (at = warned.find("fido.cfg: ")) != std::string::npos;)
+          warned.erase(at, 10);
+      EXPECT_NE(plain.err.find(warned), std::string::npos) << name << plain.err;
+      EXPECT_EQ(plain.status, 0) << name;
+      EXPECT_NE(dir.read("squish.cfg").find("FIDONEWS"), std::string::npos) << name;
     }
   }
 }

@@ -544,31 +544,53 @@ TEST(UpdateRun, AFileOfLfLinesGetsLfLinesAndEveryOtherCrLf) {
   }
 }
 
-TEST(UpdateRun, WarnsWhenSqaFixChecksItsAreasAgainstAnotherSquishFile) {
-  const std::string warning =
-      "talverin: warning: the SqaFix file names SquishCfg \"fido.sq\", not SQCFG "
-      "\"squish.cfg\": SqaFix checks its areas against the EchoArea lines of that file alone, "
-      "and stops at start-up on the first new area it does not find there\n";
-  const std::pair<std::string, bool> cases[] = {
-      {"SquishCfg fido.sq\r\n", true},
-      {"; SqaFix\r\nsquishcfg   fido.sq\r\nEchoArea OLD A \"Old\"\r\n", true},
-      {"SquishCfg ./squish.cfg\r\n", false},
-      {"SquishCfg squish.cfg\r\n", false},
-      {"EchoArea OLD A \"Old\"\r\n", false},
+TEST(UpdateRun, StopsWhenSqaFixChecksItsNewAreasAgainstAnotherSquishFile) {
+  const std::string told =
+      "the SqaFix file names SquishCfg \"fido.sq\", not SQCFG \"squish.cfg\": SqaFix checks its "
+      "areas against the EchoArea lines of that file alone, and stops at start-up on the first "
+      "new area it does not find there\n";
+  struct Case {
+    std::string sqafix;
+    std::string list;
+    bool told;
+    bool stops;  // an update, with new areas for SqaFix
   };
-  for (const auto& [sqafix, told] : cases) {
-    for (const char* mode : {"--update", "--dry-run"}) {
+  const std::string old_one = "; SqaFix\r\nsquishcfg   fido.sq\r\nEchoArea OLD A \"Old\"\r\n";
+  const Case cases[] = {
+      {"SquishCfg fido.sq\r\n", "NEW New\r\n", true, true},
+      {old_one, "NEW New\r\nOLD Old\r\n", true, true},
+      // Nothing new for SqaFix: nothing it would stop on.
+      {old_one, "OLD Old\r\n", true, false},
+      {"SquishCfg ./squish.cfg\r\n", "NEW New\r\n", false, false},
+      {"SquishCfg squish.cfg\r\n", "NEW New\r\n", false, false},
+      // A path of the DOS machine that runs SqaFix, which is no file here.
+      {"SquishCfg C:\\SQUISH\\SQUISH.CFG\r\n", "NEW New\r\n", false, false},
+      {"EchoArea OLD A \"Old\"\r\n", "NEW New\r\n", false, false},
+  };
+  for (const Case& c : cases) {
+    for (bool dry : {false, true}) {
       TempDir dir;
       dir.write("t.cfg", "BONE areas.na\r\nSQCFG squish.cfg\r\nSQACFG sqafix.cfg\r\nGROUP A\r\n");
-      dir.write("areas.na", "NEW New\r\n");
+      dir.write("areas.na", c.list);
       dir.write("squish.cfg", "Include fido.sq\r\n");
       dir.write("fido.sq", "EchoArea OLD c:\\msg\\old\r\n");
-      dir.write("sqafix.cfg", sqafix);
+      dir.write("sqafix.cfg", c.sqafix);
       std::vector<std::string> args{"--update", "t.cfg"};
-      if (std::string(mode) == "--dry-run") args.insert(args.begin(), mode);
+      if (dry) args.insert(args.begin(), "--dry-run");
       RunResult run = run_talverin(dir, args);
-      EXPECT_EQ(run.status, 0) << sqafix << run.out;
-      EXPECT_EQ(run.err.find(warning) != std::string::npos, told) << sqafix << mode << run.err;
+      std::string name = c.sqafix + c.list + (dry ? "dry run\n" : "") + run.err;
+      // A dry run warns where the update stops, and the update changes no
+      // file.
+      bool stopped = c.stops && !dry;
+      EXPECT_EQ(run.status, stopped ? 1 : 0) << name;
+      EXPECT_EQ(run.err.find("talverin: error: " + told) != std::string::npos, stopped) << name;
+      EXPECT_EQ(run.err.find("talverin: warning: " + told) != std::string::npos,
+                c.told && !stopped)
+          << name;
+      if (stopped) {
+        EXPECT_EQ(dir.read("sqafix.cfg"), c.sqafix) << name;
+        EXPECT_EQ(dir.read("squish.cfg"), "Include fido.sq\r\n") << name;
+      }
     }
   }
 }

@@ -281,11 +281,9 @@ TEST(WarningRun, WarnsOnStandardErrorOnly) {
        "HPTCFG h.hpt\r\nSQPATH /msg/\r\nHPTSTR -a 2:5020/1 `id` # uplink\r\n", "A\r\n",
        kPrefix + "HPTSTR \"-a 2:5020/1 `id` # uplink\" holds a backtick, which the Husky "
                  "reader runs as a shell command\n"},
-      {"Husky lines without a directory", "HPTCFG h.hpt\r\nHPTSTR -a 2:5020/1 \\\r\n", "A\r\n",
-       kPrefix + "HPTSTR \"-a 2:5020/1 \\\" holds a blank and a backslash at its end, which join "
-                 "the next line for the Husky reader\n" +
-           kPrefix + "SQPATH is empty: the Husky lines name message bases without a directory, "
-                     "which the Husky reader calls a missing path\n"},
+      {"Husky lines without a directory", "HPTCFG h.hpt\r\nHPTSTR -a 2:5020/1\r\n", "A\r\n",
+       kPrefix + "SQPATH is empty: the Husky lines name message bases without a directory, "
+                 "which the Husky reader calls a missing path\n"},
       {"mixed SQPATH", "SQCFG s.cfg\r\nSQPATH /var/msg\r\n", "A\r\n",
        kPrefix + "SQPATH \"/var/msg\" holds \"/\" but ends in neither \"/\" nor \"\\\"; the \"\\\" "
                  "added to it makes a mixed path: end it in \"/\"\n"},

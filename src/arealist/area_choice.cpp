@@ -41,9 +41,9 @@ ReadProblem read_area_patterns(const std::string& path, AreaChoice& choice) {
   if (ReadProblem problem = problem_of(reader.encoding()); problem != ReadProblem::kNone)
     return problem;
   std::string_view line;
-  while (reader.next_line(line)) {
+  for (std::uint64_t number = 1; reader.next_line(line); ++number) {
     AreaEntry entry;
-    if (split_area_line(line, entry)) choice.add(entry.tag);
+    if (split_area_line(line, entry)) choice.add(entry.tag, {path, number});
   }
   return reader.failed() ? ReadProblem::kCannotRead : ReadProblem::kNone;
 }

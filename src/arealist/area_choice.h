@@ -4,8 +4,10 @@
 // every other character for itself.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dostext/text_file.h"
@@ -13,10 +15,21 @@
 // Whether the tag matches the pattern, as above.
 bool tag_matches(std::string_view pattern, std::string_view tag);
 
+// Where a pattern comes from: a line of a file of patterns, or, with no
+// file, the command line.
+struct PatternOrigin {
+  std::string file;
+  std::uint64_t line = 0;
+};
+
 class AreaChoice {
  public:
-  void add(std::string_view pattern) { patterns_.emplace_back(pattern); }
+  void add(std::string_view pattern, PatternOrigin origin = {}) {
+    patterns_.emplace_back(pattern);
+    origins_.push_back(std::move(origin));
+  }
   const std::vector<std::string>& patterns() const { return patterns_; }
+  const PatternOrigin& origin(std::size_t at) const { return origins_[at]; }
 
   // Whether some pattern matches the tag; with no pattern, every tag does.
   bool chooses(std::string_view tag) const {
@@ -28,6 +41,7 @@ class AreaChoice {
 
  private:
   std::vector<std::string> patterns_;
+  std::vector<PatternOrigin> origins_;  // of each pattern
 };
 
 // Adds the patterns of a file, read as the bone file is (DOS text, a UTF-8

@@ -12,14 +12,15 @@ BoneLists::~BoneLists() {
   }
 }
 
-void BoneLists::add(const Settings& settings, const std::string& config) {
+void BoneLists::add(const Settings& settings, const std::string& config,
+                    const SettingsNotes* notes) {
   std::uint32_t directory = 0;
   while (directory < lists_.size() &&
          !same_letters(lists_[directory].settings->SQPATH, settings.SQPATH))
     ++directory;
   // A list whose lines are not counted yet lies past every line.
   std::uint64_t lines_before = lists_.empty() ? 0 : kNotCounted;
-  lists_.push_back({settings.BONE, &settings, config, lines_before, directory});
+  lists_.push_back({settings.BONE, &settings, config, lines_before, directory, notes});
   opened_.emplace_back();
 }
 

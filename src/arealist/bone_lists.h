@@ -31,6 +31,8 @@ struct BoneList {
   // first reading of the run has counted the lines before it.
   std::uint64_t lines_before = 0;
   std::uint32_t base_directory = 0;
+  // Where the settings file sets each value, when it was read from one.
+  const SettingsNotes* notes = nullptr;
 };
 
 class BoneLists {
@@ -47,7 +49,8 @@ class BoneLists {
 
   // The list of `settings`, its BONE, of the settings file `config`;
   // `settings` must outlive the lists.
-  void add(const Settings& settings, const std::string& config = {});
+  void add(const Settings& settings, const std::string& config = {},
+           const SettingsNotes* notes = nullptr);
 
   std::size_t size() const { return lists_.size(); }
   const BoneList& operator[](std::size_t at) const { return lists_[at]; }

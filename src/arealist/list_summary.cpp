@@ -4,6 +4,8 @@
 #include <climits>
 #include <iterator>
 
+#include "ascii/near_words.h"
+
 namespace {
 
 // A place is kept every so many lines: reading a tag back reads at most
@@ -97,4 +99,16 @@ void summarize_lists(BoneLists& lists, const AreaChoice& choice, bool find_repea
   }
   summary.file_echo_lines.filled = summary.whole;
   summary.repeats.finish();
+}
+
+std::string tag_near(const BoneLists& lists, std::size_t at, std::string_view pattern) {
+  if (pattern.find_first_of("*?") != std::string_view::npos) return {};
+  ReadProblem problem;
+  std::FILE* text = lists.text_of(at, problem);
+  if (text == nullptr) return {};
+  BoneReader bone(text, nullptr, false);
+  AreaEntry entry;
+  while (bone.read_area_entry(entry))
+    if (one_slip_apart(pattern, entry.tag)) return std::string(entry.tag);
+  return {};
 }

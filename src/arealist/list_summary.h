@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "arealist/area_choice.h"
@@ -60,3 +61,9 @@ struct ListSummary {
 using EachListedArea = std::function<void(const AreaEntry& entry, bool chosen)>;
 void summarize_lists(BoneLists& lists, const AreaChoice& choice, bool find_repeats,
                      const EachListedArea* each, ListSummary& summary);
+
+// The first tag of list `at` that `pattern`, a tag without "*" or "?", is
+// one slip of the keys away from (see one_slip_apart), read from the
+// list's start: the tag likely meant. Empty when there is none, or the
+// list cannot be read.
+std::string tag_near(const BoneLists& lists, std::size_t at, std::string_view pattern);

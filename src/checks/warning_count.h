@@ -15,6 +15,8 @@ struct WarningCount {
   bool add() { return ++count == 1; }
   // Counts the area when `seen`, the first with its tag and line.
   void add_area(const AreaEntry& entry, bool seen = true);
-  // Prints "`what`: N, first <example>`advice`" when anything was counted.
+  // "`what`: N, first <example>`advice`".
+  std::string text(const std::string& what, const std::string& advice = "") const;
+  // Prints that text as a warning when anything was counted.
   void print(std::FILE* out, const std::string& what, const std::string& advice = "") const;
 };

@@ -56,3 +56,5 @@ void print_warning(std::FILE* out, const std::string& text) {
 }
 
 void print_note(std::FILE* out, const std::string& text) { print_line(out, text); }
+
+void print_error(std::FILE* out, const std::string& text) { print_line(out, "error: " + text); }

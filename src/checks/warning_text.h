@@ -30,3 +30,6 @@ void print_warning(std::FILE* out, const std::string& text);
 
 // Writes "talverin: `text`" and a line end.
 void print_note(std::FILE* out, const std::string& text);
+
+// Writes "talverin: error: `text`" and a line end.
+void print_error(std::FILE* out, const std::string& text);

@@ -6,7 +6,7 @@ void print(std::FILE* console, const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), console);
 }
 
-void print_error(std::FILE* console, const std::string& text) {
+void print_console_error(std::FILE* console, const std::string& text) {
   print(console, "\nERROR!\n" + text);
 }
 

@@ -14,7 +14,7 @@
 
 void print(std::FILE* console, const std::string& text);
 // "\nERROR!\n" and the text.
-void print_error(std::FILE* console, const std::string& text);
+void print_console_error(std::FILE* console, const std::string& text);
 
 // The error of a text file the run reads that gave it no text (`kind` such
 // as "bone file"), with the line that says what to do about wide text.

@@ -47,6 +47,7 @@ int run_steps(const std::vector<std::string>& configs, const ProgramOptions& opt
   lock_outputs(run);
   if (!plan_run(run)) return 1;
   write_side_by_side(run);
+  if (!check_written(run)) return 1;
   put_in_place(run);
   report(run);
   *changed = run.changed;

@@ -25,37 +25,91 @@ std::string read_choice(const ProgramOptions& options, AreaChoice& choice) {
   return {};
 }
 
-// Names each pattern of the run that matches no area of the lists; true
-// when there is one.
+// Where the pattern `at` of the run comes from: "linked.txt line 2", or
+// empty for the command line.
+std::string origin_of(const AreaChoice& choice, std::size_t at) {
+  const PatternOrigin& origin = choice.origin(at);
+  return origin.file.empty() ? std::string() : settings_line(origin.file, origin.line);
+}
+
+// The first listed tag of any list that `pattern` is a slip of the keys
+// away from, as "; "TAG" is meant?", or empty.
+std::string tag_meant(const BoneLists& lists, std::string_view pattern) {
+  for (std::size_t list = 0; list < lists.size(); ++list)
+    if (std::string near = tag_near(lists, list, pattern); !near.empty())
+      return "; " + shown(near) + " is meant?";
+  return {};
+}
+
+// "no area of "a.na" or "b.na" matches "TAG"".
+std::string no_area_matches(const BoneLists& lists, const std::string& pattern) {
+  std::string names;
+  for (std::size_t list = 0; list < lists.size(); ++list) {
+    if (list > 0) names += list + 1 == lists.size() ? " or " : ", ";
+    names += '"' + escaped(lists[list].path) + '"';
+  }
+  return "no area of " + names + " matches \"" + escaped(pattern) + '"';
+}
+
+// Names each pattern of the run that matches no area of the lists, with
+// where it comes from; true when there is one.
 bool tell_unmatched_patterns(const Run& run) {
   const std::vector<std::string>& patterns = run.choice.patterns();
-  std::string names;
-  for (std::size_t list = 0; list < run.lists.size(); ++list) {
-    if (list > 0) names += list + 1 == run.lists.size() ? " or " : ", ";
-    names += '"' + escaped(run.lists[list].path) + '"';
-  }
   bool unmatched = false;
   for (std::size_t at = 0; at < patterns.size(); ++at) {
     if (run.summary.patterns_matched[at]) continue;
-    print(run.console, "talverin: no area of " + names + " matches \"" + escaped(patterns[at]) +
-                           "\"\n");
+    std::string origin = origin_of(run.choice, at);
+    print(run.console, "talverin: " + (origin.empty() ? "" : origin + ": ") +
+                           no_area_matches(run.lists, patterns[at]) +
+                           tag_meant(run.lists, patterns[at]) + "\n");
     unmatched = true;
   }
   return unmatched;
 }
 
 // Names each SKIP pattern that matches no area of its own list, most likely
-// a typo; the run goes on as it is.
-void tell_unmatched_skips(const Run& run) {
+// a typo. A plain run goes on as it is; an update stops at it, since the
+// area it means to leave out would be added.
+void tell_unmatched_skips(Run& run) {
   for (std::size_t list = 0; list < run.lists.size(); ++list) {
     const std::vector<std::string>& skip = run.lists[list].settings->SKIP;
-    for (std::size_t at = 0; at < skip.size(); ++at)
-      if (!run.summary.skips_matched[list][at])
+    for (std::size_t at = 0; at < skip.size(); ++at) {
+      if (run.summary.skips_matched[list][at]) continue;
+      std::string text = "SKIP " + shown(skip[at]) + " matches no area of " +
+                         escaped(run.lists[list].path);
+      if (!run.stops_at_mistakes) {
         print_warning(run.warnings_out,
-                      (run.lists.size() > 1 ? escaped(run.lists[list].config) + ": " : "") +
-                          "SKIP " + shown(skip[at]) + " matches no area of " +
-                          escaped(run.lists[list].path));
+                      (run.lists.size() > 1 ? escaped(run.lists[list].config) + ": " : "") + text);
+        continue;
+      }
+      const SettingsFile& file = run.settings_files[list];
+      std::string near = tag_near(run.lists, list, skip[at]);
+      run.mistakes.add(settings_line(file.path, file.notes.skip_lines[at]),
+                       text + (near.empty() ? "" : "; " + shown(near) + " is meant?") +
+                           "; a line for an area the list has dropped can go");
+    }
   }
+}
+
+// Says the warnings an update held back, or with `said` false drops them.
+void release_held_warnings(Run& run, bool said) {
+  if (run.held_warnings == nullptr) return;
+  if (said) {
+    std::fflush(run.held_warnings);
+    std::rewind(run.held_warnings);
+    copy_rest(run.held_warnings, run.warnings_out);
+  }
+  std::fclose(run.held_warnings);
+  run.held_warnings = nullptr;
+}
+
+// At a mistake, an update stops: it tells each and that no file changed,
+// and none of the warnings it held back. True when it stops.
+bool stop_at_mistakes(Run& run) {
+  if (run.mistakes.empty()) return false;
+  release_held_warnings(run, false);
+  run.mistakes.print(run.warnings_out);
+  return true;
 }
 
 // Which areas the files of the run get, for the warnings about them.
@@ -160,7 +214,7 @@ bool tell_outcome(Run& run, std::size_t file, StageProblem problem) {
     print(run.console, read_failure("bone file", run.failed_list, output.outcome.list_problem));
     return false;
   }
-  print_error(run.console, std::string(problem == StageProblem::kCannotOpenOutput ? "Could not open "
+  print_console_error(run.console, std::string(problem == StageProblem::kCannotOpenOutput ? "Could not open "
                                                                                  : "Could not write ") +
                                output.format->file_kind() + "\n\"" + *output.path + "\"!");
   const std::string& reason = output.replacement->reason();
@@ -173,7 +227,31 @@ void tell_left_as_it_was(const Run& run, const Output& output) {
         "\n " + *output.path + " left as it was: the files of an update change together.\n");
 }
 
+// After an update's plan, each pattern that matches no listed area nor an
+// area the files hold. An update stops at them as mistakes; a dry run
+// fails as a plain run does. True when the run ends there.
+bool stop_at_unheld_patterns(Run& run) {
+  const std::vector<std::string>& patterns = run.choice.patterns();
+  std::size_t unmatched = 0;
+  bool any = false;
+  for (std::size_t at = 0; at < patterns.size(); ++at) {
+    if (run.summary.patterns_matched[at] || run.report.unmatched[unmatched++].held) continue;
+    std::string text = no_area_matches(run.lists, patterns[at]) +
+                       ", nor does any area the files hold" + tag_meant(run.lists, patterns[at]);
+    std::string origin = origin_of(run.choice, at);
+    if (run.stops_at_mistakes)
+      run.mistakes.add(origin, text);
+    else
+      print(run.console, "talverin: " + (origin.empty() ? "" : origin + ": ") + text + "\n");
+    any = true;
+  }
+  if (any && run.stops_at_mistakes) stop_at_mistakes(run);
+  return any;
+}
+
 }  // namespace
+
+Run::~Run() { release_held_warnings(*this, true); }
 
 Run::Run(const ProgramOptions& options, std::vector<std::unique_ptr<Format>> formats,
          std::FILE* console, std::FILE* warnings_out)
@@ -194,10 +272,20 @@ bool read_settings(Run& run, const std::vector<std::string>& configs) {
   if (!read_settings_files(configs, run.options, run.console, run.warnings_out,
                            run.settings_files))
     return false;
-  report_settings_files(run.warnings_out, run.settings_files, run.formats);
+  // An update holds back the warnings until it knows that it does not stop
+  // at a mistake, which is then the first thing told.
+  run.stops_at_mistakes = run.options.update && !run.options.dry_run;
+  if (run.stops_at_mistakes) run.held_warnings = open_scratch_file();
+  report_settings_files(run.held_warnings != nullptr ? run.held_warnings : run.warnings_out,
+                        run.settings_files, run.formats,
+                        run.stops_at_mistakes ? &run.mistakes : nullptr);
+  // A mistake in the settings may be why the files named differ, or why a
+  // list or a file cannot be read.
+  if (stop_at_mistakes(run)) return false;
   if (!same_files_named(run.settings_files, run.formats, run.console)) return false;
   run.settings = &run.settings_files.front().settings;
-  for (const SettingsFile& file : run.settings_files) run.lists.add(file.settings, file.path);
+  for (const SettingsFile& file : run.settings_files)
+    run.lists.add(file.settings, file.path, &file.notes);
   for (Format* format : run.formats) {
     Output& output = run.outputs.emplace_back();
     output.format = format;
@@ -235,10 +323,14 @@ bool read_lists(Run& run) {
     print(run.console, choice_failure);
     return false;
   }
-  // A pattern that chooses nothing is a mistyped tag.
-  if (tell_unmatched_patterns(run)) return false;
+  // A pattern that chooses nothing is a mistyped tag, or, for an update,
+  // may choose an area the list has dropped that a file holds, which its
+  // plan looks for.
+  if (!(run.options.update && any_stage) && tell_unmatched_patterns(run)) return false;
   if (any_stage) tell_unmatched_skips(run);
   if (run.options.update) *run.warnings->file_echo_lines() = run.summary.file_echo_lines;
+  if (stop_at_mistakes(run)) return false;
+  release_held_warnings(run, true);
   return true;
 }
 
@@ -271,6 +363,10 @@ void lock_outputs(Run& run) {
     output.replacement = std::make_unique<FileReplacement>(*output.path);
     if (run.options.backup) output.replacement->keep_backup();
     output.replacement->check();
+    if (std::string why = output.format->refusal(run.lists); !why.empty()) {
+      output.replacement->refuse(why);
+      output.refused = true;
+    }
   }
   refuse_names_beside_others(run);
   // Every output is locked before any is read, since an update decides
@@ -316,6 +412,9 @@ bool plan_run(Run& run) {
     run.warnings->plan_decides_bases();
     DescriptionCheck descriptions(*run.settings, run.lists, run.formats, options.dry_run,
                                   UpdateReport::kMostNamed, options.descriptions);
+    const std::vector<std::string>& patterns = run.choice.patterns();
+    for (std::size_t at = 0; at < patterns.size(); ++at)
+      if (!run.summary.patterns_matched[at]) run.report.unmatched.push_back({patterns[at]});
     problem = plan_update(*run.settings, run.lists, run.formats, run.plan, *run.warnings,
                           &descriptions, &run.report);
     if (problem == ReadProblem::kNone) {
@@ -329,9 +428,22 @@ bool plan_run(Run& run) {
     problem = plan_append(*run.settings, run.lists, run.formats, run.choice,
                           keeps_tags_once(run) ? &run.summary.repeats : nullptr, run.plan);
   }
-  if (problem == ReadProblem::kNone) return true;
-  print(run.console, read_failure("bone file", run.plan.failed_list, problem));
-  report_warnings(run);
+  if (problem != ReadProblem::kNone) {
+    print(run.console, read_failure("bone file", run.plan.failed_list, problem));
+    report_warnings(run);
+    return false;
+  }
+  return !options.update || !stop_at_unheld_patterns(run);
+}
+
+bool check_written(Run& run) {
+  if (!run.stops_at_mistakes) return true;
+  // What the readers would stop on or misread lies in the new areas.
+  for (std::size_t file = 0; file < run.outputs.size(); ++file)
+    if (run.outputs[file].written() && run.plan.files[file].new_areas > 0)
+      run.outputs[file].format->add_mistakes(run.mistakes);
+  if (!stop_at_mistakes(run)) return true;
+  run.status = 1;
   return false;
 }
 

@@ -50,6 +50,14 @@ struct Run {
   std::vector<std::unique_ptr<Format>> owned_formats;
   std::vector<Format*> formats;  // in the order of the stages
 
+  // An update stops at a mistake in what it would write; a dry run and a
+  // plain run warn of it instead.
+  bool stops_at_mistakes = false;
+  Mistakes mistakes;
+  // Warnings held back by an update that may stop at a mistake, said once
+  // it does not; null when said as they come.
+  std::FILE* held_warnings = nullptr;
+
   std::vector<SettingsFile> settings_files;
   // The first settings file's, which names the output files; each list's
   // own settings give its areas' entries.
@@ -71,14 +79,18 @@ struct Run {
   bool areas_checked = false;  // a reading for the stages checked the areas
 
   bool any_stage() const;
+  ~Run();
 };
 
 // The steps, in their order. Those that return false have said why the
-// run ends there.
+// run ends there; an update stops at its mistakes after reading the lists,
+// after its plan, and once its stages have written, before anything is
+// put in place.
 bool read_settings(Run& run, const std::vector<std::string>& configs);
 bool read_lists(Run& run);
 void lock_outputs(Run& run);
 bool plan_run(Run& run);
 void write_side_by_side(Run& run);
+bool check_written(Run& run);
 void put_in_place(Run& run);
 void report(Run& run);

@@ -15,7 +15,7 @@ std::string find_config(const std::string& config, const ProgramOptions& options
   std::vector<std::string> alike;
   if (!options.config_named) alike = files_named_in_other_case(config);
   if (alike.size() == 1) return alike[0];
-  print_error(console, "Could not find config file \"" + config + "\"!");
+  print_console_error(console, "Could not find config file \"" + config + "\"!");
   if (alike.size() > 1) {
     std::string names;
     for (const std::string& name : alike) names += (names.empty() ? "" : ", ") + shown(name);
@@ -48,19 +48,30 @@ bool read_settings_files(const std::vector<std::string>& named, const ProgramOpt
 }
 
 void report_settings_files(std::FILE* out, const std::vector<SettingsFile>& files,
-                           const std::vector<Format*>& formats) {
+                           const std::vector<Format*>& formats, Mistakes* mistakes) {
   SettingsWarnings values;
   for (const SettingsFile& file : files) {
-    report_idle_lines(out, file.path, file.notes);
+    report_idle_lines(out, file.path, file.notes, mistakes);
     std::vector<FileSetting> named{{"BONE", &file.settings.BONE}};
     for (const Format* format : formats)
       named.emplace_back(format->keyword(), &format->output(file.settings));
-    check_file_names(values, file.path, named);
-    for (const Format* format : formats) format->check_settings(values, file.path, file.settings);
+    named.emplace_back("SQPATH", &file.notes.sqpath_as_written);
+    check_file_names(values, file.path, named, file.notes);
+    for (const Format* format : formats)
+      format->check_settings(values, file.path, file.settings, file.notes);
     check_sqpath(values, file.path, file.notes);
     check_mans(values, file.path, file.notes);
+    const Settings& s = file.settings;
+    // The DOS programs' files take the texts byte for byte.
+    if (!s.SQCFG.empty() || !s.SQACFG.empty() || !s.MSGCTL.empty())
+      check_dos_texts(values, file.path,
+                    {{"SQPATH", &s.SQPATH}, {"SQSTR", &s.SQSTR}, {"GROUP", &s.GROUP},
+                     {"FLAGS", &s.FLAGS}, {"DEFACS", &s.DEFACS}, {"DESCPREF", &s.DESCPREF},
+                     {"DESCMID", &s.DESCMID}, {"DEFSTYLE", &s.DEFSTYLE}, {"ORIGIN", &s.ORIGIN}},
+                    file.notes);
   }
-  values.print(out, files.size() > 1);
+  values.print(out, files.size() > 1, mistakes != nullptr);
+  if (mistakes != nullptr) values.add_mistakes(*mistakes);
 }
 
 bool same_files_named(const std::vector<SettingsFile>& files, const std::vector<Format*>& formats,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "control/program.h"
+#include "checks/mistakes.h"
 #include "formats/format.h"
 #include "settings/settings.h"
 
@@ -25,9 +26,9 @@ bool read_settings_files(const std::vector<std::string>& named, const ProgramOpt
 
 // The warnings about the settings files: the lines of each that set
 // nothing, then each warning about a value once, with the files it holds
-// for.
+// for. With `mistakes` (an update), those that stop an update go there.
 void report_settings_files(std::FILE* out, const std::vector<SettingsFile>& files,
-                           const std::vector<Format*>& formats);
+                           const std::vector<Format*>& formats, Mistakes* mistakes);
 
 // Every settings file of a run names the same output files, which get the
 // lists of all of them; false, with the message said, when one does not.

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "checks/mistakes.h"
 #include "checks/settings_warnings.h"
 #include "checks/warning_count.h"
 #include "configured/area_table.h"
@@ -130,12 +131,20 @@ class Format {
   // would otherwise get.
   virtual void plan_leaves_out(const AreaEntry&) {}
 
+  // Why its stage cannot write its file for the settings of `lists`, as
+  // the reason line of the file's error; empty when it can.
+  virtual std::string refusal(const BoneLists&) const { return {}; }
+
   // Its warnings about the settings of the settings file `config`, before
-  // the run.
-  virtual void check_settings(SettingsWarnings&, const std::string& /*config*/,
-                              const Settings&) const {}
+  // the run, with the lines of `notes`.
+  virtual void check_settings(SettingsWarnings&, const std::string& /*config*/, const Settings&,
+                              const SettingsNotes&) const {}
   // Its counted warnings, at the end of the run.
   virtual void report(std::FILE* out, ReportPart part) const = 0;
+  // Those of its warnings, once its stage has run, that say its reader
+  // refuses, stops on or misreads what the stage wrote: an update stops at
+  // them.
+  virtual void add_mistakes(Mistakes&) const {}
 };
 
 // The formats whose files a run writes; with `naming_bases`, only those

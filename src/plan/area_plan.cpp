@@ -272,16 +272,20 @@ ReadProblem plan_update(const Settings& settings, const BoneLists& lists,
     for (const auto& [line, number] : given[file]) plan.files[file].numbers.give(line, number);
   }
 
-  // The areas that no list lists, of the networks the lists keep.
+  // The areas that no list lists, of the networks the lists keep or that a
+  // pattern of the run chooses.
   for (std::size_t index = listed; report != nullptr && index < plan.table.size(); ++index) {
     const AreaTable::Area& area = plan.table.at(index);
     if (area.first_line != 0 || area.files == 0) continue;
-    if (!keeps_area(lists, plan.table.base(area), area.group)) continue;
     std::string_view tag = plan.table.tag(area);
     bool skipped = false;
     for (std::size_t list = 0; list < lists.size() && !skipped; ++list)
       skipped = skips(*lists[list].settings, tag);
     if (skipped) continue;
+    bool chosen = false;
+    for (UpdateReport::UnmatchedPattern& unmatched : report->unmatched)
+      if (tag_matches(unmatched.pattern, tag)) chosen = unmatched.held = true;
+    if (!chosen && !keeps_area(lists, plan.table.base(area), area.group)) continue;
     UpdateReport::Names& dropped = report->dropped;
     if (report->names_next(dropped))
       dropped.named.push_back({std::string(tag), 0, area.files});

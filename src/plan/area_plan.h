@@ -34,7 +34,8 @@ void plan_listed_area(const BoneLists& lists, const AreaEntry& entry, bool chose
 // With `descriptions`, compares the descriptions of the files with the
 // list's as it reads them; with `report`, names there the new areas of
 // each list and the areas the files configure that no list lists any
-// longer, of those that the lists' networks keep (see keeps_area).
+// longer, of those that the lists' networks keep (see keeps_area) or that
+// one of its unmatched patterns chooses.
 // `settings` names the files; the lists' own settings give their areas.
 ReadProblem plan_update(const Settings& settings, const BoneLists& lists,
                         const std::vector<Format*>& formats, AreaPlan& plan, Warnings& warnings,

@@ -34,6 +34,16 @@ struct UpdateReport {
     std::uint8_t files = 0;
   };
 
+  // The run's patterns that choose no listed area, as the plan gets them:
+  // it marks each that an area the files hold matches, which it then names
+  // as no longer listed, as a leaf node's chosen area that the list has
+  // dropped is.
+  struct UnmatchedPattern {
+    std::string pattern;
+    bool held = false;
+  };
+  std::vector<UnmatchedPattern> unmatched;
+
   bool name_every = false;          // a dry run names every one
   std::vector<Names> new_areas;     // by list
   Names dropped;

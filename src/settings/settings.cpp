@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "ascii/letter_case.h"
+#include "ascii/near_words.h"
 #include "dostext/text_file.h"
 #include "host/host_files.h"
 
@@ -34,6 +35,15 @@ bool is_c_space(char c) {
 }
 
 }  // namespace
+
+std::string keyword_near(std::string_view word) {
+  if (word.size() < 3) return {};
+  for (const TextKeyword& text : kTextKeywords)
+    if (one_slip_apart(word, text.name)) return text.name;
+  for (const char* name : kOtherKeywords)
+    if (one_slip_apart(word, name)) return name;
+  return {};
+}
 
 bool is_keyword(std::string_view word) {
   for (const TextKeyword& text : kTextKeywords)
@@ -71,7 +81,7 @@ std::int32_t leading_integer(std::string_view value) {
 }
 
 SettingLine apply_setting_line(std::string_view line, Settings& settings,
-                               SettingsNotes* notes) {
+                               SettingsNotes* notes, std::uint64_t number) {
   if (line.empty()) return SettingLine::kEmpty;
   if (line[0] == ';') return SettingLine::kComment;
   std::size_t space = line.find(' ');
@@ -83,6 +93,7 @@ SettingLine apply_setting_line(std::string_view line, Settings& settings,
   for (const TextKeyword& text : kTextKeywords) {
     if (same_letters(keyword, text.name)) {
       settings.*text.field = value;
+      if (notes != nullptr) notes->lines[text.name] = number;
       return SettingLine::kSet;
     }
   }
@@ -96,6 +107,7 @@ SettingLine apply_setting_line(std::string_view line, Settings& settings,
   } else if (same_letters(keyword, "SKIP")) {
     // A line each, so that a list of areas left out reads as one.
     if (!value.empty()) settings.SKIP.emplace_back(value);
+    if (!value.empty() && notes != nullptr) notes->skip_lines.push_back(number);
   } else if (same_letters(keyword, "MANS")) {
     settings.numbered = same_letters(value, "NUMBER");
     if (notes != nullptr) notes->mans_as_written = value;
@@ -106,6 +118,7 @@ SettingLine apply_setting_line(std::string_view line, Settings& settings,
   } else {
     return SettingLine::kIgnored;
   }
+  if (notes != nullptr) notes->lines[upper_case(std::string(keyword))] = number;
   return SettingLine::kSet;
 }
 
@@ -117,7 +130,7 @@ ReadProblem get_config(const std::string& config, Settings& settings, SettingsNo
     return problem;
   std::string line;
   for (std::uint64_t number = 1; reader.read_line(line); ++number) {
-    if (apply_setting_line(line, settings, notes) == SettingLine::kIgnored &&
+    if (apply_setting_line(line, settings, notes, number) == SettingLine::kIgnored &&
         notes != nullptr)
       notes->idle_lines.push_back({number, line});
   }

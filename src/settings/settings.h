@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,16 @@ struct SettingsNotes {
   std::vector<IdleLine> idle_lines;
   std::string sqpath_as_written;  // the last SQPATH value, before completion
   std::string mans_as_written;    // the last MANS value
+  // The line of each keyword's last value, by the keyword in upper case,
+  // and of each SKIP pattern, in the order of Settings::SKIP.
+  std::map<std::string, std::uint64_t> lines;
+  std::vector<std::uint64_t> skip_lines;
+
+  // The line that set `keyword`; 0 when none did.
+  std::uint64_t line_of(const std::string& keyword) const {
+    auto found = lines.find(keyword);
+    return found == lines.end() ? 0 : found->second;
+  }
 };
 
 // What one settings line did.
@@ -54,6 +65,10 @@ enum class SettingLine { kSet, kComment, kEmpty, kIgnored };
 
 // True when `word` is one of the keywords, in any case.
 bool is_keyword(std::string_view word);
+
+// The keyword that `word` is one slip away from (two letters swapped, one
+// changed, missing or added), in any case; empty when none is.
+std::string keyword_near(std::string_view word);
 
 // Gives every setting its default.
 void init(Settings& settings);
@@ -64,9 +79,10 @@ void init(Settings& settings);
 ReadProblem get_config(const std::string& config, Settings& settings,
                        SettingsNotes* notes = nullptr);
 
-// Applies one line of a settings file (without its line end).
+// Applies one line of a settings file (without its line end), its line
+// `number`.
 SettingLine apply_setting_line(std::string_view line, Settings& settings,
-                               SettingsNotes* notes = nullptr);
+                               SettingsNotes* notes = nullptr, std::uint64_t number = 0);
 
 // The value's leading decimal integer, as C's strtol reads it, held to the
 // range of a 32-bit signed integer; 0 when there are no digits.

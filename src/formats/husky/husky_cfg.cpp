@@ -208,9 +208,34 @@ void HuskyFormat::count_changes(const AreaEntry& entry, const HuskyChanges& chan
 
 namespace {
 
+std::string unread_include(const std::string& name) {
+  return "the Husky file includes " + shown(name) +
+         ", which could not be read (or names a variable): tags it configures may be written "
+         "again, and the reader refuses a tag defined twice";
+}
+
+// Whether a text at the end of a line makes the Husky reader join the
+// next line to it: a blank and a backslash.
+bool joins_next_line(std::string_view text) {
+  return !text.empty() && text.back() == '\\' && (text.size() == 1 || is_blank(text[text.size() - 2]));
+}
+
+// Whether the text holds the word -d, which gives a Husky line its
+// description.
+bool holds_description_option(std::string_view text) {
+  for (std::string_view rest = text; !(rest = trim_blanks(rest)).empty();) {
+    std::size_t end = 0;
+    while (end < rest.size() && !is_blank(rest[end])) ++end;
+    if (rest.substr(0, end) == "-d" || rest.substr(0, end) == "-D") return true;
+    rest.remove_prefix(end);
+  }
+  return false;
+}
+
 // What in a text of the settings the Husky reader would take for
-// something else than text; empty for nothing.
-std::string husky_trap(std::string_view text) {
+// something else than text; empty for nothing. With `end_told`, a blank
+// and a backslash at its end is told otherwise.
+std::string husky_trap(std::string_view text, bool end_told) {
   if (text.find('`') != std::string_view::npos)
     return "a backtick, which the Husky reader runs as a shell command";
   if (text.find('[') != std::string_view::npos)
@@ -220,25 +245,59 @@ std::string husky_trap(std::string_view text) {
   after_blank += text;
   if (husky_comment_start(after_blank) != std::string_view::npos)
     return "a \"#\" between blanks, where the Husky reader starts a comment";
-  if (!text.empty() && text.back() == '\\' && (text.size() == 1 || is_blank(text[text.size() - 2])))
+  if (!end_told && joins_next_line(text))
     return "a blank and a backslash at its end, which join the next line for the Husky reader";
   return {};
 }
 
 }  // namespace
 
+namespace {
+
+// What an HPTSTR that joins each line to the next does, after the words
+// that name it.
+const char kJoinsEveryLine[] =
+    " ends in a blank and \"\\\", which makes the Husky reader join each line to the next and "
+    "crash on the last";
+
+}  // namespace
+
+std::string HuskyFormat::refusal(const BoneLists& lists) const {
+  for (std::size_t at = 0; at < lists.size(); ++at) {
+    const std::string& hptstr = lists[at].settings->HPTSTR;
+    if (joins_next_line(hptstr))
+      return "HPTSTR " + shown(hptstr) +
+             (lists.size() > 1 ? " of " + escaped(lists[at].config) : std::string()) +
+             kJoinsEveryLine + ": the file is not written until it ends otherwise.";
+  }
+  return {};
+}
+
 void HuskyFormat::check_settings(SettingsWarnings& out, const std::string& config,
-                                 const Settings& settings) const {
+                                 const Settings& settings, const SettingsNotes& notes) const {
   if (settings.HPTCFG.empty()) return;
   for (const auto& [keyword, value] : {std::pair{"HPTSTR", &settings.HPTSTR},
                                        std::pair{"SQPATH", &settings.SQPATH}}) {
-    std::string trap = husky_trap(*value);
+    // An HPTSTR that joins every line to the next makes the stage refuse
+    // its file, which says so, but for an update, which stops at it.
+    bool joins = value == &settings.HPTSTR && joins_next_line(*value);
+    if (joins)
+      out.add(config, "HPTSTR " + shown(*value) + kJoinsEveryLine, notes.line_of(keyword),
+              ForUpdate::kStopsOnly);
+    std::string trap = husky_trap(*value, joins);
     if (!trap.empty())
-      out.add(config, std::string(keyword) + " " + shown(*value) + " holds " + trap);
+      out.add(config, std::string(keyword) + " " + shown(*value) + " holds " + trap,
+              notes.line_of(keyword), ForUpdate::kStops);
   }
   if (settings.SQPATH.find_first_of("/\\") == std::string::npos)
     out.add(config, "SQPATH is empty: the Husky lines name message bases without a "
-                    "directory, which the Husky reader calls a missing path");
+                    "directory, which the Husky reader calls a missing path",
+            notes.line_of("SQPATH"), ForUpdate::kStops);
+  if (holds_description_option(settings.HPTSTR))
+    out.add(config, "HPTSTR " + shown(settings.HPTSTR) + " holds a -d of its own, and the Husky "
+                        "reader takes the last -d of a line: every area would get its text as "
+                        "its description",
+            notes.line_of("HPTSTR"), ForUpdate::kStops);
 }
 
 void HuskyFormat::report(std::FILE* out, ReportPart part) const {
@@ -276,8 +335,9 @@ void HuskyFormat::report(std::FILE* out, ReportPart part) const {
           "Husky descriptions with a carriage return, which the reader drops; written "
           "without it",
           "");
-  for (const std::string& name : unread_includes_)
-    print_warning(out, "the Husky file includes " + shown(name) +
-                           ", which could not be read (or names a variable): tags it "
-                           "configures may be written again");
+  for (const std::string& name : unread_includes_) print_warning(out, unread_include(name));
+}
+
+void HuskyFormat::add_mistakes(Mistakes& mistakes) const {
+  for (const std::string& name : unread_includes_) mistakes.add("", unread_include(name));
 }

@@ -99,9 +99,11 @@ class HuskyFormat final : public Format {
   void read_known_tags(const Settings& settings, const Disk& disk, KnownTags& known) override;
   StageProblem run(const Settings& settings, StageJob& job) override;
   void plan_leaves_out(const AreaEntry& entry) override { left_out_.add_area(entry); }
-  void check_settings(SettingsWarnings& out, const std::string& config,
-                      const Settings& settings) const override;
+  std::string refusal(const BoneLists& lists) const override;
+  void check_settings(SettingsWarnings& out, const std::string& config, const Settings& settings,
+                      const SettingsNotes& notes) const override;
   void report(std::FILE* out, ReportPart part) const override;
+  void add_mistakes(Mistakes& mistakes) const override;
 
   // Counts what the description of an entry had to change.
   void count_changes(const AreaEntry& entry, const HuskyChanges& changes);

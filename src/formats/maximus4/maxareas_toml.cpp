@@ -11,6 +11,14 @@
 
 namespace {
 
+const char kLongPaths[] =
+    "Maximus message base paths of 120 characters or more, which start-up cuts or drops with "
+    "the area";
+const char kUseShorterSqpath[] = "; use a shorter SQPATH";
+const char kLongLine[] =
+    "DEFACS, MAXDIV, ORIGIN or DEFSTYLE makes a line of the Maximus areas file longer than the "
+    "4,095 bytes the BBS reads, and the BBS then rejects the whole file";
+
 // A control byte other than tab, which would break the line or the screen.
 bool breaks_value(char c) {
   auto byte = static_cast<unsigned char>(c);
@@ -261,22 +269,25 @@ void MaximusFormat::check_lists(const BoneLists& lists,
       settings_values_.add(config, "a value of DEFACS, MAXDIV, ORIGIN or DEFSTYLE holds a "
                                    "control byte, written as a space in the Maximus areas file");
     if (layout.long_line)
-      settings_values_.add(config, "DEFACS, MAXDIV, ORIGIN or DEFSTYLE makes a line of the "
-                                   "Maximus areas file longer than the 4,095 bytes the BBS "
-                                   "reads, and the BBS then rejects the whole file");
+      settings_values_.add(config, kLongLine, 0, ForUpdate::kStops);
     const std::string& division = settings.MAXDIV;
     if (!division.empty() &&
         std::find(divisions.begin(), divisions.end(), division) == divisions.end())
-      settings_values_.add(config, "MAXDIV " + shown(division) +
-                                       " is the key of no [[division]] of the Maximus areas "
-                                       "file: the BBS leaves the new areas out, and its editor "
-                                       "moves them to the top level");
+      settings_values_.add(config,
+                           "MAXDIV " + shown(division) +
+                               " is the key of no [[division]] of the Maximus areas file: the "
+                               "BBS leaves the new areas out, and its editor moves them to the "
+                               "top level",
+                           lists[at].notes != nullptr ? lists[at].notes->line_of("MAXDIV") : 0,
+                           ForUpdate::kStops);
   }
 }
 
 void MaximusFormat::check_settings(SettingsWarnings& out, const std::string& config,
-                                   const Settings& settings) const {
+                                   const Settings& settings, const SettingsNotes&) const {
   if (settings.MAXAREAS.empty()) return;
+  if (MaxareasLayout(settings).long_line)
+    out.add(config, kLongLine, 0, ForUpdate::kStopsOnly);
   if (names_email_style(settings.DEFSTYLE))
     out.add(config, "DEFSTYLE " + shown(settings.DEFSTYLE) +
                         " names the Email style, which the BBS refuses to start with on "
@@ -316,9 +327,11 @@ void MaximusFormat::report(std::FILE* out, ReportPart part) const {
           "Maximus descriptions cut so that the area's strings fit the 960 bytes that the "
           "BBS's start-up holds of them",
           "");
-  long_paths_.print(out,
-          "Maximus message base paths of 120 characters or more, which start-up cuts or "
-          "drops with the area",
-          "; use a shorter SQPATH");
+  long_paths_.print(out, kLongPaths, kUseShorterSqpath);
   settings_values_.print(out, several_settings_);
+}
+
+void MaximusFormat::add_mistakes(Mistakes& mistakes) const {
+  mistakes.add(long_paths_, kLongPaths, kUseShorterSqpath);
+  settings_values_.add_mistakes(mistakes);
 }

@@ -148,9 +148,10 @@ class MaximusFormat final : public Format {
                      const DescriptionField& field, std::string& bytes, std::string& why) override;
   StageProblem run(const Settings& settings, StageJob& job) override;
   void plan_leaves_out(const AreaEntry& entry) override { left_out_.add_area(entry); }
-  void check_settings(SettingsWarnings& out, const std::string& config,
-                      const Settings& settings) const override;
+  void check_settings(SettingsWarnings& out, const std::string& config, const Settings& settings,
+                      const SettingsNotes& notes) const override;
   void report(std::FILE* out, ReportPart part) const override;
+  void add_mistakes(Mistakes& mistakes) const override;
 
   // Each area the stage writes, with its message base and what its table
   // had to change; the divisions of the file, for MAXDIV; and whether a

@@ -1,7 +1,6 @@
 #include "formats/msgarea/msgarea_ctl.h"
 
 #include <algorithm>
-
 #include <charconv>
 
 #include "checks/warning_text.h"
@@ -12,6 +11,13 @@ namespace {
 
 // The area compiler rejects longer area names.
 constexpr std::size_t kMaxAreaName = 64;
+
+const char kBadAreaNames[] =
+    "message area names with \".\" or longer than 64 characters, which the area compiler "
+    "rejects";
+const char kMansNumber[] = "; MANS NUMBER numbers the areas instead";
+const char kLongLines[] =
+    "MsgArea.Ctl lines of 120 characters or more, which the area compiler reads in pieces";
 
 bool has_comment_character(std::string_view value) {
   return value.find(';') != std::string_view::npos ||
@@ -152,19 +158,48 @@ bool MsgareaFormat::field_written(const Settings& settings, const AreaEntry& ent
   return true;
 }
 
+namespace {
+
+// Why the area compiler would drop an Origin value; empty when it takes it.
+std::string bad_origin(const std::string& origin) {
+  std::string_view text;
+  if (origin_text_after_addresses(origin, text)) return {};
+  return "ORIGIN " + shown(origin) +
+         " does not begin with two addresses, each \".\" or a network address: the area "
+         "compiler warns about every block and drops the origin; write it as " +
+         shown(". . " + origin);
+}
+
+}  // namespace
+
+void MsgareaFormat::check_settings(SettingsWarnings& out, const std::string& config,
+                                   const Settings& settings, const SettingsNotes& notes) const {
+  // The stage tells of these in a plain run, once it has written.
+  if (settings.MSGCTL.empty()) return;
+  // An ORIGIN left empty, as it is unless set, is no mistake of the sysop's:
+  // the stage warns of it.
+  std::string why = bad_origin(settings.ORIGIN);
+  if (!settings.ORIGIN.empty() && !why.empty())
+    out.add(config, why, notes.line_of("ORIGIN"), ForUpdate::kStopsOnly);
+  MsgareaLayout layout(settings);
+  for (const auto& [keyword, long_line] : {std::pair{"DEFACS", layout.long_acs_line},
+                                           std::pair{"DEFSTYLE", layout.long_style_line},
+                                           std::pair{"ORIGIN", layout.long_origin_line}})
+    if (long_line)
+      out.add(config, std::string(keyword) + " makes a MsgArea.Ctl line of 120 characters or "
+                          "more, which the area compiler reads in pieces",
+              notes.line_of(keyword), ForUpdate::kStopsOnly);
+  if (layout.origin_commented)
+    out.add(config, "ORIGIN " + shown(settings.ORIGIN) + " holds \";\" or \"%\", where the "
+                        "area compiler drops the rest as a comment",
+            notes.line_of("ORIGIN"), ForUpdate::kStopsOnly);
+}
+
 void MsgareaFormat::check_stage(const BoneLists& lists) {
   several_settings_ = lists.size() > 1;
-  for (std::size_t at = 0; at < lists.size(); ++at) {
-    const std::string& origin = lists[at].settings->ORIGIN;
-    std::string_view text;
-    if (!origin_text_after_addresses(origin, text))
-      bad_origins_.add(lists[at].config,
-                       "ORIGIN " + shown(origin) +
-                           " does not begin with two addresses, each \".\" or a network "
-                           "address: the area compiler warns about every block and drops "
-                           "the origin; write it as " +
-                           shown(". . " + origin));
-  }
+  for (std::size_t at = 0; at < lists.size(); ++at)
+    if (std::string why = bad_origin(lists[at].settings->ORIGIN); !why.empty())
+      bad_origins_.add(lists[at].config, why);
 }
 
 void MsgareaFormat::count_line(const char* keyword, bool long_line, bool commented,
@@ -208,17 +243,17 @@ void MsgareaFormat::report(std::FILE* out, ReportPart part) const {
                      "Desc values cut so that their line has 119 characters, the most the area "
                      "compiler reads as one line");
   } else if (part == ReportPart::kAfterShortNames) {
-    bad_area_names_.print(out,
-                          "message area names with \".\" or longer than 64 characters, which "
-                          "the area compiler rejects",
-                          "; MANS NUMBER numbers the areas instead");
-    long_lines_.print(out,
-                      "MsgArea.Ctl lines of 120 characters or more, which the area compiler "
-                      "reads in pieces");
+    bad_area_names_.print(out, kBadAreaNames, kMansNumber);
+    long_lines_.print(out, kLongLines);
     comment_characters_.print(out,
                               "Desc or Origin values with \";\" or \"%\", where the area "
                               "compiler drops the rest as a comment");
   } else {
     bad_origins_.print(out, several_settings_);
   }
+}
+
+void MsgareaFormat::add_mistakes(Mistakes& mistakes) const {
+  mistakes.add(bad_area_names_, kBadAreaNames, kMansNumber);
+  mistakes.add(long_lines_, kLongLines);
 }

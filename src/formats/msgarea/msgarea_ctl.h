@@ -110,7 +110,10 @@ class MsgareaFormat final : public Format {
   bool gives_block_numbers(const Settings& settings) const override { return settings.numbered; }
   StageProblem run(const Settings& settings, StageJob& job) override;
   void plan_leaves_out(const AreaEntry& entry) override { leave_out_area(entry); }
+  void check_settings(SettingsWarnings& out, const std::string& config, const Settings& settings,
+                      const SettingsNotes& notes) const override;
   void report(std::FILE* out, ReportPart part) const override;
+  void add_mistakes(Mistakes& mistakes) const override;
 
   // Each area the stage writes, with its short name, the lines of the
   // block and the layout of its list; each area it leaves out; and the

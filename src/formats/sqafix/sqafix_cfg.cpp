@@ -2,9 +2,19 @@
 
 #include <algorithm>
 
+#include "ascii/letter_case.h"
 #include "checks/warning_text.h"
-#include "host/host_files.h"
 #include "formats/shared/columns.h"
+#include "host/host_files.h"
+
+namespace {
+
+const char kLongLines[] =
+    "SqaFix lines longer than 8,189 characters without their description, which SqaFix "
+    "refuses with the whole file";
+const char kShortenGroupOrFlags[] = "; shorten GROUP or FLAGS";
+
+}  // namespace
 
 SqafixFit sqafix_entry(const Settings& settings, const AreaEntry& entry,
                        TextBuffer& text) {
@@ -74,14 +84,32 @@ bool SqafixFormat::field_written(const Settings&, const AreaEntry& entry, std::s
   return true;
 }
 
-bool SqafixFormat::read_configured(const Settings& settings, const Disk&, std::FILE* existing,
+namespace {
+
+// The last part of a path, after its last "/" or "\".
+std::string_view file_part(std::string_view path) {
+  std::size_t separator = path.find_last_of("/\\");
+  return separator == std::string_view::npos ? path : path.substr(separator + 1);
+}
+
+// Whether the SquishCfg value `named` may name the file `squish_cfg`. A
+// name that is no file here, as a path of the DOS machine that runs SqaFix
+// is not, is taken to name it when the two file names are alike but for
+// case.
+bool names_squish_cfg(const std::string& named, const std::string& squish_cfg, const Disk& disk) {
+  if (named == squish_cfg || name_one_file(named, squish_cfg)) return true;
+  return !disk.exists(named) && same_letters(file_part(named), file_part(squish_cfg));
+}
+
+}  // namespace
+
+bool SqafixFormat::read_configured(const Settings& settings, const Disk& disk, std::FILE* existing,
                                    AreaTable& table, int file, const DescriptionSink* descriptions) {
   std::string named;
   bool read = read_sqafix_areas(existing, table, file, descriptions, &named);
   // SqaFix takes an area only when the file its SquishCfg names has it in
   // an EchoArea line of its own.
-  if (!settings.SQCFG.empty() && !named.empty() && named != settings.SQCFG &&
-      !name_one_file(named, settings.SQCFG))
+  if (!settings.SQCFG.empty() && !named.empty() && !names_squish_cfg(named, settings.SQCFG, disk))
     other_squish_cfg_ = "the SqaFix file names SquishCfg " + shown(named) + ", not SQCFG " +
                         shown(settings.SQCFG) + ": SqaFix checks its areas against the "
                         "EchoArea lines of that file alone, and stops at start-up on the "
@@ -94,13 +122,30 @@ void SqafixFormat::check_fit(const AreaEntry& entry, const SqafixFit& fit) {
   long_lines_.add_area(entry, fit.too_long);
 }
 
+namespace {
+
+bool valid_group(const std::string& group) {
+  return group.size() == 1 && group[0] >= 'A' && group[0] <= 'Z';
+}
+
+std::string bad_group(const std::string& group) {
+  return "GROUP " + shown(group) + " is not a single letter A to Z, which SqaFix rejects";
+}
+
+}  // namespace
+
+void SqafixFormat::check_settings(SettingsWarnings& out, const std::string& config,
+                                  const Settings& settings, const SettingsNotes& notes) const {
+  // The stage tells of it in a plain run, once it has written.
+  if (!settings.SQACFG.empty() && !valid_group(settings.GROUP))
+    out.add(config, bad_group(settings.GROUP), notes.line_of("GROUP"), ForUpdate::kStopsOnly);
+}
+
 void SqafixFormat::check_stage(const BoneLists& lists) {
   several_settings_ = lists.size() > 1;
   for (std::size_t at = 0; at < lists.size(); ++at) {
     const std::string& group = lists[at].settings->GROUP;
-    if (!(group.size() == 1 && group[0] >= 'A' && group[0] <= 'Z'))
-      bad_groups_.add(lists[at].config, "GROUP " + shown(group) +
-                                            " is not a single letter A to Z, which SqaFix rejects");
+    if (!valid_group(group)) bad_groups_.add(lists[at].config, bad_group(group));
   }
 }
 
@@ -109,12 +154,14 @@ void SqafixFormat::report(std::FILE* out, ReportPart part) const {
     cuts_.print(out,
                 "SqaFix descriptions cut so that their line has 8,189 characters, the most "
                 "SqaFix reads");
-    long_lines_.print(out,
-                      "SqaFix lines longer than 8,189 characters without their description, "
-                      "which SqaFix refuses with the whole file",
-                      "; shorten GROUP or FLAGS");
+    long_lines_.print(out, kLongLines, kShortenGroupOrFlags);
   } else if (part == ReportPart::kAfterShortNames) {
     bad_groups_.print(out, several_settings_);
     if (!other_squish_cfg_.empty()) print_warning(out, other_squish_cfg_);
   }
+}
+
+void SqafixFormat::add_mistakes(Mistakes& mistakes) const {
+  mistakes.add(long_lines_, kLongLines, kShortenGroupOrFlags);
+  if (!other_squish_cfg_.empty()) mistakes.add("", other_squish_cfg_);
 }

@@ -59,7 +59,10 @@ class SqafixFormat final : public Format {
                      const DescriptionField& field, std::string& bytes, std::string& why) override;
   StageProblem run(const Settings& settings, StageJob& job) override;
   bool reads_tosser_words() const override { return true; }
+  void check_settings(SettingsWarnings& out, const std::string& config, const Settings& settings,
+                      const SettingsNotes& notes) const override;
   void report(std::FILE* out, ReportPart part) const override;
+  void add_mistakes(Mistakes& mistakes) const override;
 
   // How the line of each area the stage writes fits what SqaFix reads;
   // and once it wrote its file:

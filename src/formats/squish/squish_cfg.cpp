@@ -4,6 +4,15 @@
 #include "formats/shared/base_path.h"
 #include "formats/shared/columns.h"
 
+namespace {
+
+const char kLongBasePaths[] =
+    "message base paths of 64 characters or more in the Squish file, more than Squish reads "
+    "of a word";
+const char kUseShorterSqpath[] = "; use a shorter SQPATH";
+
+}  // namespace
+
 void squish_entry(const Settings& settings, std::string_view written_tag,
                   std::string_view base, TextBuffer& text) {
   std::size_t start = text.size();
@@ -53,17 +62,19 @@ std::string_view long_tosser_word(std::string_view text) {
 }  // namespace
 
 void SquishFormat::check_settings(SettingsWarnings& out, const std::string& config,
-                                  const Settings& settings) const {
+                                  const Settings& settings, const SettingsNotes& notes) const {
   std::string_view long_word = long_tosser_word(settings.SQSTR);
   if (!long_word.empty())
     out.add(config, "SQSTR holds the word " + shown(long_word) +
-                        " of 64 characters or more, more than Squish reads of a word");
+                        " of 64 characters or more, more than Squish reads of a word",
+            notes.line_of("SQSTR"), ForUpdate::kStops);
 }
 
 void SquishFormat::report(std::FILE* out, ReportPart part) const {
   if (part != ReportPart::kBeforeShortNames) return;
-  long_base_paths_.print(out,
-                         "message base paths of 64 characters or more in the Squish file, more "
-                         "than Squish reads of a word",
-                         "; use a shorter SQPATH");
+  long_base_paths_.print(out, kLongBasePaths, kUseShorterSqpath);
+}
+
+void SquishFormat::add_mistakes(Mistakes& mistakes) const {
+  mistakes.add(long_base_paths_, kLongBasePaths, kUseShorterSqpath);
 }

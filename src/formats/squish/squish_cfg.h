@@ -42,9 +42,10 @@ class SquishFormat final : public Format {
   const std::string& why_unread() const override { return unread_; }
   StageProblem run(const Settings& settings, StageJob& job) override;
   bool reads_tosser_words() const override { return true; }
-  void check_settings(SettingsWarnings& out, const std::string& config,
-                      const Settings& settings) const override;
+  void check_settings(SettingsWarnings& out, const std::string& config, const Settings& settings,
+                      const SettingsNotes& notes) const override;
   void report(std::FILE* out, ReportPart part) const override;
+  void add_mistakes(Mistakes& mistakes) const override;
 
   // The path of the message base of each area the stage writes.
   void check_path(const AreaEntry& entry, std::string_view base);
