@@ -31,5 +31,5 @@ inline std::string cannot_open_for_reading(const std::string& kind, const std::s
 // The last line of an update that stops at its mistakes, each told before
 // it.
 inline const std::string kNothingChanged =
-    "talverin: no file was changed: an update stops at a mistake in what it would write; mend "
-    "it and run again (a plain run or --dry-run shows everything)\n";
+    "talverin: no file was changed: an update stops at a mistake; mend it and run again "
+    "(--dry-run shows the whole update)\n";

@@ -126,15 +126,15 @@ TEST(ChoiceRun, APatternThatChoosesNothingStopsTheRunBeforeAnyFile) {
   const std::string error = "talverin: error: ";
   const UnmatchedCase cases[] = {
       {"a mistyped tag", {"--area", "FIDOSOFT.HUSKI"},
-       "talverin: " + none + "\"FIDOSOFT.HUSKI\"; \"FIDOSOFT.HUSKY\" is meant?\n",
-       error + none + "\"FIDOSOFT.HUSKI\"" + anywhere + "; \"FIDOSOFT.HUSKY\" is meant?\n"},
+       "talverin: " + none + "\"FIDOSOFT.HUSKI\" (did you mean \"FIDOSOFT.HUSKY\"?)\n",
+       error + none + "\"FIDOSOFT.HUSKI\"" + anywhere + " (did you mean \"FIDOSOFT.HUSKY\"?)\n"},
       {"one of three", {"--area", "FIDO.*", "--area", "R52.*", "--area", "x?"},
        "talverin: " + none + "\"R52.*\"\ntalverin: " + none + "\"x?\"\n",
        error + none + "\"R52.*\"" + anywhere + "\n" + error + none + "\"x?\"" + anywhere + "\n"},
       {"in a file", {"--areas-from", "links.txt"},
-       "talverin: links.txt line 2: " + none + "\"R50.SYSPO\"; \"R50.SYSOP\" is meant?\n",
+       "talverin: links.txt line 2: " + none + "\"R50.SYSPO\" (did you mean \"R50.SYSOP\"?)\n",
        error + "links.txt line 2: " + none + "\"R50.SYSPO\"" + anywhere +
-           "; \"R50.SYSOP\" is meant?\n"},
+           " (did you mean \"R50.SYSOP\"?)\n"},
       {"a file of comments only", {"--areas-from", "empty.txt"},
        "talverin: \"empty.txt\" names no area\n", ""},
       {"a missing file", {"--areas-from", "missing.txt"},

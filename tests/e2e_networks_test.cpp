@@ -9,51 +9,12 @@
 #include <vector>
 
 #include "console_text.h"
+#include "networks.h"
 #include "run_tool.h"
 
 namespace {
 
 using Names = std::vector<std::string>;
-
-const Names kOutputs = {"squish.cfg", "sqafix.cfg", "msgarea.ctl", "areas.hpt", "areas.toml"};
-
-std::string written_all() {
-  std::string out;
-  for (const std::string& name : kOutputs) out += "\n " + name + " successfully written.\n";
-  return out;
-}
-
-// A network's settings: its list, message base directory, group, first
-// number and origin; the five files every network shares.
-std::string network(const std::string& bone, const std::string& net, const std::string& group,
-                    int num1) {
-  return "BONE " + bone + "\r\nSQCFG squish.cfg\r\nSQACFG sqafix.cfg\r\nMSGCTL msgarea.ctl\r\n"
-         "HPTCFG areas.hpt\r\nMAXAREAS areas.toml\r\nSQPATH /msg/" + net + "/\r\nGROUP " + group +
-         "\r\nMANS NUMBER\r\nNUM1 " + std::to_string(num1) + "\r\nDEFACS Normal\r\nDESC 1\r\n"
-         "DEFSTYLE Squish Echo\r\nORIGIN . . " + net + " BBS\r\nHPTSTR -a " + net + "\r\n";
-}
-
-void write_networks(const TempDir& dir) {
-  dir.write("fido.cfg", network("fido.na", "fido", "F", 1));
-  dir.write("fsx.cfg", network("fsx.na", "fsx", "X", 100));
-  dir.write("tqw.cfg", network("tqw.na", "tqw", "T", 50));
-  dir.write("fido.na", "; FidoNet backbone\r\nFIDONEWS FidoNews\r\nSYSOP Sysops only\r\n");
-  dir.write("fsx.na", "% fsxNet\nFSX_GEN\t- General\nSYSOP fsxNet sysops\n");
-  dir.write("tqw.na", "TQW_ADS         - BBS Adverts\n");
-}
-
-const std::vector<std::string> kAll = {"fido.cfg", "fsx.cfg", "tqw.cfg"};
-
-std::vector<std::string> with(std::vector<std::string> options) {
-  options.insert(options.end(), kAll.begin(), kAll.end());
-  return options;
-}
-
-std::vector<std::string> contents(const TempDir& dir) {
-  std::vector<std::string> files;
-  for (const std::string& name : kOutputs) files.push_back(dir.exists(name) ? dir.read(name) : "");
-  return files;
-}
 
 // The lines of a file that begin with `start`.
 std::string lines_with(const std::string& text, const std::string& start) {
@@ -369,8 +330,8 @@ TEST(Networks, EverySettingsFileIsCheckedAndAWarningIsSaidOnceWithItsFiles) {
       {"a mistyped GROUP in the second file", fido, replaced(fsx, "GROUP X", "GRUOP X"), tqw,
        {warning + "fsx.cfg line 8: \"GRUOP\" is not a keyword; the line sets nothing\n",
         warning + "fsx.cfg: " + no_group},
-       {error + "fsx.cfg line 8: \"GRUOP\" is not a keyword; the line sets nothing; GROUP is "
-                "meant?\n",
+       {error + "fsx.cfg line 8: \"GRUOP\" is not a keyword; the line sets nothing (did you "
+                "mean GROUP?)\n",
         error + "fsx.cfg: " + no_group}},
       {"a MAXDIV no division has, in the third file", fido, fsx, tqw + "MAXDIV tqwnet\r\n",
        {warning + "tqw.cfg: MAXDIV \"tqwnet\" is the key of no [[division]] of the Maximus "
@@ -577,7 +538,7 @@ TEST(SkipLines, ThatMatchNoAreaAreWarnedOfAndStopAnUpdate) {
   const UnmatchedSkipCase cases[] = {
       {"a typo near a listed tag", "SKIP SYSOP\r\nSKIP GAMES.DOMM\r\n",
        warning + "SKIP \"GAMES.DOMM\" matches no area of fido.na\n",
-       error + "17: SKIP \"GAMES.DOMM\" matches no area of fido.na; \"GAMES.DOOM\" is meant?" +
+       error + "17: SKIP \"GAMES.DOMM\" matches no area of fido.na (did you mean \"GAMES.DOOM\"?)" +
            can_go},
       {"an area the list dropped, and a pattern", "SKIP OLDAREA\r\nSKIP R50.*\r\n",
        warning + "SKIP \"OLDAREA\" matches no area of fido.na\n" + warning +

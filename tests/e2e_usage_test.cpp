@@ -284,6 +284,14 @@ TEST(WarningRun, WarnsOnStandardErrorOnly) {
       {"Husky lines without a directory", "HPTCFG h.hpt\r\nHPTSTR -a 2:5020/1\r\n", "A\r\n",
        kPrefix + "SQPATH is empty: the Husky lines name message bases without a directory, "
                  "which the Husky reader calls a missing path\n"},
+      {"a value after two blanks", "SQCFG s.cfg\r\nSQPATH  C:\\Msg\\\r\n", "A\r\n",
+       kPrefix + "SQPATH \" C:\\Msg\\\" begins with a space, which becomes part of the name: "
+                 "write one space after the keyword\n"},
+      {"UTF-8 text for the DOS programs",
+       "MSGCTL m.ctl\r\nMANS NUMBER\r\nORIGIN . . Caf\xc3\xa9\r\n", "A\r\n",
+       kPrefix + "ORIGIN \". . Caf\\xc3\\xa9\" holds UTF-8 text, which the DOS programs show as "
+                 "two or more characters for each letter past ASCII: save the settings file in "
+                 "their code page (CP437 or CP850)\n"},
       {"mixed SQPATH", "SQCFG s.cfg\r\nSQPATH /var/msg\r\n", "A\r\n",
        kPrefix + "SQPATH \"/var/msg\" holds \"/\" but ends in neither \"/\" nor \"\\\"; the \"\\\" "
                  "added to it makes a mixed path: end it in \"/\"\n"},
@@ -303,6 +311,18 @@ TEST(WarningRun, WarnsOnStandardErrorOnly) {
     EXPECT_EQ(run.out.find("ERROR") != std::string::npos, unwritable) << c.name;
     EXPECT_EQ(run.status, unwritable ? 1 : 0) << c.name;
   }
+}
+
+TEST(WarningRun, AFileNameInDoubleQuotesIsToldBeforeTheFileIsLookedFor) {
+  TempDir dir;
+  dir.write("t.cfg", "BONE \"areas.na\"\r\nSQCFG s.cfg\r\n");
+  dir.write("areas.na", "A\r\n");
+  RunResult run = run_talverin(dir, {"t.cfg"});
+  EXPECT_EQ(run.err, kPrefix + "BONE \"areas.na\" is written in double quotes, which become part "
+                               "of the name: no quotes are needed, blanks in it included\n");
+  EXPECT_EQ(run.out, cannot_open_for_reading("bone file", "\"areas.na\""));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_FALSE(dir.exists("s.cfg"));
 }
 
 TEST(WarningRun, LeavesTheFilesAsTheyWouldBe) {

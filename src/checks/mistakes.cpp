@@ -12,8 +12,8 @@ void Mistakes::add(const WarningCount& count, const std::string& what, const std
 
 void Mistakes::print(std::FILE* out) const {
   for (const std::string& mistake : found_) print_error(out, mistake);
-  print_note(out, "no file was changed: an update stops at a mistake in what it would write; "
-                  "mend it and run again (a plain run or --dry-run shows everything)");
+  print_note(out, "no file was changed: an update stops at a mistake; mend it and run again "
+                  "(--dry-run shows the whole update)");
 }
 
 std::string settings_line(const std::string& config, std::uint64_t line) {

@@ -68,7 +68,7 @@ void report_idle_lines(std::FILE* out, const std::string& config, const Settings
     bool meant = is_keyword(before_tab) || !near.empty();
     if (mistakes != nullptr && meant) {
       mistakes->add(where, idle_reason(line.text) +
-                               (near.empty() || is_keyword(before_tab) ? "" : "; " + near + " is meant?"));
+                               (near.empty() || is_keyword(before_tab) ? "" : " (did you mean " + near + "?)"));
       continue;
     }
     print_warning(out, where + ": " + idle_reason(line.text));
@@ -92,9 +92,9 @@ void check_file_names(SettingsWarnings& out, const std::string& config,
                           "after the keyword",
               line, ForUpdate::kStops);
     if (value->size() >= 2 && first == '"' && value->back() == '"')
-      out.add(config, std::string(keyword) + " " + shown(*value) + " stands in double quotes, "
-                          "which become part of the name: no quotes are needed, blanks in it "
-                          "included",
+      out.add(config, std::string(keyword) + " " + shown(value->substr(1, value->size() - 2)) +
+                          " is written in double quotes, which become part of the name: no "
+                          "quotes are needed, blanks in it included",
               line, ForUpdate::kStops);
   }
 }

@@ -33,11 +33,11 @@ std::string origin_of(const AreaChoice& choice, std::size_t at) {
 }
 
 // The first listed tag of any list that `pattern` is a slip of the keys
-// away from, as "; "TAG" is meant?", or empty.
+// away from, as " (did you mean "TAG"?)", or empty.
 std::string tag_meant(const BoneLists& lists, std::string_view pattern) {
   for (std::size_t list = 0; list < lists.size(); ++list)
     if (std::string near = tag_near(lists, list, pattern); !near.empty())
-      return "; " + shown(near) + " is meant?";
+      return " (did you mean " + shown(near) + "?)";
   return {};
 }
 
@@ -85,7 +85,7 @@ void tell_unmatched_skips(Run& run) {
       const SettingsFile& file = run.settings_files[list];
       std::string near = tag_near(run.lists, list, skip[at]);
       run.mistakes.add(settings_line(file.path, file.notes.skip_lines[at]),
-                       text + (near.empty() ? "" : "; " + shown(near) + " is meant?") +
+                       text + (near.empty() ? "" : " (did you mean " + shown(near) + "?)") +
                            "; a line for an area the list has dropped can go");
     }
   }
@@ -186,10 +186,13 @@ StageReading reading_of(Run& run) {
   if (run.options.update || run.areas_checked) return reading;
   run.areas_checked = true;
   Warnings& warnings = *run.warnings;
-  reading.check_area = [&warnings](const AreaEntry& entry) {
+  HeldAreas* held = run.held.any_read() ? &run.held : nullptr;
+  const BoneLists& lists = run.lists;
+  reading.check_area = [&warnings, held, &lists](const AreaEntry& entry) {
     ShortName name;
     short_name_of(entry, name);
     warnings.check_area(entry, name);
+    if (held != nullptr) held->count(lists, entry);
   };
   reading.file_echo_lines = warnings.file_echo_lines();
   return reading;
@@ -399,6 +402,15 @@ void lock_outputs(Run& run) {
 
 bool plan_run(Run& run) {
   const ProgramOptions& options = run.options;
+  // A run that appends every area learns which of them its files hold
+  // already, to tell that it appends them again.
+  if (!options.update && run.any_stage()) {
+    std::vector<bool> files;  // that exist as files of their own, and that the run writes
+    for (const Output& output : run.outputs)
+      files.push_back(output.written() && !output.refused && output.replacement->exists() &&
+                      !output.replacement->is_stream());
+    run.held.read(*run.settings, run.lists.disk(), run.formats, files);
+  }
   // An update, and a dry run's header lines, need to know before the first
   // stage what each stage will append; every run, the numbers of its new
   // areas.
@@ -462,6 +474,8 @@ void write_side_by_side(Run& run) {
 }
 
 void put_in_place(Run& run) {
+  // The files read for the warnings are let go before any is replaced.
+  if (!run.options.dry_run) run.held.close();
   // An update changes its files together: when a stage failed, what the
   // others made is not put in place, and when putting one in place fails,
   // nor are the files after it.
@@ -511,6 +525,8 @@ void put_in_place(Run& run) {
 
 void report(Run& run) {
   const ProgramOptions& options = run.options;
+  std::vector<std::string> names;  // of the output files, as the settings name them
+  for (const Output& output : run.outputs) names.push_back(*output.path);
   if (options.update) {
     // New areas are told as added by a run that added them, or would.
     if (!options.dry_run && !run.changed) run.report.new_areas.clear();
@@ -519,14 +535,12 @@ void report(Run& run) {
       run.report.taking = options.dry_run ? UpdateReport::Taking::kWouldBe
                           : run.changed   ? UpdateReport::Taking::kTaken
                                           : UpdateReport::Taking::kNo;
-    std::vector<std::string> names;
     std::uint8_t run_files = 0;
-    for (std::size_t file = 0; file < run.outputs.size(); ++file) {
-      names.push_back(*run.outputs[file].path);
+    for (std::size_t file = 0; file < run.outputs.size(); ++file)
       if (run.outputs[file].written()) run_files = static_cast<std::uint8_t>(run_files | 1u << file);
-    }
     print_update_report(run.warnings_out, run.report, run.lists, names, run_files);
   }
+  run.held.report(run.warnings_out, names, run.lists.size() > 1);
   report_full_blocks(run.warnings_out, run.plan, run.lists);
   report_warnings(run);
   report_in_step(run.warnings_out, run.step);

@@ -18,6 +18,7 @@
 #include "control/settings_files.h"
 #include "formats/format.h"
 #include "host/file_replacement.h"
+#include "plan/held_areas.h"
 #include "plan/plan.h"
 #include "plan/update_report.h"
 #include "runner/stage_runner.h"
@@ -68,6 +69,7 @@ struct Run {
   std::unique_ptr<Warnings> warnings;
   std::vector<Output> outputs;  // by the index of the output file
   AreaPlan plan;
+  HeldAreas held;  // outside an update, what the files hold of the lists
   UpdateReport report;
   InStep step;
   std::string failed_list;  // the path of a list that failed the stages

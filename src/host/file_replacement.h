@@ -56,6 +56,8 @@ class FileReplacement {
   const std::string& target() const { return target_; }
   // True when the old file exists (once check() or lock() looked).
   bool exists() const { return exists_; }
+  // True when it is a device or pipe, which takes text as it comes.
+  bool is_stream() const { return stream_; }
 
   // Opens the old file for reading (nothing when there is none). False
   // when it exists but cannot be opened.
