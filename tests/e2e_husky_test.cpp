@@ -161,4 +161,35 @@ TEST(HuskyRun, UpdateGivesEveryFileTheSameBaseAndDryRunShowsIt) {
   EXPECT_NE(dir.read("msgarea.ctl").find(" MsgArea 11\r\n"), std::string::npos);
 }
 
+TEST(HuskyRun, AnHptstrThatJoinsEachLineToTheNextKeepsTheFileAsItWas) {
+  const std::string settings =
+      "BONE areas.na\r\nSQCFG squish.cfg\r\nHPTCFG areas.hpt\r\nSQPATH /msg/\r\n";
+  const std::string old = "EchoArea OLD /msg/OLD -b Squish\r\n";
+  const std::string why =
+      "\nHPTSTR \"-a 2:5020/1 \\\" ends in a blank and \"\\\", which makes the Husky reader "
+      "join each line to the next and crash on the last: the file is not written until it ends "
+      "otherwise.";
+  for (const char* mode : {"", "--dry-run"}) {
+    for (const char* hptstr : {"-a 2:5020/1 \\", "-a 2:5020/1\t\\"}) {
+      TempDir dir;
+      dir.write("t.cfg", settings + "HPTSTR " + hptstr + "\r\n");
+      dir.write("areas.na", "NEW New\r\n");
+      dir.write("areas.hpt", old);
+      std::vector<std::string> args{"t.cfg"};
+      if (*mode) args.insert(args.begin(), mode);
+      RunResult run = run_talverin(dir, args);
+      std::string name = std::string(mode) + " " + hptstr;
+      std::string reason = why;
+      if (hptstr[11] == '\t') reason.replace(reason.find(" \\\""), 3, "\\x09\\\"");
+      EXPECT_NE(run.out.find(cannot_open("Husky config file", "areas.hpt") + reason),
+                std::string::npos)
+          << name << run.out;
+      EXPECT_EQ(run.status, 1) << name;
+      EXPECT_EQ(dir.read("areas.hpt"), old) << name;
+      // The other files are written as ever.
+      EXPECT_EQ(dir.exists("squish.cfg"), !*mode) << name;
+    }
+  }
+}
+
 }  // namespace

@@ -16,7 +16,8 @@ TEST(UsageRun, HelpListsEveryKeyword) {
     RunResult run = run_talverin(dir, {argument});
     EXPECT_EQ(run.status, 0) << argument;
     EXPECT_EQ(run.err, "") << argument;
-    EXPECT_EQ(run.out.rfind("Usage: talverin [--update [--descriptions]] [--dry-run] [--quiet]\n"
+    EXPECT_EQ(run.out.rfind("Usage: talverin [--update [--descriptions]] [--dry-run] [--quiet] "
+                            "[--backup]\n"
                             "                [--area PATTERN]... [--areas-from FILE]... "
                             "[settings-file]...\n",
                             0),
@@ -24,6 +25,7 @@ TEST(UsageRun, HelpListsEveryKeyword) {
         << argument;
     for (const char* word :
          {"TALVERIN.CFG", "man talverin", "--update", "--descriptions", "--dry-run", "--quiet",
+          "  --backup ",
           "--area PATTERN",
           "--areas-from FILE", "  BONE ", "  SQCFG ", "  SQACFG ",
           "  MSGCTL ", "  SQPATH ", "  SQSTR ", "  GROUP ", "  FLAGS ", "  MANS ",
