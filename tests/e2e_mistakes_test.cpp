@@ -78,10 +78,15 @@ TEST(Mistakes, EachStopsTheUpdateBeforeAnyFileChangesAndIsToldWithItsLine) {
        false, {}, {},
        error + "fido.cfg line 16: SKIP \"POLTICS\" matches no area of fido.na (did you mean "
                "\"POLITICS\"?); a line for an area the list has dropped can go\n"},
-      {"a Squish file name with two letters swapped, which SqaFix does not read",
+      {"a Squish file name with two letters swapped",
        [](const std::string& s) { return replaced(s, "SQCFG squish.cfg", "SQCFG squsih.cfg"); },
+       false, {}, {},
+       error + "fido.cfg line 2: SQCFG \"squsih.cfg\" names no file, so a new one would be made; "
+               "did you mean \"squish.cfg\"?\n"},
+      {"a Squish file that SqaFix does not read",
+       [](const std::string& s) { return replaced(s, "SQCFG squish.cfg", "SQCFG tosser.cfg"); },
        true, {}, {},
-       error + "the SqaFix file names SquishCfg \"squish.cfg\", not SQCFG \"squsih.cfg\": SqaFix "
+       error + "the SqaFix file names SquishCfg \"squish.cfg\", not SQCFG \"tosser.cfg\": SqaFix "
                "checks its areas against the EchoArea lines of that file alone, and stops at "
                "start-up on the first new area it does not find there\n"},
       {"a list's name in double quotes",
@@ -236,6 +241,27 @@ TEST(ForgottenUpdate, APlainRunOntoFilesThatHoldTheListsAreasSaysSoAndAppendsThe
   EXPECT_NE(once.err.find("talverin: warning: squish.cfg holds 1 of the list's" + again),
             std::string::npos)
       << once.err;
+}
+
+TEST(Mistakes, APlainRunWarnsOfThemAndWritesAsBefore) {
+  TempDir dir;
+  write_last_weeks_files(dir);
+  dir.write("fido.cfg", replaced(replaced(dir.read("fido.cfg"), "SQCFG squish.cfg",
+                                          "SQCFG squsih.cfg"),
+                                 "GROUP F", "GROPU F"));
+  RunResult run = run_talverin(dir, {"fido.cfg"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, written("squsih.cfg") + written("sqafix.cfg") + written("msgarea.ctl") +
+                         written("areas.hpt") + written("areas.toml"));
+  const std::string warning = "talverin: warning: ";
+  for (const std::string& line :
+       {warning + "fido.cfg line 8: \"GROPU\" is not a keyword; the line sets nothing\n",
+        warning + "SQCFG \"squsih.cfg\" names no file, so a new one would be made; did you "
+                  "mean \"squish.cfg\"?\n",
+        warning + "GROUP \"\" is not a single letter A to Z, which SqaFix rejects\n"})
+    EXPECT_NE(run.err.find(line), std::string::npos) << line << run.err;
+  EXPECT_EQ(run.err.find("error"), std::string::npos) << run.err;
+  EXPECT_TRUE(dir.exists("squsih.cfg"));
 }
 
 }  // namespace

@@ -29,16 +29,19 @@ struct SpellingCase {
   const char* name;
   bool one_file_on_windows;
   bool one_file_here;  // on this host's own build
+  // Where it names another file: one slip of the keys from "squish.cfg",
+  // which an update takes for a mistyped name of it, when that exists.
+  bool mistyped = false;
 };
 
 // Names of "squish.cfg" as Windows and as this host resolve them.
 const SpellingCase kSpellings[] = {
-    {"squish.cfg.", true, false},   {"squish.cfg ", true, false},
-    {"squish.cfg. .", true, false}, {"squish.cfg..", true, false},
-    {"SQUISH.CFG", true, false},    {"Squish.Cfg.", true, false},
-    {"./squish.cfg", true, true},   {".\\squish.cfg", true, false},
-    {"./squish.cfg .", true, false}, {"squish.cfgx", false, false},
-    {".squish.cfg", false, false},
+    {"squish.cfg.", true, false, true},   {"squish.cfg ", true, false},
+    {"squish.cfg. .", true, false},       {"squish.cfg..", true, false},
+    {"SQUISH.CFG", true, false, true},    {"Squish.Cfg.", true, false, true},
+    {"./squish.cfg", true, true},         {".\\squish.cfg", true, false},
+    {"./squish.cfg .", true, false},      {"squish.cfgx", false, false, true},
+    {".squish.cfg", false, false, true},
 };
 
 // And of the bone file "areas.na".
@@ -75,11 +78,19 @@ TEST(OneFileTwoNames, TheSecondStageOfOneFileIsRefusedAndTheFirstKeepsItsEntries
           continue;
         }
         char last = std::string(c.name).back();
-        if (std::string(mode) == "--update" && (last == ' ' || last == '\t')) {
-          // A name that ends in a blank is a mistake an update stops at.
+        bool mistyped = exists && c.mistyped && !one_file_here(c);
+        if (std::string(mode) == "--update" && (last == ' ' || last == '\t' || mistyped)) {
+          // A name that ends in a blank, or one a slip from the name of a
+          // file beside it, is a mistake an update stops at.
           EXPECT_EQ(run.out, "") << name;
           EXPECT_NE(run.err.find("talverin: error: t.cfg line 3: SQACFG"), std::string::npos)
               << name << run.err;
+          if (mistyped) {
+            EXPECT_NE(run.err.find("names no file, so a new one would be made; did you mean "
+                                   "\"squish.cfg\"?"),
+                      std::string::npos)
+                << name << run.err;
+          }
           EXPECT_EQ(run.status, 1) << name;
           EXPECT_EQ(dir.exists("squish.cfg"), exists) << name;
           EXPECT_EQ(exists ? dir.read("squish.cfg") : old, old) << name;

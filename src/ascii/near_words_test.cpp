@@ -31,6 +31,12 @@ TEST(NearWords, OneSlipOfTheKeysApart) {
     EXPECT_EQ(one_slip_apart(c.a, c.b), c.near) << c.a << " " << c.b;
     EXPECT_EQ(one_slip_apart(c.b, c.a), c.near) << c.b << " " << c.a;
   }
+  // File names that differ in one letter are as often two names meant.
+  EXPECT_FALSE(one_slip_apart("net1.cfg", "net2.cfg", false));
+  EXPECT_FALSE(one_slip_apart("s.cfg", "t.cfg", false));
+  EXPECT_TRUE(one_slip_apart("squsih.cfg", "squish.cfg", false));
+  EXPECT_TRUE(one_slip_apart("sqish.cfg", "squish.cfg", false));
+  EXPECT_TRUE(one_slip_apart("squish.cfg", "Squish.cfg", false));
 }
 
 }  // namespace

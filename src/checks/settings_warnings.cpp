@@ -5,7 +5,9 @@
 #include <utility>
 
 #include "ascii/letter_case.h"
+#include "ascii/near_words.h"
 #include "checks/warning_text.h"
+#include "host/host_files.h"
 
 namespace {
 
@@ -21,6 +23,18 @@ std::string idle_reason(std::string_view text) {
   else if (tab != std::string_view::npos && is_keyword(keyword.substr(0, tab)))
     reason += " (a tab does not separate a keyword from its value; use one space)";
   return reason;
+}
+
+// The file beside `path` whose name is one slip of the keys from its
+// name (but a letter changed), as `path` would name it; empty for none.
+std::string file_near(const std::string& path) {
+  std::size_t cut = path.find_last_of("/\\:");
+  std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+  std::string_view name = std::string_view(path).substr(folder.size());
+  if (name.size() < 3) return {};
+  for (const std::string& other : files_in(folder.empty() ? "." : directory_of(path)))
+    if (other != name && one_slip_apart(name, other, false)) return folder + other;
+  return {};
 }
 
 }  // namespace
@@ -95,6 +109,14 @@ void check_file_names(SettingsWarnings& out, const std::string& config,
       out.add(config, std::string(keyword) + " " + shown(value->substr(1, value->size() - 2)) +
                           " is written in double quotes, which become part of the name: no "
                           "quotes are needed, blanks in it included",
+              line, ForUpdate::kStops);
+    // A file name with a letter mistyped, beside the file meant.
+    bool bone = std::string_view(keyword) == "BONE";
+    if (std::string_view(keyword) == "SQPATH" || path_exists(*value)) continue;
+    if (std::string near = file_near(*value); !near.empty())
+      out.add(config, std::string(keyword) + " " + shown(*value) + " names no file" +
+                          (bone ? "" : ", so a new one would be made") + "; did you mean " +
+                          shown(near) + "?",
               line, ForUpdate::kStops);
   }
 }

@@ -55,7 +55,8 @@ void report_idle_lines(std::FILE* out, const std::string& config, const Settings
                        Mistakes* mistakes = nullptr);
 
 // A warning for each file name that begins or ends in a blank or stands in
-// double quotes, and for an SQPATH that mixes "/" with the "\" added to
+// double quotes, or names no file beside one whose name is a slip of the
+// keys from it, and for an SQPATH that mixes "/" with the "\" added to
 // it: mistakes, every one.
 void check_file_names(SettingsWarnings& out, const std::string& config,
                       const std::vector<FileSetting>& files, const SettingsNotes& notes);

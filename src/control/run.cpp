@@ -231,9 +231,9 @@ void tell_left_as_it_was(const Run& run, const Output& output) {
 }
 
 // After an update's plan, each pattern that matches no listed area nor an
-// area the files hold. An update stops at them as mistakes; a dry run
-// fails as a plain run does. True when the run ends there.
-bool stop_at_unheld_patterns(Run& run) {
+// area the files hold: a mistake of an update, which stops at it; a dry
+// run fails as a plain run does, and then returns true.
+bool tell_unheld_patterns(Run& run) {
   const std::vector<std::string>& patterns = run.choice.patterns();
   std::size_t unmatched = 0;
   bool any = false;
@@ -242,13 +242,13 @@ bool stop_at_unheld_patterns(Run& run) {
     std::string text = no_area_matches(run.lists, patterns[at]) +
                        ", nor does any area the files hold" + tag_meant(run.lists, patterns[at]);
     std::string origin = origin_of(run.choice, at);
-    if (run.stops_at_mistakes)
+    if (run.stops_at_mistakes) {
       run.mistakes.add(origin, text);
-    else
-      print(run.console, "talverin: " + (origin.empty() ? "" : origin + ": ") + text + "\n");
+      continue;
+    }
+    print(run.console, "talverin: " + (origin.empty() ? "" : origin + ": ") + text + "\n");
     any = true;
   }
-  if (any && run.stops_at_mistakes) stop_at_mistakes(run);
   return any;
 }
 
@@ -445,7 +445,7 @@ bool plan_run(Run& run) {
     report_warnings(run);
     return false;
   }
-  return !options.update || !stop_at_unheld_patterns(run);
+  return !options.update || (!tell_unheld_patterns(run) && !stop_at_mistakes(run));
 }
 
 bool check_written(Run& run) {

@@ -37,6 +37,10 @@ bool may_create_in(const std::string& directory);
 // find such a file under `name` itself, and give none here.
 std::vector<std::string> files_named_in_other_case(const std::string& name);
 
+// The names of the files (no directories) of a directory, sorted; none
+// when it cannot be read.
+std::vector<std::string> files_in(const std::string& directory);
+
 // The name as the host resolves it when it opens the file: on Windows
 // without the dots and blanks that end its last part, which the host
 // drops; elsewhere the name as it is.

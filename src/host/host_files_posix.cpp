@@ -52,6 +52,20 @@ std::vector<std::string> files_named_in_other_case(const std::string& name) {
   return names;
 }
 
+std::vector<std::string> files_in(const std::string& directory) {
+  std::vector<std::string> names;
+  DIR* listing = opendir(directory.c_str());
+  if (listing == nullptr) return names;
+  while (const dirent* entry = readdir(listing)) {
+    struct stat info;
+    std::string path = directory + "/" + entry->d_name;
+    if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) names.emplace_back(entry->d_name);
+  }
+  closedir(listing);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 std::string resolved_name(const std::string& path) { return path; }
 
 bool name_one_file(const std::string& a, const std::string& b) {

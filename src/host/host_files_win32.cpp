@@ -155,6 +155,20 @@ bool may_create_in(const std::string& directory) {
 
 std::vector<std::string> files_named_in_other_case(const std::string&) { return {}; }
 
+std::vector<std::string> files_in(const std::string& directory) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((directory + "\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+      names.emplace_back(found.cFileName);
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 bool names_open_file(const std::string& path, std::FILE* file) {
   FileIdentity named = identity_of(resolved_name(path));
   FileIdentity open = identity_of(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))));
