@@ -557,7 +557,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(read_held(sqafix, settings, bone_text, table, 1, sqafix_held, sqafix_first),
         "SqaFix file read");
   if (!names_files) {
-    check(read_squish_areas(open_text(bone_text), table, 0, kNoFiles), "Squish file read");
+    check(read_squish_areas(open_text(bone_text), "squish.cfg", table, 0, kNoFiles), "Squish file read");
     check(read_held(msgarea, settings, bone_text, table, 2, msgarea_held, msgarea_first),
           "MsgArea.Ctl read");
     check(read_held(husky, settings, bone_text, table, 3, husky_held, husky_first),

@@ -33,3 +33,21 @@ inline std::string cannot_open_for_reading(const std::string& kind, const std::s
 inline const std::string kNothingChanged =
     "talverin: no file was changed: an update stops at a mistake; mend it and run again "
     "(--dry-run shows the whole update)\n";
+
+// Standard error with each wrapped line joined back to the one it goes on
+// from, for tests of what a message says rather than of where it breaks.
+inline std::string unwrapped(const std::string& err) {
+  const std::string kContinued = "\n            ";
+  std::string joined = err;
+  for (std::size_t at; (at = joined.find(kContinued)) != std::string::npos;) {
+    std::size_t end = at + 1;
+    while (end < joined.size() && joined[end] == ' ') ++end;
+    joined.replace(at, end - at, " ");
+  }
+  return joined;
+}
+
+// The console text of an update (or a quiet run), which ends its last line.
+inline std::string line_ended(const std::string& out) {
+  return out.empty() || out.back() == '\n' ? out : out + "\n";
+}

@@ -165,7 +165,8 @@ TEST(ChoiceRun, APatternThatChoosesNothingStopsTheRunBeforeAnyFile) {
       bool update = std::find(modes.begin(), modes.end(), "--update") != modes.end();
       bool dry = std::find(modes.begin(), modes.end(), "--dry-run") != modes.end();
       if (c.update_errors.empty() || !update) {
-        EXPECT_EQ(run.out, c.out) << name;
+        // An update's output ends with a line end.
+        EXPECT_EQ(run.out, update ? line_ended(c.out) : c.out) << name;
       } else if (dry) {
         // A dry run says it as a plain run does.
         std::string said = c.update_errors;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "console_text.h"
 #include "run_tool.h"
 
 namespace {
@@ -38,7 +39,7 @@ const std::vector<std::string> kFiles = {"sqafix.cfg", "msgarea.ctl", "areas.hpt
 // file: a change that several files share is named once, with all of them.
 std::map<std::string, std::vector<std::string>> told_by_file(const std::string& err) {
   std::map<std::string, std::vector<std::string>> told;
-  std::istringstream lines(err);
+  std::istringstream lines(unwrapped(err));
   for (std::string line; std::getline(lines, line);) {
     for (const std::string& start : {std::string("talverin: 1 description differs from the list: "),
                                     std::string("talverin:   ")}) {
@@ -177,11 +178,11 @@ TEST(DescriptionRun, ADryRunListsEveryChangeAndTheChoiceLimitsThem) {
       "talverin:   PLAIN \"[Fido] Plain text\" -> \"[Fido] Plainer\" (msgarea.ctl, areas.toml)\n";
   for (const char* mode : {"--dry-run", "--update"}) {
     RunResult run = run_talverin(dir, {mode, "--update", "t.cfg"});
-    EXPECT_NE(run.err.find(report), std::string::npos) << mode << run.err;
+    EXPECT_NE(unwrapped(run.err).find(report), std::string::npos) << mode << run.err;
   }
   // A choice leaves the others out.
   RunResult chosen = run_talverin(dir, {"--update", "--area", "PLAIN", "t.cfg"});
-  EXPECT_EQ(chosen.err,
+  EXPECT_EQ(unwrapped(chosen.err),
             "talverin: 1 area whose description differs from the list:\n"
             "talverin:   PLAIN \"Plain text\" -> \"Plainer\" (sqafix.cfg, areas.hpt)\n"
             "talverin:   PLAIN \"[Fido] Plain text\" -> \"[Fido] Plainer\" (msgarea.ctl, "
@@ -320,7 +321,8 @@ TEST(DescriptionRun, TakenDescriptionsChangeOnlyTheirFieldsInHandKeptFiles) {
   EXPECT_EQ(run.out, "\n sqafix.cfg successfully written.\n\n msgarea.ctl successfully written.\n"
                      "\n areas.hpt successfully written.\n\n areas.toml successfully written.\n");
   for (const HandKept& kept : kHandKept) EXPECT_EQ(dir.read(kept.file), kept.after) << kept.file;
-  EXPECT_EQ(run.err.find(
+  // The entries without a description are the sysop's, and not told.
+  EXPECT_EQ(unwrapped(run.err).find(
                 "talverin: 2 areas whose description is taken from the list:\n"
                 "talverin:   FIDONEWS \"Old news\" -> \"The weekly news\" (sqafix.cfg, areas.hpt)\n"
                 "talverin:   FIDONEWS \"[Fido] Old news\" -> \"[Fido] The weekly news\" "
@@ -329,11 +331,9 @@ TEST(DescriptionRun, TakenDescriptionsChangeOnlyTheirFieldsInHandKeptFiles) {
                 "talverin:   LINUX \"Old linux\" -> \"Linux 'and' BSD\" (sqafix.cfg)\n"
                 "talverin:   LINUX \"OldLinux\" -> \"Linux \"and' BSD\" (areas.hpt)\n"
                 "talverin:   LINUX \"Old linux\" -> \"[Fido] Linux \"and\" BSD\" (areas.toml)\n"
-                "talverin: 5 descriptions that the list changed left as they were:\n"
+                "talverin: 2 descriptions that the list changed left as they were:\n"
                 "talverin:   LINUX (msgarea.ctl): its entry is in \"linux.ctl\", which the file "
                 "includes\n"
-                "talverin:   SYSOP (sqafix.cfg): its entry holds no description\n"
-                "talverin:   SYSOP (msgarea.ctl, areas.toml): its entry holds no description\n"
                 "talverin:   SYSOP (areas.hpt): its reader reads its line otherwise than the file "
                 "holds it (a carriage return within it, or a description that goes on in the next "
                 "line)\n"),
@@ -433,8 +433,8 @@ TEST(DescriptionRun, TakenDescriptionsWaitForEveryFileOfTheUpdate) {
             (std::vector<std::string>{"FIDONEWS \"Old news\" -> \"The weekly news\"",
                                       "LINUX \"Old linux\" -> \"Linux 'and' BSD\""}))
       << run.err;
-  EXPECT_NE(run.err.find("talverin: no file was changed: areas.toml failed, and an update "
-                         "changes its files together\n"),
+  EXPECT_NE(unwrapped(run.err).find("talverin: no file was changed: areas.toml failed, and an "
+                                    "update changes its files together\n"),
             std::string::npos)
       << run.err;
 }

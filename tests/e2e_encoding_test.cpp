@@ -109,7 +109,8 @@ TEST(EditorRun, ByteOrderMarksAreSkippedAndWideTextIsRefused) {
         EXPECT_EQ(run.msgarea, clean.msgarea) << name;
         EXPECT_EQ(run.result.err, clean.result.err) << name;
       } else {
-        EXPECT_EQ(run.result.out, c.out) << name;
+        // An update's output ends with a line end.
+        EXPECT_EQ(run.result.out, args == &update ? line_ended(c.out) : c.out) << name;
         EXPECT_EQ(run.result.status, 1) << name;
         EXPECT_EQ(run.files, (Names{"areas.na", "t.cfg"})) << name;
       }

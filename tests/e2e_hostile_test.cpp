@@ -232,8 +232,8 @@ TEST(FailureRun, AStageThatFailsWhileTheOthersWriteLeavesItsFileAsItWasAndInAnUp
   EXPECT_EQ(held.out, left_as_it_was("squish.cfg") + left_as_it_was("sqafix.cfg") + too_large +
                           left_as_it_was("areas.hpt") + left_as_it_was("areas.toml"));
   EXPECT_EQ(held.status, 1);
-  EXPECT_NE(held.err.find("talverin: no file was changed: msgarea.ctl failed, and an update "
-                          "changes its files together\n"),
+  EXPECT_NE(unwrapped(held.err).find("talverin: no file was changed: msgarea.ctl failed, and an "
+                                     "update changes its files together\n"),
             std::string::npos)
       << held.err;
   EXPECT_TRUE(same_bytes(update.read("msgarea.ctl"), msgarea));

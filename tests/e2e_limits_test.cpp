@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "console_text.h"
 #include "run_tool.h"
 
 namespace {
@@ -197,9 +198,10 @@ TEST(LimitRun, UpdateAndDryRunLeaveOutTheSameAreasOnce) {
   EXPECT_EQ(dir.read("squish.cfg"), expected.squish);
   EXPECT_EQ(dir.read("sqafix.cfg"), expected.sqafix);
   EXPECT_EQ(dir.read("msgarea.ctl"), expected.msgarea);
-  EXPECT_NE(update.err.find("talverin: 2 new areas: " + std::string(60, 'L') +
-                            "... (not in squish.cfg, sqafix.cfg: its reader cannot take it), "
-                            "CUT\n"),
+  EXPECT_NE(unwrapped(update.err)
+                .find("talverin: 1 new area: CUT\ntalverin: 1 new area not in squish.cfg and "
+                      "sqafix.cfg, whose readers cannot take it: " +
+                      std::string(60, 'L') + "...\n"),
             std::string::npos)
       << update.err;
   EXPECT_NE(update.err.find(kPrefix + "areas left out of the Squish and SqaFix files because "

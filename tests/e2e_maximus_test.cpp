@@ -304,8 +304,9 @@ TEST(MaximusRun, TheUpdatePlanAndTheDryRunLeaveOutAndCutAsTheWriterDoes) {
     EXPECT_EQ(run->status, 0);
     EXPECT_NE(run->err.find(left_out), std::string::npos) << run->err;
   }
-  EXPECT_NE(written_update.err.find("talverin: 3 new areas: T380" + std::string(56, 't') +
-                                    "..., T409" + std::string(56, 't') + "..., SHORT\n"),
+  EXPECT_NE(unwrapped(written_update.err)
+                .find("talverin: 3 new areas: T380" + std::string(56, 't') + "..., T409" +
+                      std::string(56, 't') + "..., SHORT\n"),
             std::string::npos)
       << written_update.err;
 }

@@ -172,7 +172,7 @@ TEST(Mistakes, WarningsOfWhatTheReadersTakeAsWrittenLetTheUpdateGoOn) {
   const GoingOnCase cases[] = {
       {"UTF-8 text in the origin",
        [](const std::string& s) { return replaced(s, ". . fido BBS", ". . Caf\xc3\xa9 BBS"); },
-       warning + "ORIGIN \". . Caf\\xc3\\xa9 BBS\" holds UTF-8 text, which the DOS programs show "
+       warning + "ORIGIN \". . Caf\xc3\xa9 BBS\" holds UTF-8 text, which the DOS programs show "
                  "as two or more characters for each letter past ASCII: save the settings file "
                  "in their code page (CP437 or CP850)\n"},
       {"the Email style, which the Maximus tables go without",

@@ -97,9 +97,9 @@ TEST(OneFileTwoNames, TheSecondStageOfOneFileIsRefusedAndTheFirstKeepsItsEntries
           continue;
         }
         if (one_file_here(c)) {
-          EXPECT_EQ(run.out, written("squish.cfg") + cannot_open("SqaFix config file", c.name) +
-                                 kEarlierStage)
-              << name;
+          std::string said =
+              written("squish.cfg") + cannot_open("SqaFix config file", c.name) + kEarlierStage;
+          EXPECT_EQ(run.out, *mode ? line_ended(said) : said) << name;
           EXPECT_EQ(run.status, 1) << name;
           EXPECT_EQ(dir.read("squish.cfg"), old + kSquishLine) << name;
           Names expected{"areas.na", "squish.cfg", "t.cfg"};
@@ -198,7 +198,7 @@ TEST(OneFileTwoNames, DirectoriesAndMissingFoldersAreJudgedAlikeOnEveryHost) {
       if (*mode) args.insert(args.begin(), mode);
       RunResult run = run_talverin(dir, args);
       std::string name = std::string(c.name) + " " + mode;
-      EXPECT_EQ(run.out, c.out) << name;
+      EXPECT_EQ(run.out, *mode ? line_ended(c.out) : c.out) << name;
       EXPECT_EQ(run.status, 1) << name;
       EXPECT_EQ(dir.list(), before) << name;
     }
@@ -267,8 +267,9 @@ TEST(OneFileTwoNames, MsgareaCtlAndTheMaximusFileOnOneFileRefuseTheSecond) {
     // The first run writes the file; the update finds nothing new in it.
     std::string first =
         *mode ? "\n areas.ctl: nothing new, left as it was.\n" : written("areas.ctl");
-    EXPECT_EQ(run.out, first + cannot_open("Maximus areas file", "./areas.ctl") + kEarlierStage)
-        << mode;
+    // An update's output ends with a line end.
+    std::string said = first + cannot_open("Maximus areas file", "./areas.ctl") + kEarlierStage;
+    EXPECT_EQ(run.out, *mode ? line_ended(said) : said) << mode;
     EXPECT_EQ(run.status, 1) << mode;
   }
   EXPECT_EQ(dir.read("areas.ctl").rfind(" MsgArea GENERAL\r\n", 0), 0u);

@@ -173,7 +173,8 @@ TEST(Networks, ASettingsFileThatFailsOrNamesOtherFilesStopsTheRunBeforeAnyFile) 
       std::vector<std::string> args = *mode ? with({mode}) : kAll;
       RunResult run = run_talverin(dir, args);
       std::string name = std::string(c.name) + " " + mode;
-      EXPECT_EQ(run.out, c.out) << name;
+      // An update's output ends with a line end.
+      EXPECT_EQ(run.out, std::string(mode) == "--update" ? line_ended(c.out) : c.out) << name;
       EXPECT_EQ(run.status, 1) << name;
       EXPECT_EQ(dir.list(), before) << name;
       EXPECT_EQ(dir.read("squish.cfg"), "; Squish areas\r\n") << name;
@@ -421,15 +422,18 @@ TEST(WeeklyReport, NamesEveryChangeOnceAndSaysNothingUnderQuietWhenNothingChange
   dir.write("tqw.na", "; nothing this week\n");
   dir.write("squish.cfg", dir.read("squish.cfg") + "EchoArea LOCAL  /local/LOCAL\r\n");
   dir.write("sqafix.cfg", dir.read("sqafix.cfg") + "EchoArea FSX_OLD X \"Old\"\r\n");
+  // Each group of areas names its files once, each line wrapped to fit a
+  // mail reader.
   const std::string persisting =
-      "talverin: 2 areas that no list lists any longer; nothing is removed: TQW_ADS, FSX_OLD "
-      "(sqafix.cfg only)\n"
-      "talverin: 1 description differs from the list: FIDONEWS \"FidoNews\" -> \"The weekly "
-      "news\" (sqafix.cfg, msgarea.ctl, areas.hpt, areas.toml)\n";
+      "talverin: 2 areas that no list lists any longer; nothing is removed: TQW_ADS;\n"
+      "            in sqafix.cfg only: FSX_OLD\n"
+      "talverin: 1 description differs from the list: FIDONEWS \"FidoNews\" -> \"The\n"
+      "            weekly news\" (sqafix.cfg, msgarea.ctl, areas.hpt, areas.toml)\n";
   const std::string report =
       "talverin: fido.na: 2 new areas: ANTENNAS, RETRO\n"
-      "talverin: fsx.na: 2 new areas: FSX_AI, BAD[TAG] (not in areas.hpt: its reader cannot "
-      "take it)\n" +
+      "talverin: fsx.na: 1 new area: FSX_AI\n"
+      "talverin: fsx.na: 1 new area not in areas.hpt, whose reader cannot take it:\n"
+      "            BAD[TAG]\n" +
       persisting;
   RunResult week = run_talverin(dir, with({"--update"}));
   EXPECT_EQ(week.out, written_all());
@@ -458,9 +462,9 @@ TEST(WeeklyReport, NamesEveryChangeOnceAndSaysNothingUnderQuietWhenNothingChange
   // fsxNet's pack comes on another day: run alone, it names none of the
   // other networks' areas.
   RunResult alone = run_talverin(dir, {"--update", "fsx.cfg"});
-  EXPECT_EQ(alone.err.substr(0, alone.err.find('\n') + 1),
-            "talverin: 1 area that no list lists any longer; nothing is removed: FSX_OLD "
-            "(sqafix.cfg only)\n")
+  EXPECT_EQ(unwrapped(alone.err).substr(0, unwrapped(alone.err).find('\n') + 1),
+            "talverin: 1 area that no list lists any longer; nothing is removed: in sqafix.cfg "
+            "only: FSX_OLD\n")
       << alone.err;
 
   // A week with a change under --quiet says all but the success lines.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "console_text.h"
 #include "run_tool.h"
 
 namespace {
@@ -62,8 +63,8 @@ TEST(InfoPackList, AnUpdateTellsADescriptionWrittenWithTheDashAsChanged) {
   dir.write("sqafix.cfg", old);
   RunResult run = run_talverin(dir, {"--update", "t.cfg"});
   EXPECT_EQ(run.status, 0) << run.out;
-  EXPECT_NE(run.err.find("talverin: 1 description differs from the list: TQW_ADS \"- BBS "
-                         "Adverts\" -> \"BBS Adverts\" (sqafix.cfg)\n"),
+  EXPECT_NE(unwrapped(run.err).find("talverin: 1 description differs from the list: TQW_ADS "
+                                    "\"- BBS Adverts\" -> \"BBS Adverts\" (sqafix.cfg)\n"),
             std::string::npos)
       << run.err;
   // The new areas follow, the two the file has left out.

@@ -40,7 +40,7 @@ const std::string kSettings =
     "DESC 1\r\nORIGIN . . BBS\r\n";
 
 const std::string kBusy =
-    "\nAnother run of talverin is writing this file; it is left as it is.";
+    "\nAnother run of talverin is writing this file; it is left as it is (try again later).";
 
 // Areas whose short names are their tags, so that none clash.
 std::string areas(int from, int to) {
@@ -624,6 +624,10 @@ TEST(OverlappingRuns, TheSecondIsRefusedAndNoAreaIsDoubled) {
                             "together.\n\n msgarea.ctl left as it was: the files of an update "
                             "change together.\n");
   EXPECT_EQ(second.status, 1);
+  // Held by another run, the file is no failure: the next run may get it.
+  EXPECT_EQ(unwrapped(second.err),
+            "talverin: no file was changed: squish.cfg is held by another run of talverin (try "
+            "again later), and an update changes its files together\n");
   EXPECT_EQ(dry.status, 0);
   EXPECT_NE(dry.out.find("\n squish.cfg: 2900 areas would be appended (dry run):\n"),
             std::string::npos);
@@ -811,10 +815,10 @@ TEST(Replacement, AnUpdateChangesItsFilesTogetherAndAPlainRunEachOnItsOwn) {
       RunResult run = run_talverin(dir, args, options);
       if (c.failed_rename != nullptr && run.err.find("strace") != std::string::npos)
         GTEST_SKIP() << "strace may not trace here: " << run.err;
-      EXPECT_EQ(run.out, mode.empty() ? c.plain_out : c.update_out) << name;
+      EXPECT_EQ(run.out, mode.empty() ? c.plain_out : line_ended(c.update_out)) << name;
       EXPECT_EQ(run.status, 1) << name;
       if (!mode.empty()) {
-        const std::string& err = run.err;
+        const std::string err = unwrapped(run.err);
         EXPECT_EQ(err.substr(err.rfind('\n', err.size() - 2) + 1), c.update_err) << name;
       }
       const Names& changed = mode.empty() ? c.plain_changed : c.update_changed;

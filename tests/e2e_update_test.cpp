@@ -102,7 +102,7 @@ TEST(UpdateRun, ListAThenAPlusBGivesWhatOneRunOnAPlusBGives) {
     twice.write("areas.na", a_and_b);
     RunResult run = run_talverin(twice, {"-u", "talverin.cfg"});
     EXPECT_EQ(run.out, kAllWritten) << first_run;
-    EXPECT_EQ(run.err,
+    EXPECT_EQ(unwrapped(run.err),
               "talverin: 3 new areas: alt.binaries.pictures.misc, ECHO-LIST_2, "
               "FIDONEWS.UNCENSORED.MIRROR\n")
         << first_run;
@@ -157,8 +157,8 @@ TEST(UpdateRun, TagsBasesAndNamesOfOneShortHashAreToldApartByTheirBytes) {
         << written_tag;
   // The Maximus area OTHER names no path in SQPATH: the lists' network
   // does not keep it, and it is not told as no longer listed.
-  EXPECT_EQ(run.err, "talverin: 5 new areas: " + tag + " (already in squish.cfg), " + other_tag +
-                         ", " + other_name + ", " + new_area + ", OLD (already in squish.cfg)\n");
+  EXPECT_EQ(run.err, "talverin: 3 new areas: " + other_tag + ", " + other_name + ", " + new_area +
+                         "\ntalverin: new to areas.toml: 2 areas: " + tag + ", OLD\n");
 }
 
 TEST(UpdateRun, ClashingAreasGetBasesOfTheirOwnTheSameInBothFiles) {
@@ -232,10 +232,16 @@ TEST(UpdateRun, ReadsHandWrittenFilesAsTheirProgramsDo) {
                                    "LINUX Penguins", "BAD Bad news"}));
   RunResult run = run_talverin(dir, {"-u", "t.cfg"});
   EXPECT_EQ(run.out, kAllWritten);
-  // The hand-written SqaFix description is not the list's; it stays.
-  EXPECT_EQ(run.err,
-            "talverin: 4 new areas: SYSOP (already in squish.cfg, sqafix.cfg), GENERAL, LINUX, "
-            "BAD\ntalverin: 1 description differs from the list: SYSOP \"Sysops; only\" -> "
+  // The hand-written SqaFix description is not the list's; it stays. The
+  // areas the files hold commented out are told, and added.
+  EXPECT_EQ(unwrapped(run.err),
+            "talverin: 3 new areas: GENERAL, LINUX, BAD\n"
+            "talverin: new to msgarea.ctl: 1 area: SYSOP\n"
+            "talverin: GENERAL, commented out in sqafix.cfg line 2, is added again; a line "
+            "\"SKIP GENERAL\" in t.cfg leaves it out\n"
+            "talverin: LINUX, commented out in squish.cfg line 7, is added again; a line "
+            "\"SKIP LINUX\" in t.cfg leaves it out\n"
+            "talverin: 1 description differs from the list: SYSOP \"Sysops; only\" -> "
             "\"Sysops\" (sqafix.cfg)\n");
   // LINUX takes a base of its own: the local area MUSIC uses c:\msg\linux;
   // BAD likewise, beside the bad messages' c:\msg\bad.
@@ -263,7 +269,7 @@ TEST(UpdateRun, SaysWhichAreasTheBoneFileNoLongerLists) {
                                      "EchoArea OLD4 A \"\""}));
   dir.write("areas.na", "kept Kept\r\nNEW New\r\n");
   RunResult run = run_talverin(dir, {"-u", "t.cfg"});
-  EXPECT_EQ(run.err,
+  EXPECT_EQ(unwrapped(run.err),
             "talverin: 1 new area: NEW\ntalverin: 4 areas that no list lists any longer; nothing "
             "is removed: OLD1, OLD2, OLD3, OLD4\ntalverin: 1 description differs from the list: "
             "kept \"\" -> \"Kept\" (sqafix.cfg)\n");
@@ -365,11 +371,16 @@ TEST(Options, AreOptionsOnlyBeforeTheSettingsFileAndWhenNoFileBearsTheirName) {
   dir.write("areas.na", "GENERAL General chat\r\n");
   dir.write("-u", "BONE areas.na\r\nSQCFG squish.cfg\r\n");
   // "-u" names the settings file, and so every word after it a settings
-  // file: "--dry-run" there is none, and the run stops before any file.
+  // file: "--dry-run" there is none, but an option in the wrong place, and
+  // the run stops before any file.
   RunResult run = run_talverin(dir, {"-u", "--dry-run"});
-  EXPECT_EQ(run.out, "\nERROR!\nCould not find config file \"--dry-run\"!");
-  EXPECT_EQ(run.err, "talverin: \"--dry-run\" is not an option; talverin --help lists them\n");
+  EXPECT_EQ(run.out, "talverin: \"--dry-run\" is an option, which goes before the settings "
+                     "files: talverin --dry-run -u\n");
+  EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.status, 1);
+  run = run_talverin(dir, {"-u", "--area", "GENERAL", "-u"});
+  EXPECT_EQ(run.out, "talverin: \"--area\" is an option, which goes before the settings "
+                     "files: talverin --area GENERAL -u -u\n");
   EXPECT_FALSE(dir.exists("squish.cfg"));
   run = run_talverin(dir, {"-u"});
   EXPECT_EQ(run.out, written("squish.cfg"));
@@ -396,10 +407,10 @@ TEST(UpdateRun, NamesTheFirstHundredAreasNoListListsAndADryRunEveryOne) {
       "talverin: 1 new area: NEW\ntalverin: 150 areas that no list lists any longer; nothing is "
       "removed: ";
   RunResult dry = run_talverin(dir, {"--dry-run", "--update", "t.cfg"});
-  EXPECT_EQ(dry.err, start + all + "\n");
+  EXPECT_EQ(unwrapped(dry.err), start + all + "\n");
   RunResult run = run_talverin(dir, {"--update", "t.cfg"});
   std::string first_hundred = all.substr(0, all.find(", OLD101"));
-  EXPECT_EQ(run.err, start + first_hundred + ", and 50 more\n");
+  EXPECT_EQ(unwrapped(run.err), start + first_hundred + ", and 50 more\n");
 }
 
 struct IncludeCase {
@@ -434,14 +445,16 @@ TEST(UpdateRun, ReadsIncludedFilesAndAreasBbsAsTheProgramsDo) {
       {"an include that cannot be read",
        {{"t.cfg", squish_settings}, {"squish.cfg", "Include fido.sq\r\nInclude gone.sq\r\n"},
         {"fido.sq", "EchoArea FIDONEWS c:\\msg\\fnews -$\r\n"}},
-       "It includes \"gone.sq\", which cannot be read.", ""},
+       "It includes \"gone.sq\", which cannot be read: No such file or directory.", ""},
       {"an include circle",
        {{"t.cfg", squish_settings}, {"squish.cfg", "Include a.sq\r\n"},
         {"a.sq", "Include ./squish.cfg\r\n"}},
        "It includes \"./squish.cfg\" within itself.", ""},
       {"an AREAS.BBS that cannot be read",
        {{"t.cfg", squish_settings}, {"squish.cfg", "AreasBBS gone.bbs\r\n"}},
-       "Its AreasBBS file \"gone.bbs\" cannot be read.", ""},
+       "It names the AreasBBS file \"gone.bbs\", which cannot be read: No such file or "
+       "directory.",
+       ""},
       {"a MsgArea.Ctl block in an included file",
        {{"t.cfg", control_settings},
         {"msgarea.ctl", "Include fido.ctl\r\n\r\nMsgArea 2\r\n Tag LOCAL\r\n Path c:\\local\r\n"
@@ -450,7 +463,7 @@ TEST(UpdateRun, ReadsIncludedFilesAndAreasBbsAsTheProgramsDo) {
        "", ""},
       {"a MsgArea.Ctl include that cannot be read",
        {{"t.cfg", control_settings}, {"msgarea.ctl", "Include gone.ctl\r\n"}},
-       "It includes \"gone.ctl\", which cannot be read.", ""},
+       "It includes \"gone.ctl\", which cannot be read: No such file or directory.", ""},
   };
   for (const IncludeCase& c : cases) {
     for (const char* mode : {"--update", "--dry-run"}) {

@@ -102,10 +102,12 @@ TEST(UsageRun, AMistypedOptionIsPointedToHelp) {
   TempDir dir;
   RunResult typo = run_talverin(dir, {"--updat"});
   EXPECT_EQ(typo.out, "\nERROR!\nCould not find config file \"--updat\"!");
-  EXPECT_EQ(typo.err, "talverin: \"--updat\" is not an option; talverin --help lists them\n");
+  // Its own line, where the two streams meet in one file.
+  EXPECT_EQ(typo.err, "\ntalverin: \"--updat\" is not an option; talverin --help lists them\n");
   EXPECT_EQ(typo.status, 1);
+  // An update's output ends with a line end.
   RunResult missing = run_talverin(dir, {"-u", "missing.cfg"});
-  EXPECT_EQ(missing.out, "\nERROR!\nCould not find config file \"missing.cfg\"!");
+  EXPECT_EQ(missing.out, "\nERROR!\nCould not find config file \"missing.cfg\"!\n");
   EXPECT_EQ(missing.err, "");
 }
 
@@ -210,15 +212,18 @@ TEST(WarningRun, WarnsOnStandardErrorOnly) {
        "GENERAL\r\nCON console\r\nlpt1\r\nA*B\r\n/aeiouaeiou\r\n\x1b[2J\r\n",
        kEightBit + "1, first \"\\x1b[2J\" (line 6)\n" + kPrefix + "short names that DOS cannot use as a file name (a device name, or a character "
                  "DOS forbids): 5, first \"CON\" of \"CON\" (line 2)\n"},
-      {"terminal bytes are escaped", "MSGCTL m.ctl\r\nORIGIN . . BBS\r\n", "\x1b[2J.\x9b" "1m\r\n",
-       kEightBit + "1, first \"\\x1b[2J.\\x9b1m\" (line 1)\n" + kPrefix + "short names that DOS cannot use as a file name (a device name, or a character "
-                 "DOS forbids): 1, first \"\\x1b[2J\\x9b1m\" of \"\\x1b[2J.\\x9b1m\" (line 1)\n" +
+      // A CSI in its UTF-8 form, which a UTF-8 terminal obeys.
+      {"terminal bytes are escaped", "MSGCTL m.ctl\r\nORIGIN . . BBS\r\n",
+       "\x1b[2J.\xc2\x9b" "1m\r\n",
+       kEightBit + "1, first \"\\x1b[2J.\\xc2\\x9b1m\" (line 1)\n" + kPrefix +
+           "short names that DOS cannot use as a file name (a device name, or a character "
+           "DOS forbids): 1, first \"\\x1b[2J\\xc2\\x9b1m\" of \"\\x1b[2J.\\xc2\\x9b1m\" (line 1)\n" +
            kPrefix + "message area names with \".\" or longer than 64 characters, which the area "
-                     "compiler rejects: 1, first \"\\x1b[2J.\\x9b1m\" (line 1); MANS NUMBER "
+                     "compiler rejects: 1, first \"\\x1b[2J.\\xc2\\x9b1m\" (line 1); MANS NUMBER "
                      "numbers the areas instead\n"},
       {"tags in a code page", "SQCFG s.cfg\r\n",
        "; DOS code page 437\r\nK\x84SE Cheese\r\nGENERAL\r\nCAF\x82 Caf\x82\r\nTAB\x7f\r\n",
-       kEightBit + "3, first \"K\\x84SE\" (line 2)\n"},
+       kEightBit + "3, first \"K\x84SE\" (line 2)\n"},
       {"lower-case group", "SQACFG f.cfg\r\nGROUP a\r\n", "A\r\n",
        kPrefix + "GROUP \"a\" is not a single letter A to Z, which SqaFix rejects\n"},
       {"empty group", "SQACFG f.cfg\r\n", "A\r\n",
@@ -291,7 +296,7 @@ TEST(WarningRun, WarnsOnStandardErrorOnly) {
                  "write one space after the keyword\n"},
       {"UTF-8 text for the DOS programs",
        "MSGCTL m.ctl\r\nMANS NUMBER\r\nORIGIN . . Caf\xc3\xa9\r\n", "A\r\n",
-       kPrefix + "ORIGIN \". . Caf\\xc3\\xa9\" holds UTF-8 text, which the DOS programs show as "
+       kPrefix + "ORIGIN \". . Caf\xc3\xa9\" holds UTF-8 text, which the DOS programs show as "
                  "two or more characters for each letter past ASCII: save the settings file in "
                  "their code page (CP437 or CP850)\n"},
       {"mixed SQPATH", "SQCFG s.cfg\r\nSQPATH /var/msg\r\n", "A\r\n",

@@ -103,8 +103,10 @@ RunResult run_command(const TempDir& dir, std::vector<std::string> command,
   if (child == 0) {
     std::string out_name = options.standard_output.empty() ? out_path.string()
                                                            : options.standard_output;
-    int out = open(out_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int out = open(out_name.c_str(),
+                   O_WRONLY | O_CREAT | (options.one_stream ? O_APPEND : O_TRUNC), 0600);
+    int err = options.one_stream ? dup(out)
+                                 : open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     int in = open("/dev/null", O_RDONLY);
     if (out < 0 || err < 0 || in < 0 || chdir(dir.path().c_str()) != 0) _exit(126);
     dup2(in, 0);
@@ -136,7 +138,7 @@ RunResult run_command(const TempDir& dir, std::vector<std::string> command,
     result.status.code = -1;
   }
   if (options.standard_output.empty()) result.out = read_file(out_path);
-  result.err = read_file(err_path);
+  if (!options.one_stream) result.err = read_file(err_path);
   return result;
 }
 

@@ -60,6 +60,9 @@ struct RunOptions {
   // When set: the file standard output goes to (such as /dev/full), in
   // place of one the test reads; the result's `out` is then empty.
   std::string standard_output;
+  // Standard error goes where standard output goes, appended to one file
+  // as `>> log 2>&1` does; the result's `out` holds both, `err` nothing.
+  bool one_stream = false;
 };
 
 // Runs talverin with `args` in the directory `dir`. The binary is the one

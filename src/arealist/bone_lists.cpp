@@ -80,10 +80,22 @@ ReadProblem ListsReader::open_list(std::size_t at) {
   return problem_of(bone_->encoding());
 }
 
-bool skips(const Settings& settings, std::string_view tag) {
-  for (const std::string& pattern : settings.SKIP)
+namespace {
+
+bool any_matches(const std::vector<std::string>& patterns, std::string_view tag) {
+  for (const std::string& pattern : patterns)
     if (tag_matches(pattern, tag)) return true;
   return false;
+}
+
+}  // namespace
+
+bool skips(const Settings& settings, std::string_view tag) {
+  return any_matches(settings.SKIP, tag);
+}
+
+bool keeps(const Settings& settings, std::string_view tag) {
+  return any_matches(settings.KEEP, tag);
 }
 
 bool ListsReader::read_area_entry(AreaEntry& entry) {

@@ -92,6 +92,10 @@ class BoneLists {
 // Whether a SKIP line of the settings leaves the area of this tag out.
 bool skips(const Settings& settings, std::string_view tag);
 
+// Whether a KEEP line of the settings makes the area of this tag the
+// sysop's own.
+bool keeps(const Settings& settings, std::string_view tag);
+
 // Reads the area entries of every list in turn, with the run's line
 // numbers and the index of their list, but for those that their list's
 // SKIP lines leave out.

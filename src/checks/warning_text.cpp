@@ -1,6 +1,7 @@
 #include "checks/warning_text.h"
 
 #include "arealist/bone_lists.h"
+#include "checks/message_streams.h"
 
 namespace {
 
@@ -8,8 +9,7 @@ namespace {
 const BoneLists* named_lists = nullptr;
 
 void print_line(std::FILE* out, const std::string& text) {
-  std::string line = "talverin: " + text + "\n";
-  std::fwrite(line.data(), 1, line.size(), out);
+  write_message(out, "talverin: " + text + "\n");
 }
 
 }  // namespace
@@ -17,14 +17,24 @@ void print_line(std::FILE* out, const std::string& text) {
 std::string escaped(std::string_view text) {
   static const char kHex[] = "0123456789abcdef";
   std::string result;
-  for (char c : text) {
-    unsigned char byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7F) {
-      result += c;
+  auto escape = [&](unsigned char byte) {
+    result += "\\x";
+    result += kHex[byte >> 4];
+    result += kHex[byte & 0xF];
+  };
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    auto byte = static_cast<unsigned char>(text[at]);
+    // A control of the range 0x80 to 0x9F as UTF-8 encodes it, which a
+    // UTF-8 terminal obeys: CSI, for one, starts an escape sequence.
+    bool utf8_control = byte == 0xC2 && at + 1 < text.size() &&
+                        (static_cast<unsigned char>(text[at + 1]) & 0xE0) == 0x80;
+    if (utf8_control) {
+      escape(byte);
+      escape(static_cast<unsigned char>(text[++at]));
+    } else if (byte < 0x20 || byte == 0x7F) {
+      escape(byte);
     } else {
-      result += "\\x";
-      result += kHex[byte >> 4];
-      result += kHex[byte & 0xF];
+      result += text[at];
     }
   }
   return result;
@@ -56,5 +66,35 @@ void print_warning(std::FILE* out, const std::string& text) {
 }
 
 void print_note(std::FILE* out, const std::string& text) { print_line(out, text); }
+
+void print_wrapped(std::FILE* out, const std::string& text) {
+  const std::string kPrefix = "talverin: ";
+  std::size_t own_indent = text.find_first_not_of(' ');
+  if (own_indent == std::string::npos) own_indent = 0;
+  const std::string indent(kPrefix.size() + own_indent + 2, ' ');
+  std::string lines = kPrefix + text.substr(0, own_indent);
+  std::size_t line_start = 0;
+  // Lines break only at a single space between two other characters, so
+  // that a run of blanks in a text shown stays as it is.
+  std::size_t word_start = own_indent;
+  for (std::size_t at = own_indent; at <= text.size(); ++at) {
+    bool breaks = at == text.size() || (text[at] == ' ' && at > word_start &&
+                                        at + 1 < text.size() && text[at + 1] != ' ' &&
+                                        text[at - 1] != ' ');
+    if (!breaks) continue;
+    std::string_view word = std::string_view(text).substr(word_start, at - word_start);
+    bool first = word_start == own_indent;
+    if (!first && lines.size() - line_start + 1 + word.size() > kWrapColumns) {
+      lines += '\n';
+      line_start = lines.size();
+      lines += indent;
+    } else if (!first) {
+      lines += ' ';
+    }
+    lines.append(word);
+    word_start = at + 1;
+  }
+  write_message(out, lines + "\n");
+}
 
 void print_error(std::FILE* out, const std::string& text) { print_line(out, "error: " + text); }

@@ -271,3 +271,14 @@ void AreaTable::take_back(const Mark& mark, int file) {
   numbers_ = mark.numbers;
   last_found_ = kNotFound;
 }
+
+void AreaTable::add_commented(int file, std::string_view tag, std::uint64_t line) {
+  if (!tag.empty()) commented_[file].try_emplace(upper_case(tag), line);
+}
+
+std::uint64_t AreaTable::commented_line(int file, std::string_view tag) const {
+  const auto& lines = commented_[file];
+  if (lines.empty()) return 0;
+  auto found = lines.find(upper_case(tag));
+  return found == lines.end() ? 0 : found->second;
+}

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -178,6 +179,13 @@ class AreaTable {
   // found (its file changed meanwhile); nullopt while none.
   std::optional<std::size_t> broken_source() const { return broken_; }
 
+  // An area that `file` holds commented out, in its own comment form, at
+  // its line `line`; a few at most, kept as copies.
+  void add_commented(int file, std::string_view tag, std::uint64_t line);
+  // The first line of `file` that holds the area of this tag commented
+  // out, without regard to case; 0 for none.
+  std::uint64_t commented_line(int file, std::string_view tag) const;
+
  private:
   Spot keep(FoundText text, std::size_t source);
   // The text at a spot; for a list line, with `in_line`, its tag. Empty,
@@ -197,6 +205,9 @@ class AreaTable {
   void place_base(std::uint32_t index);
 
   mutable TextSources sources_;
+  // By file: the tags in upper case of the areas it holds commented out,
+  // and their lines.
+  std::unordered_map<std::string, std::uint64_t> commented_[kMostFiles];
   // The copies, each ended by a NUL, which no tag or path holds.
   std::string copies_;
   Pieces<Area> areas_;

@@ -46,3 +46,16 @@ class Words {
   char second_;
   unsigned bound_;
 };
+
+// The text of a line that one of `marks` at its start (after blanks) makes
+// a comment, without the marks and the blanks around them, as a reader
+// would take the line without them; false for a line that is no such
+// comment.
+inline bool commented_out(std::string_view line, std::string_view marks, std::string_view& text) {
+  std::string_view rest = trim_blanks(line);
+  if (rest.empty() || marks.find(rest[0]) == std::string_view::npos) return false;
+  while (!rest.empty() && (marks.find(rest[0]) != std::string_view::npos || is_blank(rest[0])))
+    rest.remove_prefix(1);
+  text = rest;
+  return true;
+}

@@ -28,6 +28,38 @@ int print_and_end(const std::string& text) {
   return end_with(0);
 }
 
+bool is_option(const std::string& word) {
+  return is_help_request(word) || is_version_request(word) || is_update_option(word) ||
+         is_dry_run_option(word) || is_quiet_option(word) || is_descriptions_option(word) ||
+         is_backup_option(word) || is_area_option(word) || is_areas_from_option(word);
+}
+
+// The message for an option that stands after the settings files, where
+// it names a settings file that does not exist, with the command as it
+// was meant; empty when there is none. `words` are the command's words.
+std::string misplaced_option(const std::vector<std::string>& words, std::size_t first_config) {
+  std::vector<std::string> options(words.begin(), words.begin() + first_config);
+  std::vector<std::string> configs;
+  std::string named;
+  for (std::size_t at = first_config; at < words.size(); ++at) {
+    const std::string& word = words[at];
+    if (!is_option(word) || path_exists(word)) {
+      configs.push_back(word);
+      continue;
+    }
+    if (named.empty()) named = word;
+    options.push_back(word);
+    bool takes_value = is_area_option(word) || is_areas_from_option(word);
+    if (takes_value && at + 1 < words.size()) options.push_back(words[++at]);
+  }
+  if (named.empty()) return {};
+  std::string command = "talverin";
+  for (const auto* part : {&options, &configs})
+    for (const std::string& word : *part) command += " " + word;
+  return "talverin: \"" + named + "\" is an option, which goes before the settings files: " +
+         command + "\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -72,6 +104,13 @@ int main(int argc, char** argv) {
     std::fputs("talverin: --descriptions works with --update only: talverin --update "
                "--descriptions\n",
                stdout);
+    return end_with(1);
+  }
+  std::vector<std::string> words(argv + 1, argv + argc);
+  std::string misplaced = misplaced_option(words, static_cast<std::size_t>(next - 1));
+  if (!misplaced.empty()) {
+    if (options.dry_run) write_bytes_as_they_are(stdout);
+    std::fputs(misplaced.c_str(), stdout);
     return end_with(1);
   }
   options.config_named = next < argc;

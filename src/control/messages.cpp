@@ -1,10 +1,9 @@
 #include "control/messages.h"
 
+#include "checks/message_streams.h"
 #include "checks/warning_text.h"
 
-void print(std::FILE* console, const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), console);
-}
+void print(std::FILE* console, const std::string& text) { write_message(console, text); }
 
 void print_console_error(std::FILE* console, const std::string& text) {
   print(console, "\nERROR!\n" + text);
@@ -51,9 +50,15 @@ void report_full_blocks(std::FILE* out, const AreaPlan& plan, const BoneLists& l
 }
 
 void report_in_step(std::FILE* out, const InStep& step) {
-  if (!step.failed.empty())
-    print_note(out, "no file was changed: " + names_of(step.failed) +
-                        " failed, and an update changes its files together");
+  // Another run's file is no failure: the next run may well get it.
+  std::string what;
+  if (!step.failed.empty()) what = names_of(step.failed) + " failed";
+  if (!step.busy.empty())
+    what += (what.empty() ? "" : " and ") + names_of(step.busy) +
+            (step.busy.size() > 1 ? " are" : " is") +
+            " held by another run of talverin (try again later)";
+  if (!what.empty())
+    print_wrapped(out, "no file was changed: " + what + ", and an update changes its files together");
   if (!step.failed_in_place.empty())
     print_note(out, escaped(step.failed_in_place) + " could not be put in place; " +
                         (step.in_place.empty() ? "no file" : names_of(step.in_place)) +

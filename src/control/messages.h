@@ -30,12 +30,13 @@ void report_left_beside(std::FILE* out, const FileReplacement& output);
 void report_full_blocks(std::FILE* out, const AreaPlan& plan, const BoneLists& lists);
 
 // What keeping the files of an update in step did: the files that failed
-// (none put in place then), or the file that failed while they were put in
-// place, with those put in place before it.
+// and those another run holds (none put in place then), or the file that
+// failed while they were put in place, with those put in place before it.
 struct InStep {
   std::vector<std::string> failed;
+  std::vector<std::string> busy;
   std::string failed_in_place;
   std::vector<std::string> in_place;
-  bool holds_back() const { return !failed.empty() || !failed_in_place.empty(); }
+  bool holds_back() const { return !failed.empty() || !busy.empty() || !failed_in_place.empty(); }
 };
 void report_in_step(std::FILE* out, const InStep& step);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "checks/message_streams.h"
 #include "checks/warning_text.h"
 #include "control/run.h"
 #include "formats/husky/husky_cfg.h"
@@ -59,24 +60,29 @@ int run_steps(const std::vector<std::string>& configs, const ProgramOptions& opt
 int run_program(const std::vector<std::string>& configs, const ProgramOptions& options,
                 std::FILE* console, std::FILE* warnings_out) {
   bool changed = false;
-  if (!options.quiet) return run_steps(configs, options, console, warnings_out, &changed);
+  // The output of an update, as of a quiet run, which a job's mail or log
+  // gets, ends with a line end; a plain run's ends as it always has.
+  bool end_line = options.update || options.quiet;
   // Quiet: what the run says is held back, and said only when it changed a
   // file or failed, so that a run with nothing to tell sends no mail.
-  std::FILE* said = open_scratch_file();
-  std::FILE* warned = open_scratch_file();
+  std::FILE* said = options.quiet ? open_scratch_file() : nullptr;
+  std::FILE* warned = options.quiet ? open_scratch_file() : nullptr;
   if (said == nullptr || warned == nullptr) {
     if (said != nullptr) std::fclose(said);
     if (warned != nullptr) std::fclose(warned);
-    return run_steps(configs, options, console, warnings_out, &changed);
+    use_message_streams(console, warnings_out, end_line);
+    int status = run_steps(configs, options, console, warnings_out, &changed);
+    if (end_line) end_last_line();
+    return status;
   }
+  use_message_streams(said, warned, end_line, true);
   int status = run_steps(configs, options, said, warned, &changed);
   if (status != 0 || changed) {
+    end_last_line();
     if (options.dry_run) write_bytes_as_they_are(console);
-    for (auto [from, to] : {std::pair{said, console}, std::pair{warned, warnings_out}}) {
-      std::fflush(from);
-      std::rewind(from);
-      copy_rest(from, to);
-    }
+    replay_messages(console, warnings_out);
+  } else {
+    use_message_streams(console, warnings_out, end_line);
   }
   std::fclose(said);
   std::fclose(warned);

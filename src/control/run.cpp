@@ -252,6 +252,20 @@ bool tell_unheld_patterns(Run& run) {
   return any;
 }
 
+// Each KEEP line that matches no area the files hold, a typo most likely,
+// or the line of an entry gone from the files.
+void tell_unheld_keeps(const Run& run) {
+  const std::vector<std::vector<bool>>& held = run.report.keeps_held;
+  for (std::size_t list = 0; list < held.size(); ++list) {
+    const SettingsFile& file = run.settings_files[list];
+    for (std::size_t at = 0; at < held[list].size(); ++at)
+      if (!held[list][at])
+        print_warning(run.warnings_out, settings_line(file.path, file.notes.keep_lines[at]) +
+                                            ": KEEP " + shown(file.settings.KEEP[at]) +
+                                            " matches no area the files hold");
+  }
+}
+
 }  // namespace
 
 Run::~Run() { release_held_warnings(*this, true); }
@@ -486,7 +500,7 @@ void put_in_place(Run& run) {
   for (const Output& output : run.outputs)
     if (in_step && output.written() && !output.held_back && !output.refused &&
         output.outcome.problem != StageProblem::kNone)
-      run.step.failed.push_back(*output.path);
+      (output.replacement->busy() ? run.step.busy : run.step.failed).push_back(*output.path);
 
   // The messages come in the order of the stages.
   for (std::size_t file = 0; file < run.outputs.size(); ++file) {
@@ -539,6 +553,7 @@ void report(Run& run) {
     for (std::size_t file = 0; file < run.outputs.size(); ++file)
       if (run.outputs[file].written()) run_files = static_cast<std::uint8_t>(run_files | 1u << file);
     print_update_report(run.warnings_out, run.report, run.lists, names, run_files);
+    tell_unheld_keeps(run);
   }
   run.held.report(run.warnings_out, names, run.lists.size() > 1);
   report_full_blocks(run.warnings_out, run.plan, run.lists);

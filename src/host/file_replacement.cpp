@@ -11,7 +11,7 @@
 namespace replacement {
 
 const char* const kBusy =
-    "Another run of talverin is writing this file; it is left as it is.";
+    "Another run of talverin is writing this file; it is left as it is (try again later).";
 const char* const kInterrupted = "The run is being interrupted.";
 const char* const kEarlierStage =
     "An earlier stage of this run writes this file; it gets the entries of that stage only.";
@@ -49,6 +49,8 @@ using namespace replacement;
 FileReplacement::FileReplacement(const std::string& path) : path_(path) {}
 
 FileReplacement::~FileReplacement() { abandon(); }
+
+bool FileReplacement::busy() const { return reason_ == replacement::kBusy; }
 
 void FileReplacement::close_files() {
   if (old_ != nullptr) std::fclose(old_);

@@ -88,6 +88,8 @@ class FileReplacement {
 
   // Why the last step failed: one sentence, or empty.
   const std::string& reason() const { return reason_; }
+  // Whether it is left as it is because another run of talverin holds it.
+  bool busy() const;
   // For a stage that finds the old file's content such that it must not
   // be replaced: says why, for reason().
   void refuse(const std::string& reason) { reason_ = reason; }

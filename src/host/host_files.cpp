@@ -2,6 +2,8 @@
 
 #include "host/disk.h"
 
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include <sys/stat.h>
@@ -38,6 +40,12 @@ bool copy_part_in_pieces(std::FILE* from, std::uint64_t at, std::uint64_t count,
     if (count != kToTheEnd) count -= got;
   }
   return true;
+}
+
+std::string current_directory() {
+  std::error_code failed;
+  std::filesystem::path here = std::filesystem::current_path(failed);
+  return failed ? std::string(".") : here.string();
 }
 
 std::FILE* open_for_appending(const std::string& path) {

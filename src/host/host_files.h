@@ -29,6 +29,14 @@ std::FILE* open_for_appending(const std::string& path);
 // The directory part of a path: up to its last separator, or "." for none.
 std::string directory_of(const std::string& path);
 
+// The current directory's full name; "." when the host gives none.
+std::string current_directory();
+
+// The path of `name`, as a file such as `file` names it, from the folder
+// of `file`: `name` itself when it is a full path or `file` lies in the
+// current directory.
+std::string beside(const std::string& file, const std::string& name);
+
 // True when the directory exists and a new file may be made in it.
 bool may_create_in(const std::string& directory);
 

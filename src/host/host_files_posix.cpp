@@ -52,6 +52,12 @@ std::vector<std::string> files_named_in_other_case(const std::string& name) {
   return names;
 }
 
+std::string beside(const std::string& file, const std::string& name) {
+  std::string directory = directory_of(file);
+  if (name.empty() || name[0] == '/' || directory == ".") return name;
+  return directory + (directory.back() == '/' ? "" : "/") + name;
+}
+
 std::vector<std::string> files_in(const std::string& directory) {
   std::vector<std::string> names;
   DIR* listing = opendir(directory.c_str());

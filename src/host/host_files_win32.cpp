@@ -155,6 +155,15 @@ bool may_create_in(const std::string& directory) {
 
 std::vector<std::string> files_named_in_other_case(const std::string&) { return {}; }
 
+std::string beside(const std::string& file, const std::string& name) {
+  std::string directory = directory_of(file);
+  bool full = !name.empty() && (name[0] == '\\' || name[0] == '/' ||
+                                (name.size() > 1 && name[1] == ':'));
+  if (name.empty() || full || directory == ".") return name;
+  char last = directory.back();
+  return directory + (last == '\\' || last == '/' || last == ':' ? "" : "\\") + name;
+}
+
 std::vector<std::string> files_in(const std::string& directory) {
   std::vector<std::string> names;
   WIN32_FIND_DATAA found;

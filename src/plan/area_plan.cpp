@@ -65,6 +65,40 @@ ReadProblem check_sources(const BoneLists& lists, AreaPlan& plan) {
   return ReadProblem::kNone;
 }
 
+// A new area that files it is new to hold commented out.
+void note_commented(const AreaTable& table, const AreaEntry& entry, const BoneLists& lists,
+                    std::uint8_t new_files, UpdateReport& report) {
+  UpdateReport::Commented commented{std::string(entry.tag), lists[entry.list].config, {}};
+  for (int file = 0; file < AreaTable::kMostFiles; ++file)
+    if ((new_files & bit(file)) != 0)
+      if (std::uint64_t line = table.commented_line(file, entry.tag); line != 0)
+        commented.places.emplace_back(static_cast<std::size_t>(file), line);
+  if (!commented.places.empty()) report.commented.push_back(std::move(commented));
+}
+
+// Marks each KEEP pattern of the lists that matches an area a file holds.
+void mark_kept(const BoneLists& lists, const AreaTable& table, UpdateReport& report) {
+  report.keeps_held.resize(lists.size());
+  std::size_t left = 0;
+  for (std::size_t list = 0; list < lists.size(); ++list) {
+    report.keeps_held[list].assign(lists[list].settings->KEEP.size(), false);
+    left += lists[list].settings->KEEP.size();
+  }
+  for (std::size_t index = 0; left > 0 && index < table.size(); ++index) {
+    const AreaTable::Area& area = table.at(index);
+    if (area.files == 0) continue;
+    std::string_view tag = table.tag(area);
+    for (std::size_t list = 0; list < lists.size(); ++list) {
+      const std::vector<std::string>& keep = lists[list].settings->KEEP;
+      for (std::size_t at = 0; at < keep.size(); ++at) {
+        if (report.keeps_held[list][at] || !tag_matches(keep[at], tag)) continue;
+        report.keeps_held[list][at] = true;
+        --left;
+      }
+    }
+  }
+}
+
 // The first numbers of the lists that number their areas, when there are
 // several: each list then numbers its new areas within its block. None
 // for one such list, which numbers on from the highest number of all.
@@ -185,8 +219,8 @@ ReadProblem plan_update(const Settings& settings, const BoneLists& lists,
     // changed is told by the check of the sources below.
     if (!plan.table.listed_entry(area, lists, false, line, entry)) continue;
     const Settings& list = lists.settings_of(entry);
-    UpdateReport::Named named;
     std::uint8_t new_files = 0;  // of those the run writes
+    std::uint8_t left_out = 0;   // of those, the ones whose reader cannot take it
     std::uint8_t numbering = 0;  // of those, the ones that number it
     // The number of its block, or the next that the file that gives the
     // numbers gives it, which every file that numbers it takes.
@@ -197,10 +231,9 @@ ReadProblem plan_update(const Settings& settings, const BoneLists& lists,
       FilePlan& state = plan.files[file];
       int index = static_cast<int>(file);
       bool set = !format.output(settings).empty();
-      if ((area.files & bit(index)) != 0) {
-        if (set) named.in_files |= bit(index);
-      } else if (!format.takes(list, entry.tag)) {
-        if (set) named.left_out |= bit(index);
+      if ((area.files & bit(index)) != 0) continue;  // it has the area already
+      if (!format.takes(list, entry.tag)) {
+        if (set) left_out |= bit(index);
         if (set) format.plan_leaves_out(entry);
         if (set && format.reads_tosser_words()) left_out_of_tossers = true;
       } else {
@@ -243,12 +276,8 @@ ReadProblem plan_update(const Settings& settings, const BoneLists& lists,
     // table's copies.
     if (plan.lines_to_write[entry.line] != 0) plan.table.keep_base(area);
     if (report != nullptr && new_files != 0) {
-      UpdateReport::Names& names = report->new_areas[entry.list];
-      if (report->names_next(names)) {
-        named.tag = entry.tag;
-        names.named.push_back(std::move(named));
-      }
-      ++names.count;
+      report->add(report->new_areas[entry.list], new_files, left_out, entry.tag);
+      note_commented(plan.table, entry, lists, new_files, *report);
     }
     if (area.base != AreaTable::kNoBase || !taken_by_one_of(naming_bases, list, entry.tag))
       continue;
@@ -273,23 +302,21 @@ ReadProblem plan_update(const Settings& settings, const BoneLists& lists,
   }
 
   // The areas that no list lists, of the networks the lists keep or that a
-  // pattern of the run chooses.
+  // pattern of the run chooses, but those that SKIP or KEEP lines name.
+  if (report != nullptr) mark_kept(lists, plan.table, *report);
   for (std::size_t index = listed; report != nullptr && index < plan.table.size(); ++index) {
     const AreaTable::Area& area = plan.table.at(index);
     if (area.first_line != 0 || area.files == 0) continue;
     std::string_view tag = plan.table.tag(area);
-    bool skipped = false;
-    for (std::size_t list = 0; list < lists.size() && !skipped; ++list)
-      skipped = skips(*lists[list].settings, tag);
-    if (skipped) continue;
+    bool passed_over = false;
+    for (std::size_t list = 0; list < lists.size() && !passed_over; ++list)
+      passed_over = skips(*lists[list].settings, tag) || keeps(*lists[list].settings, tag);
+    if (passed_over) continue;
     bool chosen = false;
     for (UpdateReport::UnmatchedPattern& unmatched : report->unmatched)
       if (tag_matches(unmatched.pattern, tag)) chosen = unmatched.held = true;
     if (!chosen && !keeps_area(lists, plan.table.base(area), area.group)) continue;
-    UpdateReport::Names& dropped = report->dropped;
-    if (report->names_next(dropped))
-      dropped.named.push_back({std::string(tag), 0, area.files});
-    ++dropped.count;
+    report->add(report->dropped, area.files, 0, tag);
   }
   // The stages look up only the lists' lines; the files they replace are
   // not held open.

@@ -15,9 +15,9 @@ const DescriptionSink* DescriptionCheck::sink_of(const AreaTable& table, std::si
     if (index >= file.compared.size()) file.compared.resize(std::max(index + 1, table.size()));
     if (file.compared[index]) return;
     file.compared[index] = true;
-    // An entry without a description is the sysop's to lay out: only
-    // --descriptions, which would give it one, tells it.
-    if (!field.present && !take_) return;
+    // An entry without a description is the sysop's to lay out: the list
+    // changes no description there, and --descriptions gives it none.
+    if (!field.present) return;
     const AreaTable::Area& area = table.at(index);
     if (area.chosen && area.first_line != 0) compare(table, file, index, field);
   };
@@ -38,15 +38,17 @@ void DescriptionCheck::compare(const AreaTable& table, File& file, std::size_t i
   const AreaTable::Area& area = table.at(index);
   AreaEntry entry;
   if (!table.listed_entry(area, lists_, true, line_, entry)) return;
+  // The sysop's own entries keep their descriptions, untold.
+  if (keeps(lists_.settings_of(entry), entry.tag)) return;
   std::string_view base = table.base(area);
   std::string_view written = formats_[file.format]->description_written(
       lists_.settings_of(entry), entry, base);
   if (written == field.text) return;
   DescriptionChanges& changes = file.changes;
   ++changes.count;
-  if (field.present) count_once(differs_, index, table.size(), differing_);
+  count_once(differs_, index, table.size(), differing_);
   DescriptionChange change{std::string(entry.tag), entry.line, std::string(field.text),
-                           std::string(written), false, {}, field.present};
+                           std::string(written), false, {}};
   if (take_) take(file, entry, base, field, change);
   if (change.taken) {
     ++changes.taken;
@@ -60,10 +62,6 @@ void DescriptionCheck::compare(const AreaTable& table, File& file, std::size_t i
 
 void DescriptionCheck::take(File& file, const AreaEntry& entry, std::string_view base,
                             const DescriptionField& field, DescriptionChange& change) {
-  if (!field.present) {
-    change.not_taken = "its entry holds no description";
-    return;
-  }
   if (!field.included.empty()) {
     change.not_taken = "its entry is in " + shown(field.included) + ", which the file includes";
     return;

@@ -25,7 +25,6 @@ struct DescriptionChange {
   // not, why.
   bool taken = false;
   std::string not_taken;
-  bool has_one = true;   // false: the entry holds no description at all
 };
 
 struct DescriptionChanges {

@@ -16,6 +16,17 @@ std::string files_of(std::uint8_t bits, const std::vector<std::string>& files) {
   return names;
 }
 
+// The same as "a and b", "a, b and c".
+std::string files_in_words(std::uint8_t bits, const std::vector<std::string>& files) {
+  std::vector<std::string> named;
+  for (std::size_t file = 0; file < files.size(); ++file)
+    if ((bits >> file & 1u) != 0) named.push_back(escaped(files[file]));
+  std::string text;
+  for (std::size_t at = 0; at < named.size(); ++at)
+    text += (at == 0 ? "" : at + 1 == named.size() ? " and " : ", ") + named[at];
+  return text;
+}
+
 // A tag as the report names it, cut after 60 bytes ("..."): a list may
 // hold tags of any length.
 std::string tag_text(std::string_view tag) {
@@ -24,15 +35,44 @@ std::string tag_text(std::string_view tag) {
   return escaped(tag.substr(0, kMostShown)) + "...";
 }
 
-// The names, each with what sets it apart, and how many more there are.
-std::string named_list(const UpdateReport::Names& names,
-                       const std::function<std::string(const UpdateReport::Named&)>& apart) {
+// The names, and how many more there are.
+std::string named_list(const UpdateReport::Names& names) {
   std::string text;
-  for (const UpdateReport::Named& named : names.named)
-    text += (text.empty() ? "" : ", ") + tag_text(named.tag) + apart(named);
+  for (const std::string& tag : names.named) text += (text.empty() ? "" : ", ") + tag_text(tag);
   if (names.count > names.named.size())
     text += ", and " + std::to_string(names.count - names.named.size()) + " more";
   return text;
+}
+
+// The new areas of one group, after the name of their list when the run
+// reads several: "2 new areas: A, B", or where they are not new to every
+// file of the run, "new to b: 2 areas: A, B", with the files whose reader
+// cannot take them.
+std::string new_areas_text(const UpdateReport::Group& group, const std::vector<std::string>& files,
+                           std::uint8_t run_files) {
+  std::string left_out;
+  if (group.left_out != 0)
+    left_out = "not in " + files_in_words(group.left_out, files) + ", whose " +
+               (std::popcount(group.left_out) > 1 ? "readers" : "reader") + " cannot take " +
+               (group.names.count > 1 ? "them" : "it");
+  std::string text;
+  if ((group.files | group.left_out) == run_files)
+    text = count_of(group.names.count, "new area") + (left_out.empty() ? "" : " " + left_out);
+  else
+    text = "new to " + files_in_words(group.files, files) + ": " +
+           count_of(group.names.count, "area") + (left_out.empty() ? "" : " (" + left_out + ")");
+  return text + ": " + named_list(group.names);
+}
+
+// The groups in the order told: the areas of every file first.
+std::vector<const UpdateReport::Group*> in_order(const std::vector<UpdateReport::Group>& groups,
+                                                 std::uint8_t run_files) {
+  std::vector<const UpdateReport::Group*> ordered;
+  for (const UpdateReport::Group& group : groups) ordered.push_back(&group);
+  std::stable_partition(ordered.begin(), ordered.end(), [&](const UpdateReport::Group* group) {
+    return group->files == run_files;
+  });
+  return ordered;
 }
 
 std::string change_text(const UpdateReport::Description& described,
@@ -55,7 +95,7 @@ void print_changes(std::FILE* out, const std::vector<UpdateReport::Description>&
   for (const UpdateReport::Description& described : all)
     if (chosen(described)) named.push_back(&described);
   if (areas == 1 && named.size() == 1) {
-    print_note(out, "1 description " + one + ": " + change_text(*named.front(), files));
+    print_wrapped(out, "1 description " + one + ": " + change_text(*named.front(), files));
     return;
   }
   if (areas == 0) return;
@@ -64,7 +104,7 @@ void print_changes(std::FILE* out, const std::vector<UpdateReport::Description>&
   std::uint64_t areas_named = 0;
   for (std::size_t at = 0; at < named.size(); ++at) {
     if (at == 0 || named[at - 1]->change.line != named[at]->change.line) ++areas_named;
-    print_note(out, "  " + change_text(*named[at], files));
+    print_wrapped(out, "  " + change_text(*named[at], files));
   }
   if (areas > areas_named)
     print_note(out, "  and " + count_of(areas - areas_named, "area") + " more");
@@ -84,17 +124,27 @@ void print_not_taken(std::FILE* out, const UpdateReport& report,
                     "): " + described.change.not_taken);
   }
   if (report.not_taken == 1 && lines.size() == 1) {
-    print_note(out, "1 description that the list changed is left as it was: " + lines.front());
+    print_wrapped(out, "1 description that the list changed is left as it was: " + lines.front());
     return;
   }
   print_note(out, count_of(report.not_taken, "description") +
                       " that the list changed left as they were:");
-  for (const std::string& line : lines) print_note(out, "  " + line);
+  for (const std::string& line : lines) print_wrapped(out, "  " + line);
   if (report.not_taken > entries_named)
     print_note(out, "  and " + std::to_string(report.not_taken - entries_named) + " more");
 }
 
 }  // namespace
+
+void UpdateReport::add(std::vector<Group>& groups, std::uint8_t files, std::uint8_t left_out,
+                       std::string_view tag) const {
+  auto same = std::find_if(groups.begin(), groups.end(), [&](const Group& group) {
+    return group.files == files && group.left_out == left_out;
+  });
+  if (same == groups.end()) same = groups.insert(groups.end(), {files, left_out, {}});
+  if (name_every || same->names.named.size() < kMostNamed) same->names.named.emplace_back(tag);
+  ++same->names.count;
+}
 
 void add_descriptions(UpdateReport& report, const std::vector<DescriptionChanges>& changes,
                       std::uint64_t differing, std::uint64_t taken) {
@@ -105,8 +155,7 @@ void add_descriptions(UpdateReport& report, const std::vector<DescriptionChanges
       auto same = std::find_if(described.begin(), described.end(), [&](const auto& other) {
         return other.change.line == change.line && other.change.in_file == change.in_file &&
                other.change.written == change.written &&
-               other.change.taken == change.taken && other.change.not_taken == change.not_taken &&
-               other.change.has_one == change.has_one;
+               other.change.taken == change.taken && other.change.not_taken == change.not_taken;
       });
       if (same != described.end())
         same->files = static_cast<std::uint8_t>(same->files | 1u << file);
@@ -127,34 +176,37 @@ void add_descriptions(UpdateReport& report, const std::vector<DescriptionChanges
 void print_update_report(std::FILE* out, const UpdateReport& report, const BoneLists& lists,
                          const std::vector<std::string>& files, std::uint8_t run_files) {
   for (std::size_t list = 0; list < report.new_areas.size(); ++list) {
-    const UpdateReport::Names& names = report.new_areas[list];
-    if (names.count == 0) continue;
-    std::string text = lists.size() > 1 ? escaped(lists[list].path) + ": " : "";
-    text += count_of(names.count, "new area") + ": ";
-    text += named_list(names, [&](const UpdateReport::Named& named) {
-      std::string apart;
-      if (named.left_out != 0)
-        apart = "not in " + files_of(named.left_out, files) + ": its reader cannot take it";
-      if (named.in_files != 0)
-        apart += (apart.empty() ? "" : "; ") + std::string("already in ") +
-                 files_of(named.in_files, files);
-      return apart.empty() ? apart : " (" + apart + ")";
-    });
-    print_note(out, text);
+    std::string of_list = lists.size() > 1 ? escaped(lists[list].path) + ": " : "";
+    for (const UpdateReport::Group* group : in_order(report.new_areas[list], run_files))
+      print_wrapped(out, of_list + new_areas_text(*group, files, run_files));
   }
-  if (report.dropped.count > 0)
-    print_note(out, count_of(report.dropped.count, "area") +
-                        " that no list lists any longer; nothing is removed: " +
-                        named_list(report.dropped, [&](const UpdateReport::Named& named) {
-                          return named.in_files == run_files
-                                     ? std::string()
-                                     : " (" + files_of(named.in_files, files) + " only)";
-                        }));
+  for (const UpdateReport::Commented& commented : report.commented) {
+    std::string places;
+    for (std::size_t at = 0; at < commented.places.size(); ++at)
+      places += (at == 0 ? "" : at + 1 == commented.places.size() ? " and " : ", ") +
+                escaped(files[commented.places[at].first]) + " line " +
+                std::to_string(commented.places[at].second);
+    print_wrapped(out, tag_text(commented.tag) + ", commented out in " + places +
+                           ", is added again; a line \"SKIP " + escaped(commented.tag) + "\"" +
+                           (commented.config.empty() ? "" : " in " + escaped(commented.config)) +
+                           " leaves it out");
+  }
+  // One line for every area no longer listed, the names of those that not
+  // every file holds after the files that hold them.
+  std::uint64_t dropped = 0;
+  std::string names;
+  for (const UpdateReport::Group* group : in_order(report.dropped, run_files)) {
+    dropped += group->names.count;
+    if (!names.empty()) names += "; ";
+    if (group->files != run_files) names += "in " + files_in_words(group->files, files) + " only: ";
+    names += named_list(group->names);
+  }
+  if (dropped > 0)
+    print_wrapped(out, count_of(dropped, "area") + " that no list lists any longer; nothing is "
+                                                   "removed: " + names);
   if (report.taking == UpdateReport::Taking::kNo) {
     print_changes(out, report.described, report.descriptions, files, "differs from the list",
-                  "differs from the list", [](const UpdateReport::Description& described) {
-                    return described.change.has_one;
-                  });
+                  "differs from the list", [](const UpdateReport::Description&) { return true; });
     return;
   }
   bool would = report.taking == UpdateReport::Taking::kWouldBe;

@@ -27,7 +27,7 @@ const TextKeyword kTextKeywords[] = {
     {"MAXAREAS", &Settings::MAXAREAS}, {"MAXDIV", &Settings::MAXDIV},
 };
 
-const char* const kOtherKeywords[] = {"SQPATH", "MANS", "NUM1", "DESC", "SKIP"};
+const char* const kOtherKeywords[] = {"SQPATH", "MANS", "NUM1", "DESC", "SKIP", "KEEP"};
 
 bool is_c_space(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
@@ -108,6 +108,9 @@ SettingLine apply_setting_line(std::string_view line, Settings& settings,
     // A line each, so that a list of areas left out reads as one.
     if (!value.empty()) settings.SKIP.emplace_back(value);
     if (!value.empty() && notes != nullptr) notes->skip_lines.push_back(number);
+  } else if (same_letters(keyword, "KEEP")) {
+    if (!value.empty()) settings.KEEP.emplace_back(value);
+    if (!value.empty() && notes != nullptr) notes->keep_lines.push_back(number);
   } else if (same_letters(keyword, "MANS")) {
     settings.numbered = same_letters(value, "NUMBER");
     if (notes != nullptr) notes->mans_as_written = value;

@@ -33,6 +33,10 @@ struct Settings {
   std::string MAXDIV;    // division of the new Maximus areas; empty: none
   // Patterns of the areas of this list never to set up, one per SKIP line.
   std::vector<std::string> SKIP;
+  // Patterns of the areas whose entries are the sysop's own, one per KEEP
+  // line: an update tells neither their descriptions nor that no list
+  // lists them any longer, and --descriptions leaves them as they are.
+  std::vector<std::string> KEEP;
 };
 
 // The name of the settings file when none is given on the command line.
@@ -52,6 +56,7 @@ struct SettingsNotes {
   // and of each SKIP pattern, in the order of Settings::SKIP.
   std::map<std::string, std::uint64_t> lines;
   std::vector<std::uint64_t> skip_lines;
+  std::vector<std::uint64_t> keep_lines;  // of each KEEP pattern
 
   // The line that set `keyword`; 0 when none did.
   std::uint64_t line_of(const std::string& keyword) const {

@@ -1,5 +1,6 @@
 #include "stages/stage.h"
 
+#include "checks/message_streams.h"
 #include "checks/warning_text.h"
 
 StageFiles::~StageFiles() {
@@ -32,7 +33,7 @@ StageProblem StageFiles::open() {
     if (!plan.edits.empty()) show_edits(plan.edits);
     std::string header = "\n " + job_.path + ": " + count_of(plan.new_areas, "area") +
                          " would be appended (dry run):\n";
-    std::fwrite(header.data(), 1, header.size(), job_.dry_run);
+    write_message(job_.dry_run, header);
     writer_ = std::make_unique<TextWriter>(job_.dry_run, text_end_);
     return StageProblem::kNone;
   }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ascii/letter_case.h"
+#include "configured/words.h"
 #include "dostext/byte_scan.h"
 #include "dostext/text_file.h"
 #include "formats/husky/husky_cfg.h"
@@ -105,7 +106,8 @@ class HuskyReader {
     std::string_view line;
     std::string logical;
     pieces_.clear();
-    while (reader.next_line(line)) {
+    for (std::uint64_t number = 1; reader.next_line(line); ++number) {
+      if (depth_ == 1 && logical.empty()) note_commented(line, number);
       // Most lines are whole and shown as the file holds them; only the
       // file itself, not an include, is where the table finds its texts.
       std::uint64_t at = depth_ == 1 ? reader.line_at() : kNowhere;
@@ -207,6 +209,16 @@ class HuskyReader {
         field.at = piece.at + in_piece;
       }
       return;
+    }
+  }
+
+  // An EchoArea line that a "#" before it makes a comment.
+  void note_commented(std::string_view line, std::uint64_t number) {
+    std::string_view text;
+    if (!commented_out(line, "#", text)) return;
+    if (same_letters(next_word(text), "EchoArea")) {
+      std::string_view tag = next_tag(text);
+      table_.add_commented(output_file_, tag, number);
     }
   }
 

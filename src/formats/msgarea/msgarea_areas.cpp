@@ -114,14 +114,15 @@ class MsgareaReader {
         includes_(disk) {}
 
   // Reads the file itself, or with `included` the file an Include line
-  // names so.
-  bool read(std::FILE* file, const std::string* included);
+  // names so; `path` is the name it was found by.
+  bool read(std::FILE* file, const std::string& path, const std::string* included);
 
  private:
   bool include(const std::string& name) {
+    std::string path;
     std::string why;
-    std::FILE* file = includes_.open(name, why);
-    return file != nullptr ? read(file, &name) : fail(why);
+    std::FILE* file = includes_.open(name, path, why);
+    return file != nullptr ? read(file, path, &name) : fail(why);
   }
   bool fail(const std::string& why) {
     if (problem_.empty()) problem_ = why;
@@ -135,8 +136,9 @@ class MsgareaReader {
   Includes includes_;
 };
 
-bool MsgareaReader::read(std::FILE* file, const std::string* included) {
-  includes_.reading(file);
+bool MsgareaReader::read(std::FILE* file, const std::string& path,
+                         const std::string* included) {
+  includes_.reading(file, path);
   TextReader reader(file);
   std::string_view line;
   bool own = included == nullptr;
@@ -155,7 +157,14 @@ bool MsgareaReader::read(std::FILE* file, const std::string* included) {
     }
   };
   bool read = true;
-  while (read && reader.next_line(line)) {
+  for (std::uint64_t number = 1; read && reader.next_line(line); ++number) {
+    // A block commented out line by line names its area in its Tag line.
+    std::string_view commented;
+    if (own && commented_out(line, ";%", commented)) {
+      Words words(commented, ';', '%');
+      if (same_letters(words.next(), "Tag")) table.add_commented(output_file, words.next(), number);
+      continue;
+    }
     Words words(line, ';', '%');
     std::string_view keyword = words.next();
     if (!block.open && same_letters(keyword, "Include")) {
@@ -184,11 +193,12 @@ bool MsgareaReader::read(std::FILE* file, const std::string* included) {
 
 }  // namespace
 
-bool read_msgarea_areas(std::FILE* file, AreaTable& table, int output_file, const Disk& disk,
-                        const DescriptionSink* descriptions, std::string* problem) {
+bool read_msgarea_areas(std::FILE* file, const std::string& path, AreaTable& table,
+                        int output_file, const Disk& disk, const DescriptionSink* descriptions,
+                        std::string* problem) {
   std::string why;
   MsgareaReader reader(table, output_file, disk, descriptions, why);
-  bool read = reader.read(file, nullptr);
+  bool read = reader.read(file, path, nullptr);
   if (problem != nullptr) *problem = why;
   return read;
 }

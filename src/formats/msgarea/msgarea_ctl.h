@@ -70,11 +70,14 @@ void msgarea_entry(const MsgareaLayout& layout, const AreaEntry& entry,
 // that is a number; ";" and "%" anywhere start a comment; keywords are read
 // in any case; to `descriptions`, when given, each block's Desc value. The blocks
 // of the files it includes count as its own, where the Include line stands.
-// Takes over the open file and closes it; false after a read error, or when
-// a file it includes cannot be read or includes itself, which `problem`
-// then says.
-bool read_msgarea_areas(std::FILE* file, AreaTable& table, int output_file, const Disk& disk,
-                        const DescriptionSink* descriptions = nullptr, std::string* problem = nullptr);
+// (See Includes for where their names are looked for; `path` is the file's
+// own name.) Takes over the open file and closes it; false after a read
+// error, or when a file it includes cannot be read or includes itself,
+// which `problem` then says.
+bool read_msgarea_areas(std::FILE* file, const std::string& path, AreaTable& table,
+                        int output_file, const Disk& disk,
+                        const DescriptionSink* descriptions = nullptr,
+                        std::string* problem = nullptr);
 
 // Appends the Desc value of an area, cut so that its line fits what the
 // area compiler reads as one line; true when it was cut.
@@ -96,9 +99,10 @@ class MsgareaFormat final : public Format {
   bool takes(const Settings& settings, std::string_view tag) const override {
     return control_file_takes(settings, tag);
   }
-  bool read_configured(const Settings&, const Disk& disk, std::FILE* existing, AreaTable& table,
-                       int file, const DescriptionSink* descriptions) override {
-    return read_msgarea_areas(existing, table, file, disk, descriptions, &unread_);
+  bool read_configured(const Settings& settings, const Disk& disk, std::FILE* existing,
+                       AreaTable& table, int file, const DescriptionSink* descriptions) override {
+    return read_msgarea_areas(existing, settings.MSGCTL, table, file, disk, descriptions,
+                              &unread_);
   }
   const std::string& why_unread() const override { return unread_; }
   bool holds_descriptions() const override { return true; }

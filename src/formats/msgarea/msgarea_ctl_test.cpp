@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "virtual_disk.h"
@@ -127,8 +128,8 @@ TEST(MsgareaAreas, ReadTheBlocksOfAnIncludeOutsideABlockWhereItStands) {
   disk.write("nested.ctl", " MsgArea 99\r\n  Tag NEVER\r\n End MsgArea\r\n");
   AreaTable table;
   std::string why;
-  ASSERT_TRUE(read_msgarea_areas(disk.open_for_reading("msgarea.ctl"), table, 0, disk, nullptr,
-                                 &why))
+  ASSERT_TRUE(read_msgarea_areas(disk.open_for_reading("msgarea.ctl"), "msgarea.ctl", table, 0,
+                                 disk, nullptr, &why))
       << why;
   for (const char* tag : {"own", "fidonews", "last"}) EXPECT_NE(table.find(tag), nullptr) << tag;
   EXPECT_EQ(table.find("NEVER"), nullptr);
@@ -136,9 +137,36 @@ TEST(MsgareaAreas, ReadTheBlocksOfAnIncludeOutsideABlockWhereItStands) {
   EXPECT_EQ(disk.opened("nested.ctl"), 0);
 
   disk.write("msgarea.ctl", "Include gone.ctl\r\n");
-  EXPECT_FALSE(read_msgarea_areas(disk.open_for_reading("msgarea.ctl"), table, 0, disk, nullptr,
-                                  &why));
+  EXPECT_FALSE(read_msgarea_areas(disk.open_for_reading("msgarea.ctl"), "msgarea.ctl", table, 0,
+                                  disk, nullptr, &why));
   EXPECT_EQ(why, "It includes \"gone.ctl\", which cannot be read.");
+}
+
+TEST(MsgareaRead, AnIncludeNotFoundFromTheCurrentDirectoryIsLookedForBesideTheFileThatNamesIt) {
+  VirtualDisk disk;
+  // The BBS runs in max/, where its Include names local.ctl; the file
+  // that local.ctl includes is looked for beside local.ctl in turn.
+  disk.write("max/msgarea.ctl", "Include local.ctl\r\n MsgArea 1\r\n  Tag OWN\r\n End MsgArea\r\n");
+  disk.write("max/local.ctl", "Include sub/more.ctl\r\n");
+  disk.write("max/sub/more.ctl", "Include last.ctl\r\n");
+  disk.write("max/sub/last.ctl", " MsgArea 7\r\n  Tag LOCAL\r\n End MsgArea\r\n");
+  AreaTable table;
+  std::string why;
+  ASSERT_TRUE(read_msgarea_areas(disk.open_for_reading("max/msgarea.ctl"), "max/msgarea.ctl",
+                                 table, 0, disk, nullptr, &why))
+      << why;
+  EXPECT_NE(table.find("LOCAL"), nullptr);
+  // One in the current directory is the one the program reads.
+  disk.write("local.ctl", " MsgArea 8\r\n  Tag HERE\r\n End MsgArea\r\n");
+  ASSERT_TRUE(read_msgarea_areas(disk.open_for_reading("max/msgarea.ctl"), "max/msgarea.ctl",
+                                 table, 0, disk, nullptr, &why));
+  EXPECT_NE(table.find("HERE"), nullptr);
+
+  disk.write("max/msgarea.ctl", "Include gone.ctl\r\n");
+  EXPECT_FALSE(read_msgarea_areas(disk.open_for_reading("max/msgarea.ctl"), "max/msgarea.ctl",
+                                  table, 0, disk, nullptr, &why));
+  EXPECT_EQ(why, "It includes \"gone.ctl\", which cannot be read from the current directory \"" +
+                     std::filesystem::current_path().string() + "\" nor from \"max\".");
 }
 
 }  // namespace

@@ -25,8 +25,15 @@ bool read_sqafix_areas(std::FILE* file, AreaTable& table, int output_file,
   std::string_view line;
   std::string_view description;
   if (squish_cfg != nullptr) squish_cfg->clear();
-  while (reader.next_line(line)) {
+  for (std::uint64_t number = 1; reader.next_line(line); ++number) {
     // Only a whole line is a comment here: a description may hold ";".
+    std::string_view commented;
+    if (commented_out(line, ";", commented)) {
+      Words words(commented, '\0', '\0');
+      if (same_letters(words.next(), "EchoArea"))
+        table.add_commented(output_file, words.next(), number);
+      continue;
+    }
     Words words(line, '\0', '\0');
     std::string_view keyword = words.next();
     if (squish_cfg != nullptr && same_letters(keyword, "SquishCfg")) {

@@ -17,12 +17,20 @@ class SquishReader {
   SquishReader(AreaTable& table, int output_file, const Disk& disk, std::string& problem)
       : table_(table), output_file_(output_file), disk_(disk), problem_(problem), includes_(disk) {}
 
-  bool read_all(std::FILE* file) {
-    if (!read(file, true)) return false;
+  // The file itself, by the name the settings give it.
+  bool read_all(std::FILE* file, const std::string& path) {
+    if (!read(file, path, true)) return false;
     if (areas_bbs_.empty()) return true;
-    std::FILE* list = disk_.open_for_reading(areas_bbs_);
-    if (list == nullptr || !read_areas_bbs(list))
-      return fail("Its AreasBBS file \"" + areas_bbs_ + "\" cannot be read.");
+    // Its name is looked for as an Include line's is, from the folder of
+    // the Squish file when not found from the current directory.
+    std::string found;
+    std::string why;
+    includes_.reading(nullptr, path);
+    std::FILE* list = includes_.open(areas_bbs_, found, why, "names the AreasBBS file");
+    includes_.done();
+    if (list == nullptr) return fail(why);
+    if (!read_areas_bbs(list))
+      return fail("It names the AreasBBS file \"" + areas_bbs_ + "\", which cannot be read.");
     return true;
   }
 
@@ -32,16 +40,18 @@ class SquishReader {
     return false;
   }
 
-  // One file, the configuration itself when `own`.
-  bool read(std::FILE* file, bool own) {
-    includes_.reading(file);
+  // One file, by the name it was found by; the configuration itself when
+  // `own`.
+  bool read(std::FILE* file, const std::string& path, bool own) {
+    includes_.reading(file, path);
     TextReader reader(file);
     std::string_view line;
     bool read = true;
-    while (read && reader.next_line(line)) {
+    for (std::uint64_t number = 1; read && reader.next_line(line); ++number) {
       auto found = [&](std::string_view part) {
         return own ? found_in(reader, line, part) : FoundText(part);
       };
+      if (own) note_commented(line, number);
       Words words(line, ';', ';');
       std::string_view keyword = words.next();
       if (same_letters(keyword, "Include")) {
@@ -67,10 +77,20 @@ class SquishReader {
     return read && !reader.failed();
   }
 
+  // An EchoArea line that a ";" before it makes a comment.
+  void note_commented(std::string_view line, std::uint64_t number) {
+    std::string_view text;
+    if (!commented_out(line, ";", text)) return;
+    Words words(text, ';', ';');
+    if (same_letters(words.next(), "EchoArea"))
+      table_.add_commented(output_file_, words.next(), number);
+  }
+
   bool include(const std::string& name) {
+    std::string path;
     std::string why;
-    std::FILE* file = includes_.open(name, why);
-    return file != nullptr ? read(file, false) : fail(why);
+    std::FILE* file = includes_.open(name, path, why);
+    return file != nullptr ? read(file, path, false) : fail(why);
   }
 
   // The old AREAS.BBS list: an origin line first when it holds "!", then
@@ -106,11 +126,11 @@ class SquishReader {
 
 }  // namespace
 
-bool read_squish_areas(std::FILE* file, AreaTable& table, int output_file, const Disk& disk,
-                       std::string* problem) {
+bool read_squish_areas(std::FILE* file, const std::string& path, AreaTable& table,
+                       int output_file, const Disk& disk, std::string* problem) {
   std::string why;
   SquishReader reader(table, output_file, disk, why);
-  bool read = reader.read_all(file);
+  bool read = reader.read_all(file, path);
   if (problem != nullptr) *problem = why;
   return read;
 }

@@ -22,11 +22,12 @@ void squish_entry(const Settings& settings, std::string_view written_tag,
 // BadArea, DupeArea and LocalArea lines are bases in use. Words are split
 // on spaces and tabs; ";" anywhere starts a comment. The files it
 // includes count as its own, where they stand, and the AREAS.BBS file it
-// names after them. Takes over the open file and closes it; false after a
-// read error, or when a file it names cannot be read or includes itself,
-// which `problem` then says.
-bool read_squish_areas(std::FILE* file, AreaTable& table, int output_file, const Disk& disk,
-                       std::string* problem = nullptr);
+// names after them (see Includes for where their names are looked for;
+// `path` is the file's own name). Takes over the open file and closes it;
+// false after a read error, or when a file it names cannot be read or
+// includes itself, which `problem` then says.
+bool read_squish_areas(std::FILE* file, const std::string& path, AreaTable& table,
+                       int output_file, const Disk& disk, std::string* problem = nullptr);
 
 class SquishFormat final : public Format {
  public:
@@ -35,9 +36,9 @@ class SquishFormat final : public Format {
   const char* file_kind() const override { return "Squish config file"; }
   bool names_base() const override { return true; }
   bool takes(const Settings&, std::string_view tag) const override { return tosser_takes(tag); }
-  bool read_configured(const Settings&, const Disk& disk, std::FILE* existing, AreaTable& table,
-                       int file, const DescriptionSink*) override {
-    return read_squish_areas(existing, table, file, disk, &unread_);
+  bool read_configured(const Settings& settings, const Disk& disk, std::FILE* existing,
+                       AreaTable& table, int file, const DescriptionSink*) override {
+    return read_squish_areas(existing, settings.SQCFG, table, file, disk, &unread_);
   }
   const std::string& why_unread() const override { return unread_; }
   StageProblem run(const Settings& settings, StageJob& job) override;

@@ -79,7 +79,7 @@ struct SquishRead {
 };
 
 void read_squish(const VirtualDisk& disk, const std::string& path, SquishRead& got) {
-  got.read = read_squish_areas(disk.open_for_reading(path), got.table, 0, disk, &got.why);
+  got.read = read_squish_areas(disk.open_for_reading(path), path, got.table, 0, disk, &got.why);
 }
 
 TEST(SquishAreas, ReadIncludesWhereTheyStandAndTheAreasBbsFileAfter) {
@@ -105,6 +105,18 @@ TEST(SquishAreas, ReadIncludesWhereTheyStandAndTheAreasBbsFileAfter) {
   EXPECT_EQ(disk.opened("more.sq"), 1);
 }
 
+TEST(SquishAreas, NamesNotFoundFromTheCurrentDirectoryAreLookedForBesideTheSquishFile) {
+  VirtualDisk disk;
+  disk.write("fido/squish.cfg", "Include more.sq\r\nAreasBBS areas.bbs\r\n");
+  disk.write("fido/more.sq", "EchoArea MORE msg\\more\r\n");
+  disk.write("fido/areas.bbs", "msg\\old OLD\r\n");
+  SquishRead got;
+  read_squish(disk, "fido/squish.cfg", got);
+  ASSERT_TRUE(got.read) << got.why;
+  EXPECT_NE(got.table.find("MORE"), nullptr);
+  EXPECT_NE(got.table.find("OLD"), nullptr);
+}
+
 TEST(SquishAreas, AFileThatCannotBeReadOrIncludesItselfStopsTheReading) {
   const struct {
     const char* name;
@@ -116,7 +128,7 @@ TEST(SquishAreas, AFileThatCannotBeReadOrIncludesItselfStopsTheReading) {
       {"an include of itself", "Include loop.sq\r\n",
        "It includes \"squish.cfg\" within itself."},
       {"a missing AreasBBS", "AreasBBS gone.bbs\r\n",
-       "Its AreasBBS file \"gone.bbs\" cannot be read."},
+       "It names the AreasBBS file \"gone.bbs\", which cannot be read."},
   };
   for (const auto& c : cases) {
     VirtualDisk disk;
