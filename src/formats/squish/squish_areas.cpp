@@ -15,7 +15,7 @@ namespace {
 class SquishReader {
  public:
   SquishReader(AreaTable& table, int output_file, const Disk& disk, std::string& problem)
-      : table_(table), output_file_(output_file), disk_(disk), problem_(problem), includes_(disk) {}
+      : table_(table), output_file_(output_file), problem_(problem), includes_(disk) {}
 
   // The file itself, by the name the settings give it.
   bool read_all(std::FILE* file, const std::string& path) {
@@ -118,7 +118,6 @@ class SquishReader {
 
   AreaTable& table_;
   int output_file_;
-  const Disk& disk_;
   std::string& problem_;
   Includes includes_;
   std::string areas_bbs_;
