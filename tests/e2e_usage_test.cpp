@@ -31,7 +31,7 @@ TEST(UsageRun, HelpListsEveryKeyword) {
           "  MSGCTL ", "  SQPATH ", "  SQSTR ", "  GROUP ", "  FLAGS ", "  MANS ",
           "  NUM1 ", "  DEFACS ", "  DESC ", "  DESCPREF ", "  DESCMID ",
           "  DEFSTYLE ", "  ORIGIN ", "  HPTCFG ", "  HPTSTR ", "  MAXAREAS ", "  MAXDIV ",
-          "  SKIP "})
+          "  SKIP ", "  KEEP "})
       EXPECT_NE(run.out.find(word), std::string::npos) << argument << " " << word;
   }
   EXPECT_TRUE(dir.list().empty());

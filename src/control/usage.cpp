@@ -106,6 +106,9 @@ std::string usage_text() {
          "  MAXDIV    division key of the new Maximus areas\n"
          "  SKIP      an area of the list never to set up, as a pattern of --area;\n"
          "            a line each\n"
+         "  KEEP      an area whose entries are the sysop's own, as SKIP takes it:\n"
+         "            never told as no longer listed, its description never told\n"
+         "            nor taken\n"
          "\n"
          "The full manual: man talverin.\n";
 }
