@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "run_tool.h"
+
 // A stage that wrote its file.
 inline std::string written(const std::string& path) {
   return "\n " + path + " successfully written.\n";
@@ -50,4 +52,23 @@ inline std::string unwrapped(const std::string& err) {
 // The console text of an update (or a quiet run), which ends its last line.
 inline std::string line_ended(const std::string& out) {
   return out.empty() || out.back() == '\n' ? out : out + "\n";
+}
+
+// `text` with each bare LF made CR LF.
+inline std::string with_cr_lf(const std::string& text) {
+  std::string result;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '\n' && (at == 0 || text[at - 1] != '\r')) result += '\r';
+    result += text[at];
+  }
+  return result;
+}
+
+// A dry run's standard output as the build under test writes it: the
+// Windows build ends each of its message lines in CR LF, as the host's
+// console does, and shows the files' bytes as they are; the dry runs of
+// the tests show files of CR LF lines. (Every other console text the
+// tests read with its CR LF line ends read as LF.)
+inline std::string dry_run_text(const std::string& text) {
+  return under_runner() ? with_cr_lf(text) : text;
 }

@@ -166,13 +166,14 @@ TEST(ChoiceRun, APatternThatChoosesNothingStopsTheRunBeforeAnyFile) {
       bool dry = std::find(modes.begin(), modes.end(), "--dry-run") != modes.end();
       if (c.update_errors.empty() || !update) {
         // An update's output ends with a line end.
-        EXPECT_EQ(run.out, update ? line_ended(c.out) : c.out) << name;
+        std::string said = update ? line_ended(c.out) : c.out;
+        EXPECT_EQ(run.out, dry ? dry_run_text(said) : said) << name;
       } else if (dry) {
         // A dry run says it as a plain run does.
         std::string said = c.update_errors;
         for (std::size_t at; (at = said.find(error)) != std::string::npos;)
           said.replace(at, error.size(), "talverin: ");
-        EXPECT_EQ(run.out, said) << name;
+        EXPECT_EQ(run.out, dry_run_text(said)) << name;
       } else {
         EXPECT_EQ(run.out, "") << name;
         EXPECT_EQ(run.err, c.update_errors + kNothingChanged) << name;
@@ -205,8 +206,8 @@ TEST(ChoiceRun, TheWeeklyUpdateOfALeafNodeAddsOnlyWhatItLinks) {
   dry.insert(dry.end(), args.begin(), args.end());
   RunResult shown = run_talverin(dir, dry);
   EXPECT_EQ(shown.status, 0);
-  EXPECT_NE(shown.out.find("\n squish.cfg: 2 areas would be appended (dry run):\n"
-                           "EchoArea FIDO.TEXT "),
+  EXPECT_NE(shown.out.find(dry_run_text("\n squish.cfg: 2 areas would be appended (dry run):\n"
+                                        "EchoArea FIDO.TEXT ")),
             std::string::npos)
       << shown.out;
   EXPECT_EQ(dir.read("squish.cfg"), before);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "console_text.h"
 #include "run_tool.h"
 
 namespace {
@@ -82,7 +83,8 @@ TEST(CrossRun, ADryRunShowsTheSameBytesAsThisHostsBuild) {
     RunResult expected = run_native_talverin(here, args);
     RunResult actual = run_talverin(there, args);
     EXPECT_NE(expected.out.find("EchoArea "), std::string::npos);
-    EXPECT_EQ(actual.out, expected.out) << args[1];
+    // The files' bytes as they are, the messages' lines as Windows ends them.
+    EXPECT_EQ(actual.out, with_cr_lf(expected.out)) << args[1];
     EXPECT_EQ(actual.status, expected.status) << args[1];
     EXPECT_TRUE(contents(there) == inputs) << args[1];
   }

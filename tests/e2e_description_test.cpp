@@ -363,15 +363,17 @@ TEST(DescriptionRun, ADryRunShowsEachLineBeforeAndAfterAndTheChoiceLimitsThem) {
   lay_out_hand_kept(dir);
   RunResult dry = run_talverin(dir, {"--dry-run", "--update", "--descriptions", "t.cfg"});
   EXPECT_EQ(dry.status, 0) << dry.out;
-  EXPECT_NE(dry.out.find("\n sqafix.cfg: 2 descriptions would be taken from the list (dry run):\n"
-                         "- EchoArea FIDONEWS F \"Old news\" -$m\n"
-                         "+ EchoArea FIDONEWS F \"The weekly news\" -$m\n"
-                         "-   EchoArea\tLINUX\t\tF   \"Old linux\"   ; mine\n"
-                         "+   EchoArea\tLINUX\t\tF   \"Linux 'and' BSD\"   ; mine\n"),
+  EXPECT_NE(dry.out.find(dry_run_text(
+                "\n sqafix.cfg: 2 descriptions would be taken from the list (dry run):\n"
+                "- EchoArea FIDONEWS F \"Old news\" -$m\n"
+                "+ EchoArea FIDONEWS F \"The weekly news\" -$m\n"
+                "-   EchoArea\tLINUX\t\tF   \"Old linux\"   ; mine\n"
+                "+   EchoArea\tLINUX\t\tF   \"Linux 'and' BSD\"   ; mine\n")),
             std::string::npos)
       << dry.out;
-  EXPECT_NE(dry.out.find("\n areas.hpt: 2 descriptions would be taken from the list (dry run):\n"
-                         "- \t-d \"Old news\" -g F\n+ \t-d \"The weekly news\" -g F\n"),
+  EXPECT_NE(dry.out.find(dry_run_text(
+                "\n areas.hpt: 2 descriptions would be taken from the list (dry run):\n"
+                "- \t-d \"Old news\" -g F\n+ \t-d \"The weekly news\" -g F\n")),
             std::string::npos)
       << dry.out;
   EXPECT_NE(dry.err.find("talverin: 2 areas whose description would be taken from the list:\n"),

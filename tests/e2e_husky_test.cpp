@@ -137,7 +137,8 @@ TEST(HuskyRun, UpdateGivesEveryFileTheSameBaseAndDryRunShowsIt) {
       "2:5020/52\r\n"
       "EchoArea NTMLTST /var/spool/fido/msg/NTMLTS~1 -b Squish -g F -d \"A third\" -a "
       "2:5020/9999 2:5020/52\r\n";
-  EXPECT_NE(dry.out.find("\n areas.hpt: 3 areas would be appended (dry run):\n" + new_lines),
+  EXPECT_NE(dry.out.find(dry_run_text("\n areas.hpt: 3 areas would be appended (dry run):\n") +
+                         new_lines),
             std::string::npos)
       << dry.out;
   EXPECT_EQ(dir.read("areas.hpt"), before);
@@ -181,7 +182,8 @@ TEST(HuskyRun, AnHptstrThatJoinsEachLineToTheNextKeepsTheFileAsItWas) {
       std::string name = std::string(mode) + " " + hptstr;
       std::string reason = why;
       if (hptstr[11] == '\t') reason.replace(reason.find(" \\\""), 3, "\\x09\\\"");
-      EXPECT_NE(run.out.find(cannot_open("Husky config file", "areas.hpt") + reason),
+      std::string said = cannot_open("Husky config file", "areas.hpt") + reason;
+      EXPECT_NE(run.out.find(*mode ? dry_run_text(said) : said),
                 std::string::npos)
           << name << run.out;
       EXPECT_EQ(run.status, 1) << name;

@@ -185,10 +185,10 @@ TEST(LimitRun, UpdateAndDryRunLeaveOutTheSameAreasOnce) {
   // The dry run counts and shows only what the update then writes.
   RunResult dry = run_talverin(dir, {"--dry-run", "--update", "t.cfg"});
   EXPECT_EQ(dry.status, 0);
-  EXPECT_NE(dry.out.find("\n squish.cfg: 1 area would be appended (dry run):\n"),
+  EXPECT_NE(dry.out.find(dry_run_text("\n squish.cfg: 1 area would be appended (dry run):\n")),
             std::string::npos)
       << dry.out;
-  EXPECT_NE(dry.out.find("\n msgarea.ctl: 2 areas would be appended (dry run):\n" +
+  EXPECT_NE(dry.out.find(dry_run_text("\n msgarea.ctl: 2 areas would be appended (dry run):\n") +
                          expected.msgarea.substr(before.size())),
             std::string::npos)
       << dry.out;

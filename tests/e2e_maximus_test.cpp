@@ -111,7 +111,9 @@ TEST(MaximusRun, UpdateNumbersOnAndSharesTheBasesOfTheSquishFile) {
 
   RunResult dry = run_talverin(dir, {"--dry-run", "--update", "talverin.cfg"});
   EXPECT_EQ(dry.status, 0);
-  std::size_t header = dry.out.find("\n areas.toml: 2 areas would be appended (dry run):\n");
+  const std::string header_line =
+      dry_run_text("\n areas.toml: 2 areas would be appended (dry run):\n");
+  std::size_t header = dry.out.find(header_line);
   ASSERT_NE(header, std::string::npos) << dry.out;
   EXPECT_EQ(dir.read("areas.toml"), before);
 
@@ -294,7 +296,7 @@ TEST(MaximusRun, TheUpdatePlanAndTheDryRunLeaveOutAndCutAsTheWriterDoes) {
   const std::string file = plain.read("areas.toml");
   EXPECT_EQ(tables_of(file).size(), 3u);
   EXPECT_EQ(update.read("areas.toml"), file);
-  EXPECT_EQ(shown.out, "\n areas.toml: 3 areas would be appended (dry run):\n" + file);
+  EXPECT_EQ(shown.out, dry_run_text("\n areas.toml: 3 areas would be appended (dry run):\n") + file);
   const std::string left_out =
       "talverin: warning: areas left out of the Maximus areas file because their tag and name, "
       "with the settings, would not fit the 960 bytes that the BBS's start-up holds of an "

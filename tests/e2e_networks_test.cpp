@@ -90,7 +90,7 @@ TEST(Networks, OneRunWritesEachFileOnceWithEveryListInOrder) {
   EXPECT_NE(first.err.find(shared), std::string::npos) << first.err;
   EXPECT_NE(dry.err.find(shared), std::string::npos) << dry.err;
   for (const std::string& name : kOutputs)
-    EXPECT_NE(dry.out.find("\n " + name + ": 4 areas would be appended (dry run):\n"),
+    EXPECT_NE(dry.out.find(dry_run_text("\n " + name + ": 4 areas would be appended (dry run):\n")),
               std::string::npos)
         << name;
   std::string squish = update.read("squish.cfg");
@@ -174,7 +174,8 @@ TEST(Networks, ASettingsFileThatFailsOrNamesOtherFilesStopsTheRunBeforeAnyFile) 
       RunResult run = run_talverin(dir, args);
       std::string name = std::string(c.name) + " " + mode;
       // An update's output ends with a line end.
-      EXPECT_EQ(run.out, std::string(mode) == "--update" ? line_ended(c.out) : c.out) << name;
+      std::string said = std::string(mode) == "--update" ? line_ended(c.out) : c.out;
+      EXPECT_EQ(run.out, std::string(mode) == "--dry-run" ? dry_run_text(said) : said) << name;
       EXPECT_EQ(run.status, 1) << name;
       EXPECT_EQ(dir.list(), before) << name;
       EXPECT_EQ(dir.read("squish.cfg"), "; Squish areas\r\n") << name;

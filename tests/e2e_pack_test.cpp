@@ -4,6 +4,7 @@
 // beside its echomail list under the same extension.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -101,9 +102,11 @@ TEST(FileEchoList, IsRefusedBeforeAnyFileIsTouched) {
       args.push_back("t.cfg");
       RunResult run = run_talverin(dir, args);
       std::string shown = list + (mode.empty() ? "" : " " + mode[0]);
-      EXPECT_EQ(run.out,
-                "talverin: \"fsxfile.na\" is a file echo list (Area TAG level flags "
-                "description), not a list of message areas\n")
+      const std::string said =
+          "talverin: \"fsxfile.na\" is a file echo list (Area TAG level flags description), "
+          "not a list of message areas\n";
+      bool dry = std::find(mode.begin(), mode.end(), "--dry-run") != mode.end();
+      EXPECT_EQ(run.out, dry ? dry_run_text(said) : said)
           << shown;
       EXPECT_EQ(run.err, "") << shown;
       EXPECT_EQ(run.status, 1) << shown;

@@ -1028,7 +1028,7 @@ TEST(Replacement, ADryRunFailsWhereTheRealRunCouldNotMakeItsFiles) {
                               "\nThe new file cannot be made beside it in \".\": " +
                               (under_runner() ? "File name is too long." : "File name too long.");
   RunResult dry = run_talverin(dir, {"--dry-run", "t.cfg"});
-  EXPECT_EQ(dry.out.substr(0, refused.size()), refused);
+  EXPECT_EQ(dry.out.substr(0, dry_run_text(refused).size()), dry_run_text(refused));
   EXPECT_EQ(dry.status, 1);
   RunResult real = run_talverin(dir, {"t.cfg"});
   EXPECT_EQ(real.out, refused + written("sqafix.cfg"));

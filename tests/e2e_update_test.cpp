@@ -338,7 +338,7 @@ TEST(DryRun, ChangesNothingAndShowsWhatTheRunThenAppends) {
       expected += "\n " + name + ": " + std::to_string(areas) +
                   " areas would be appended (dry run):\n" + appended;
     }
-    EXPECT_EQ(shown.out, expected) << update;
+    EXPECT_EQ(shown.out, dry_run_text(expected)) << update;
   }
 }
 
@@ -346,7 +346,7 @@ TEST(DryRun, ReportsErrorsAsARealRunDoes) {
   TempDir dir;
   dir.write("missing.cfg", "BONE areas.na\r\nSQCFG squish.cfg\r\n");
   RunResult run = run_talverin(dir, {"-n", "missing.cfg"});
-  EXPECT_EQ(run.out, "\nERROR!\nCould not open bone file\n\"areas.na\" for reading!");
+  EXPECT_EQ(run.out, dry_run_text("\nERROR!\nCould not open bone file\n\"areas.na\" for reading!"));
   EXPECT_EQ(run.status, 1);
 
   dir.write("areas.na", "GENERAL General chat\r\n");
@@ -360,7 +360,7 @@ TEST(DryRun, ReportsErrorsAsARealRunDoes) {
         "\nERROR!\nCould not open SqaFix config file\n\"areas.na\"!"
         "\nIt is the bone file, which is read and never written."
         "\n msgarea.ctl: 1 area would be appended (dry run):\n MsgArea GENERAL\r\n";
-    EXPECT_EQ(run.out.substr(0, errors.size()), errors) << update;
+    EXPECT_EQ(run.out.substr(0, dry_run_text(errors).size()), dry_run_text(errors)) << update;
     EXPECT_EQ(run.status, 1);
   }
   EXPECT_EQ(dir.list(), (Names{"areas.na", "missing.cfg", "t.cfg"}));
@@ -477,17 +477,18 @@ TEST(UpdateRun, ReadsIncludedFilesAndAreasBbsAsTheProgramsDo) {
       if (std::string(mode) == "--dry-run") args.insert(args.begin(), mode);
       RunResult run = run_talverin(dir, args);
       std::string name = std::string(c.name) + " " + mode;
+      bool dry = std::string(mode) == "--dry-run";
       if (!c.reason.empty()) {
-        EXPECT_EQ(run.out.substr(0, run.out.find(c.reason) + c.reason.size()),
-                  "\nERROR!\nCould not open " + kind + "\n\"" + output + "\"!\n" + c.reason)
-            << name;
+        std::string said = "\nERROR!\nCould not open " + kind + "\n\"" + output + "\"!\n" + c.reason;
+        if (dry) said = dry_run_text(said);
+        EXPECT_EQ(run.out.substr(0, run.out.find(c.reason) + c.reason.size()), said) << name;
         EXPECT_EQ(run.status, 1) << name;
         EXPECT_EQ(dir.read(output), c.files[1].second) << name;
         continue;
       }
       EXPECT_EQ(run.status, 0) << name << run.out;
-      std::string appended = std::string(mode) == "--dry-run"
-                                 ? run.out.substr(run.out.find(":\n") + 2)
+      std::string appended = dry ? run.out.substr(run.out.find(dry_run_text(":\n")) +
+                                                   dry_run_text(":\n").size())
                                  : dir.read(output).substr(c.files[1].second.size());
       if (output == "squish.cfg") {
         // Only NEW is new; its short name's base is AREAS.BBS's OTHER's.

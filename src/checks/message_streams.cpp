@@ -60,6 +60,17 @@ std::string folded(std::string_view text) {
   return result;
 }
 
+// The text with each LF as the host's console ends a line.
+std::string with_console_line_ends(const std::string& text) {
+  if (std::string_view(kConsoleLineEnd) == "\n") return text;
+  std::string result;
+  for (char c : text) {
+    if (c == '\n') result += kConsoleLineEnd;
+    else result += c;
+  }
+  return result;
+}
+
 }  // namespace
 
 void use_message_streams(std::FILE* console, std::FILE* warnings, bool end_lines, bool held) {
@@ -70,23 +81,24 @@ void use_message_streams(std::FILE* console, std::FILE* warnings, bool end_lines
   streams().held = held;
 }
 
-void write_message(std::FILE* stream, std::string_view text) {
+void write_message(std::FILE* stream, std::string_view text, bool fold) {
   Streams& s = streams();
   if (text.empty()) return;
   if (s.last != nullptr && s.last != stream) {
-    // The other stream's open line is ended where the two meet.
-    bool open = line_open(s, s.last);
-    if (open && s.end_lines) put(s.last, "\n");
+    // The other stream's open line is ended where the two meet, unless
+    // that stream could not be written at all.
+    bool open = line_open(s, s.last) && !std::ferror(s.last);
+    if (open && s.end_lines) put(s.last, kConsoleLineEnd);
     std::fflush(s.last);
     if (s.held) s.runs.emplace_back(s.last, std::ftell(s.last));
-    if (open && !s.end_lines && text.front() != '\n') put(stream, "\n");
+    if (open && !s.end_lines && text.front() != '\n') put(stream, kConsoleLineEnd);
     line_open(s, s.last) = false;
   }
   s.last = stream;
-  std::string lines = folded(text);
-  put(stream, lines);
-  std::fflush(stream);
+  std::string lines = fold ? folded(text) : std::string(text);
   line_open(s, stream) = lines.back() != '\n';
+  put(stream, with_console_line_ends(lines));
+  std::fflush(stream);
 }
 
 void end_last_line() {

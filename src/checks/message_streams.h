@@ -23,8 +23,10 @@ constexpr std::size_t kMostLineBytes = 998;
 void use_message_streams(std::FILE* console, std::FILE* warnings, bool end_lines = false,
                          bool held = false);
 
-// Writes one message, whole, to one of the two streams.
-void write_message(std::FILE* stream, std::string_view text);
+// Writes one message, whole, to one of the two streams, each of its line
+// ends as the host's console ends a line; with `fold`, no line longer
+// than kMostLineBytes (without, a line of a file shown as it is).
+void write_message(std::FILE* stream, std::string_view text, bool fold = true);
 
 // The last message ends with a line end: one is written when it does not.
 void end_last_line();

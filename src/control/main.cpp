@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "checks/message_streams.h"
 #include "control/program.h"
 #include "control/usage.h"
 #include "host/host_files.h"
@@ -19,13 +20,14 @@ namespace {
 // no run ends in error without a line that says why.
 int end_with(int status) {
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
-  std::fputs("talverin: could not write to standard output\n", stderr);
+  write_message(stderr, "talverin: could not write to standard output\n");
   return 1;
 }
 
-int print_and_end(const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  return end_with(0);
+// Says `text` on standard output and ends with `status`.
+int say_and_end(const std::string& text, int status) {
+  write_message(stdout, text);
+  return end_with(status);
 }
 
 bool is_option(const std::string& word) {
@@ -63,6 +65,12 @@ std::string misplaced_option(const std::vector<std::string>& words, std::size_t 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The console's bytes are the program's to choose: messages end their
+  // lines as the host does, and a dry run shows the files' bytes as they
+  // are.
+  write_bytes_as_they_are(stdout);
+  write_bytes_as_they_are(stderr);
+  use_message_streams(stdout, stderr);
   // Options come before the settings file. A word counts as an option only
   // when no file of that name exists: a settings file that happens to bear
   // such a name is still read.
@@ -70,8 +78,8 @@ int main(int argc, char** argv) {
   int next = 1;
   for (; next < argc && !path_exists(argv[next]); ++next) {
     std::string argument = argv[next];
-    if (is_help_request(argument)) return print_and_end(usage_text());
-    if (is_version_request(argument)) return print_and_end(version_text());
+    if (is_help_request(argument)) return say_and_end(usage_text(), 0);
+    if (is_version_request(argument)) return say_and_end(version_text(), 0);
     if (is_update_option(argument)) {
       options.update = true;
     } else if (is_dry_run_option(argument)) {
@@ -84,13 +92,8 @@ int main(int argc, char** argv) {
       options.backup = true;
     } else if (is_area_option(argument) || is_areas_from_option(argument)) {
       if (next + 1 == argc) {
-        // All a dry run prints on standard output is the same bytes on
-        // every host, a mistyped option after it too; the help and the
-        // version are the host's text in every mode.
-        if (options.dry_run) write_bytes_as_they_are(stdout);
         std::string what = is_area_option(argument) ? "a pattern" : "a file";
-        std::fputs(("talverin: " + argument + " needs " + what + " after it\n").c_str(), stdout);
-        return end_with(1);
+        return say_and_end("talverin: " + argument + " needs " + what + " after it\n", 1);
       }
       std::string value = argv[++next];
       (is_area_option(argument) ? options.area_patterns : options.area_files).push_back(value);
@@ -99,20 +102,13 @@ int main(int argc, char** argv) {
     }
   }
   // Only an update knows which entries a file holds.
-  if (options.descriptions && !options.update) {
-    if (options.dry_run) write_bytes_as_they_are(stdout);
-    std::fputs("talverin: --descriptions works with --update only: talverin --update "
-               "--descriptions\n",
-               stdout);
-    return end_with(1);
-  }
+  if (options.descriptions && !options.update)
+    return say_and_end("talverin: --descriptions works with --update only: talverin --update "
+                       "--descriptions\n",
+                       1);
   std::vector<std::string> words(argv + 1, argv + argc);
   std::string misplaced = misplaced_option(words, static_cast<std::size_t>(next - 1));
-  if (!misplaced.empty()) {
-    if (options.dry_run) write_bytes_as_they_are(stdout);
-    std::fputs(misplaced.c_str(), stdout);
-    return end_with(1);
-  }
+  if (!misplaced.empty()) return say_and_end(misplaced, 1);
   options.config_named = next < argc;
   std::vector<std::string> configs(argv + next, argv + argc);
   if (configs.empty()) configs.push_back(kDefaultConfig);

@@ -37,9 +37,6 @@ struct NamingLines {
 // whether it put any file in place.
 int run_steps(const std::vector<std::string>& configs, const ProgramOptions& options,
               std::FILE* console, std::FILE* warnings_out, bool* changed) {
-  // A dry run shows exactly the bytes that would be appended, so its whole
-  // console text is the same bytes on every host.
-  if (options.dry_run) write_bytes_as_they_are(console);
   std::vector<std::unique_ptr<Format>> formats;
   for (MakeFormat make_format : kFormats) formats.push_back(make_format());
   Run run(options, std::move(formats), console, warnings_out);
@@ -79,7 +76,6 @@ int run_program(const std::vector<std::string>& configs, const ProgramOptions& o
   int status = run_steps(configs, options, said, warned, &changed);
   if (status != 0 || changed) {
     end_last_line();
-    if (options.dry_run) write_bytes_as_they_are(console);
     replay_messages(console, warnings_out);
   } else {
     use_message_streams(console, warnings_out, end_line);

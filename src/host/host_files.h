@@ -105,3 +105,7 @@ bool copy_part_in_pieces(std::FILE* from, std::uint64_t at, std::uint64_t count,
 // text streams change nothing; on Windows a text stream would write each
 // LF as CR LF. For standard output, before anything is written to it.
 void write_bytes_as_they_are(std::FILE* stream);
+
+// How the host's console ends a line of text: CR LF on Windows, where
+// Notepad and the console show a bare LF run together, LF elsewhere.
+extern const char* const kConsoleLineEnd;

@@ -189,6 +189,8 @@ void write_bytes_as_they_are(std::FILE* stream) {
   _setmode(_fileno(stream), _O_BINARY);
 }
 
+const char* const kConsoleLineEnd = "\r\n";
+
 bool names_regular_file(const std::string& path) {
   return path_exists(path) && !is_directory(path) && !is_device(path);
 }

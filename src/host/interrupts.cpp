@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "host/host_files.h"
 #include "host/interrupt_parts.h"
 
 namespace {
@@ -94,7 +95,8 @@ void tidy_up() {
   }
   write_text("talverin: interrupted: ");
   if (in_place == 0) {
-    write_text("no file was changed\n");
+    write_text("no file was changed");
+    write_text(kConsoleLineEnd);
     return;
   }
   // In the order they were put in place.
@@ -108,7 +110,8 @@ void tidy_up() {
     }
   }
   write_text(in_place == 1 ? " was put in place" : " were put in place");
-  write_text("; no other file was changed\n");
+  write_text("; no other file was changed");
+  write_text(kConsoleLineEnd);
 }
 
 }  // namespace interrupt

@@ -63,7 +63,7 @@ void StageFiles::show_edits(const std::vector<FieldEdit>& edits) {
     text += "- " + edit.line + "\n";
     text += "+ " + edit.line_after() + "\n";
   }
-  std::fwrite(text.data(), 1, text.size(), job_.dry_run);
+  write_message(job_.dry_run, text, false);
 }
 
 StageProblem StageFiles::refuse_bone_file() {
