@@ -780,11 +780,12 @@ TEST(Replacement, AnUpdateChangesItsFilesTogetherAndAPlainRunEachOnItsOwn) {
        "together\n",
        {}, written("squish.cfg") + written("sqafix.cfg") + directory,
        {"squish.cfg", "sqafix.cfg"}},
+      // The file put in place before it is put back.
       {"a rename the host refuses", "", "", false, false, "2",
-       written("squish.cfg") + not_in_place + left_as_it_was("msgarea.ctl"),
-       "talverin: sqafix.cfg could not be put in place; squish.cfg had been, and the files after "
-       "it were left as they were\n",
-       {"squish.cfg"}, written("squish.cfg") + not_in_place + written("msgarea.ctl"),
+       left_as_it_was("squish.cfg") + not_in_place + left_as_it_was("msgarea.ctl"),
+       "talverin: no file was changed: sqafix.cfg could not be put in place, and squish.cfg, put "
+       "in place before it, was put back as it was\n",
+       {}, written("squish.cfg") + not_in_place + written("msgarea.ctl"),
        {"squish.cfg", "msgarea.ctl"}},
   };
   for (const InStepCase& c : cases) {
@@ -1131,14 +1132,17 @@ TEST(Backup, AnUpdateThatFailsKeepsEveryFileAndEveryBackupAsItWas) {
                          "\"msgarea.ctl.talverin-old\": "),
             std::string::npos)
       << run.out;
-  // The files before it were put in place with their backups; the update
-  // says which, and leaves the rest.
-  EXPECT_EQ(dir.read("msgarea.ctl"), week1.at("msgarea.ctl"));
+  // The files before it were put in place with their backups, and are
+  // put back; their backups hold the same bytes.
+  for (const char* name : {"squish.cfg", "sqafix.cfg", "msgarea.ctl"})
+    EXPECT_EQ(dir.read(name), week1.at(name)) << name;
   EXPECT_EQ(dir.read("squish.cfg.talverin-old"), week1.at("squish.cfg"));
-  EXPECT_NE(run.err.find("msgarea.ctl could not be put in place; squish.cfg and sqafix.cfg had "
-                         "been"),
+  EXPECT_NE(unwrapped(run.err).find("no file was changed: msgarea.ctl could not be put in place, "
+                                    "and squish.cfg and sqafix.cfg, put in place before it, were "
+                                    "put back as they were"),
             std::string::npos)
       << run.err;
+  EXPECT_FALSE(dir.exists("squish.cfg.talverin-undo"));
 
   // A stage that fails first changes no file, and no backup.
   TempDir held;
@@ -1151,6 +1155,53 @@ TEST(Backup, AnUpdateThatFailsKeepsEveryFileAndEveryBackupAsItWas) {
     EXPECT_EQ(held.read(name), week1.at(name)) << name;
   EXPECT_EQ(held.read("sqafix.cfg.talverin-old"), "an older backup\r\n");
   EXPECT_FALSE(held.exists("squish.cfg.talverin-old"));
+}
+
+// A program holds MsgArea.Ctl open, as a Win32 tosser, editor or BBS
+// reader does, while the weekly update runs.
+TEST(HeldOpen, AFileAnotherProgramKeepsFromBeingReplacedChangesNoFileOfTheUpdate) {
+  if (!under_runner()) GTEST_SKIP() << "the sharing of an open file is Windows's";
+  const Files week1 = clean_run({}, areas(0, 10), {"t.cfg"});
+  const std::string replacing =
+      "\nERROR!\nCould not write MsgArea.Ctl file\n\"msgarea.ctl\"!\nAnother program has the "
+      "file open and keeps it from being replaced (a tosser, an editor, a reader of the BBS): "
+      "close it, or run when it is done.\n";
+  // One that shares nothing keeps it from being read, as the update reads
+  // it first.
+  const std::string reading =
+      "\nERROR!\nCould not open MsgArea.Ctl file\n\"msgarea.ctl\"!\nAnother program has the "
+      "file open and keeps it from being read (a tosser, an editor, a reader of the BBS): close "
+      "it, or run when it is done.\n";
+  const struct {
+    const char* sharing;
+    const std::string* told;  // null: the holder lets the file be replaced
+  } cases[] = {{"read-write", &replacing}, {"read", &replacing}, {"none", &reading},
+               {"all", nullptr}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    lay_out(dir, week1, areas(0, 20));
+    RunResult run;
+    {
+      HeldOpen held(dir, "msgarea.ctl", c.sharing);
+      ASSERT_TRUE(held.holds()) << c.sharing;
+      run = run_talverin(dir, {"--update", "t.cfg"});
+    }
+    if (c.told == nullptr) {
+      EXPECT_EQ(run.status, 0) << c.sharing << run.out;
+      EXPECT_NE(dir.read("msgarea.ctl"), week1.at("msgarea.ctl")) << c.sharing;
+      continue;
+    }
+    // Known before the first file is put in place: none is.
+    EXPECT_EQ(run.out, left_as_it_was("squish.cfg") + left_as_it_was("sqafix.cfg") + *c.told)
+        << c.sharing;
+    EXPECT_EQ(unwrapped(run.err), "talverin: no file was changed: msgarea.ctl is open in another "
+                                  "program, and an update changes its files together\n")
+        << c.sharing;
+    EXPECT_EQ(run.status, 1) << c.sharing;
+    EXPECT_TRUE(outputs(dir) == week1) << c.sharing;
+    EXPECT_EQ(dir.list(), (Names{"areas.na", "msgarea.ctl", "sqafix.cfg", "squish.cfg", "t.cfg"}))
+        << c.sharing;
+  }
 }
 
 }  // namespace

@@ -209,6 +209,60 @@ void PrintTo(const ExitStatus& status, std::ostream* os) {
   stream("standard error", status.err);
 }
 
+namespace {
+
+// The Windows name of a path of this host, as wine maps it.
+std::string windows_name(const std::filesystem::path& path) {
+  std::string name = "Z:" + path.string();
+  for (char& c : name)
+    if (c == '/') c = '\\';
+  return name;
+}
+
+}  // namespace
+
+HeldOpen::HeldOpen(const TempDir& dir, const std::string& name, const std::string& sharing) {
+  const char* exe = std::getenv("TALVERIN_EXE");
+  if (!under_runner() || exe == nullptr) return;
+  std::filesystem::path holder = std::filesystem::path(exe).parent_path() / "hold_open.exe";
+  std::vector<std::string> command = split_words(std::getenv("TALVERIN_RUNNER"));
+  command.insert(command.end(), {holder.string(), windows_name(dir.path() / name), sharing,
+                                 windows_name(markers_.path() / "ready"),
+                                 windows_name(markers_.path() / "done")});
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
+    int null = open("/dev/null", O_RDWR);
+    if (null >= 0) {
+      dup2(null, 0);
+      dup2(null, 1);
+      dup2(null, 2);
+    }
+    std::vector<char*> argv;
+    for (std::string& word : command) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  // It says it holds the file by making its marker, or fails and ends.
+  while (!markers_.exists("ready")) {
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  holds_ = true;
+}
+
+HeldOpen::~HeldOpen() {
+  if (pid_ < 0) return;
+  markers_.write("done", "");
+  int status = 0;
+  waitpid(pid_, &status, 0);
+}
+
 std::string process_state(int pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
   std::string fields;

@@ -76,6 +76,24 @@ struct RunOptions {
 RunResult run_talverin(const TempDir& dir, const std::vector<std::string>& args,
                        const RunOptions& options = {});
 
+// Under the runner: a Windows program that holds the file `name` of `dir`
+// open with `sharing` (see tests/windows/hold_open.cpp) from when it is
+// made until it is let go or ends, the way a tosser or an editor does.
+class HeldOpen {
+ public:
+  HeldOpen(const TempDir& dir, const std::string& name, const std::string& sharing);
+  ~HeldOpen();
+  HeldOpen(const HeldOpen&) = delete;
+  HeldOpen& operator=(const HeldOpen&) = delete;
+  // Whether the program holds the file (it has said so, and lives).
+  bool holds() const { return holds_; }
+
+ private:
+  TempDir markers_;
+  int pid_ = -1;
+  bool holds_ = false;
+};
+
 // The state letter of the process `pid` ("S" asleep, "Z" ended but not yet
 // waited for), or "" when there is no such process.
 std::string process_state(int pid);

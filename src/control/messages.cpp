@@ -1,5 +1,7 @@
 #include "control/messages.h"
 
+#include <algorithm>
+
 #include "checks/message_streams.h"
 #include "checks/warning_text.h"
 
@@ -50,17 +52,38 @@ void report_full_blocks(std::FILE* out, const AreaPlan& plan, const BoneLists& l
 }
 
 void report_in_step(std::FILE* out, const InStep& step) {
-  // Another run's file is no failure: the next run may well get it.
-  std::string what;
-  if (!step.failed.empty()) what = names_of(step.failed) + " failed";
+  // Another run's file, or another program's, is no failure: the next run
+  // may well get it.
+  auto held = [](const std::vector<std::string>& names, const char* by) {
+    return names_of(names) + (names.size() > 1 ? " are" : " is") + by;
+  };
+  std::vector<std::string> causes;
+  if (!step.failed.empty()) causes.push_back(names_of(step.failed) + " failed");
   if (!step.busy.empty())
-    what += (what.empty() ? "" : " and ") + names_of(step.busy) +
-            (step.busy.size() > 1 ? " are" : " is") +
-            " held by another run of talverin (try again later)";
-  if (!what.empty())
-    print_wrapped(out, "no file was changed: " + what + ", and an update changes its files together");
-  if (!step.failed_in_place.empty())
-    print_note(out, escaped(step.failed_in_place) + " could not be put in place; " +
-                        (step.in_place.empty() ? "no file" : names_of(step.in_place)) +
-                        " had been, and the files after it were left as they were");
+    causes.push_back(held(step.busy, " held by another run of talverin (try again later)"));
+  if (!step.open_elsewhere.empty())
+    causes.push_back(held(step.open_elsewhere, " open in another program"));
+  std::string why;
+  for (std::size_t at = 0; at < causes.size(); ++at)
+    why += (at == 0 ? "" : at + 1 == causes.size() ? " and " : ", ") + causes[at];
+  if (!why.empty())
+    print_wrapped(out, "no file was changed: " + why + ", and an update changes its files together");
+  if (step.failed_in_place.empty()) return;
+  std::vector<std::string> put_back;
+  for (const std::string& path : step.in_place) {
+    bool stayed = std::any_of(step.not_put_back.begin(), step.not_put_back.end(),
+                              [&](const auto& kept) { return kept.first == path; });
+    if (!stayed) put_back.push_back(path);
+  }
+  std::string text = escaped(step.failed_in_place) + " could not be put in place";
+  bool several = put_back.size() > 1;
+  std::string were_put_back = names_of(put_back) + ", put in place before it, " +
+                              (several ? "were put back as they were" : "was put back as it was");
+  if (step.not_put_back.empty())
+    text = "no file was changed: " + text + (put_back.empty() ? "" : ", and " + were_put_back);
+  else if (!put_back.empty())
+    text += "; " + were_put_back;
+  print_wrapped(out, text);
+  for (const auto& [path, why] : step.not_put_back)
+    print_wrapped(out, escaped(path) + " holds the new entries: it could not be put back. " + why);
 }

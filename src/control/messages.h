@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "arealist/bone_lists.h"
@@ -29,14 +30,21 @@ void report_left_beside(std::FILE* out, const FileReplacement& output);
 // Each list whose block of numbers had no room left for its new areas.
 void report_full_blocks(std::FILE* out, const AreaPlan& plan, const BoneLists& lists);
 
-// What keeping the files of an update in step did: the files that failed
-// and those another run holds (none put in place then), or the file that
-// failed while they were put in place, with those put in place before it.
+// What keeping the files of an update in step did: the files that failed,
+// those another run holds and those another program holds open (none put
+// in place then), or the file that failed while they were put in place,
+// with those put in place before it, which are put back.
 struct InStep {
   std::vector<std::string> failed;
-  std::vector<std::string> busy;
+  std::vector<std::string> busy;           // held by another run of talverin
+  std::vector<std::string> open_elsewhere; // held open by another program
   std::string failed_in_place;
-  std::vector<std::string> in_place;
-  bool holds_back() const { return !failed.empty() || !busy.empty() || !failed_in_place.empty(); }
+  std::vector<std::string> in_place;  // before it, in order
+  // Of those, each that could not be put back, with why.
+  std::vector<std::pair<std::string, std::string>> not_put_back;
+  bool holds_back() const {
+    return !failed.empty() || !busy.empty() || !open_elsewhere.empty() ||
+           !failed_in_place.empty();
+  }
 };
 void report_in_step(std::FILE* out, const InStep& step);

@@ -351,9 +351,9 @@ bool read_lists(Run& run) {
   return true;
 }
 
-// Refuses each output whose name is the lock or the new file that the run
-// makes beside another of its outputs: writing both would write one into
-// the other. The other is written as if it stood alone.
+// Refuses each output whose name is the lock, the new file, the backup or
+// the kept old file that the run makes beside another of its outputs:
+// writing both would write one into the other. The other is written as if it stood alone.
 void refuse_names_beside_others(Run& run) {
   for (Output& output : run.outputs) {
     if (!output.written()) continue;
@@ -367,6 +367,9 @@ void refuse_names_beside_others(Run& run) {
       else if (run.options.backup && !beside.backup_path().empty() &&
                name_one_file(*output.path, beside.backup_path()))
         output.replacement->refuse_as_backup_of(*other.path);
+      else if (run.options.update && !beside.undo_path().empty() &&
+               name_one_file(*output.path, beside.undo_path()))
+        output.replacement->refuse_as_undo_of(*other.path);
       else
         continue;
       output.refused = true;
@@ -487,12 +490,70 @@ void write_side_by_side(Run& run) {
     run.outputs[static_cast<std::size_t>(stages[at].file)].outcome = outcomes[at];
 }
 
+namespace {
+
+// On a host where a file that another program holds open cannot be
+// replaced, an update learns before it puts the first file in place
+// whether each can be: one held open is told, and none is put in place.
+void check_replaceable(Run& run) {
+  for (Output& output : run.outputs) {
+    if (!output.written() || output.held_back || !output.outcome.to_put_in_place) continue;
+    if (output.replacement->replaceable_now()) continue;
+    output.outcome.problem = StageProblem::kCannotWriteOutput;
+    output.outcome.to_put_in_place = false;
+    output.replacement->abandon();
+    run.step.open_elsewhere.push_back(*output.path);
+  }
+}
+
+// Puts the new file of `output` in place. In step, the old file is kept
+// until every file of the update is in place, and when this one cannot be,
+// the files put in place before it are put back.
+void place(Run& run, Output& output, bool in_step) {
+  FileReplacement& file = *output.replacement;
+  if (in_step) file.keep_undo();
+  if (file.commit()) {
+    if (in_step) run.step.in_place.push_back(*output.path);
+    return;
+  }
+  output.outcome.problem = StageProblem::kCannotWriteOutput;
+  if (!in_step) return;
+  run.step.failed_in_place = *output.path;
+  for (Output& earlier : run.outputs) {
+    if (earlier.replacement == nullptr || !earlier.replacement->replaced()) continue;
+    if (earlier.replacement->undo())
+      earlier.put_back = true;
+    else
+      run.step.not_put_back.emplace_back(*earlier.path, earlier.replacement->reason());
+  }
+}
+
+// Tells how the file of `file` went; false when its list failed, when no
+// later stage counts.
+bool tell_file(Run& run, std::size_t file) {
+  Output& output = run.outputs[file];
+  if (!output.written()) return true;
+  if (output.held_back || output.left || output.put_back) {
+    tell_left_as_it_was(run, output);
+    return true;
+  }
+  if (tell_outcome(run, file, output.outcome.problem)) return true;
+  // Without its list no later stage can run: what the later ones did is
+  // passed over.
+  for (std::size_t later = file + 1; later < run.outputs.size(); ++later)
+    if (run.outputs[later].replacement != nullptr) run.outputs[later].replacement->abandon();
+  run.formats_run = file + 1;
+  return false;
+}
+
+}  // namespace
+
 void put_in_place(Run& run) {
   // The files read for the warnings are let go before any is replaced.
   if (!run.options.dry_run) run.held.close();
-  // An update changes its files together: when a stage failed, what the
-  // others made is not put in place, and when putting one in place fails,
-  // nor are the files after it.
+  // An update changes its files together: when a stage failed, or a file
+  // is held open, what the others made is not put in place, and when
+  // putting one in place fails, the ones before it are put back.
   std::size_t stages = static_cast<std::size_t>(
       std::count_if(run.outputs.begin(), run.outputs.end(),
                     [](const Output& output) { return output.written(); }));
@@ -500,38 +561,39 @@ void put_in_place(Run& run) {
   for (const Output& output : run.outputs)
     if (in_step && output.written() && !output.held_back && !output.refused &&
         output.outcome.problem != StageProblem::kNone)
-      (output.replacement->busy() ? run.step.busy : run.step.failed).push_back(*output.path);
+      (output.replacement->busy()             ? run.step.busy
+       : output.replacement->open_elsewhere() ? run.step.open_elsewhere
+                                              : run.step.failed)
+          .push_back(*output.path);
+  if (in_step && !run.step.holds_back()) check_replaceable(run);
 
-  // The messages come in the order of the stages.
+  // In the order of the stages. A run in step tells each file once every
+  // one is in place or none is; another tells each as it goes.
   for (std::size_t file = 0; file < run.outputs.size(); ++file) {
     Output& output = run.outputs[file];
-    if (!output.written()) continue;
-    if (output.held_back) {
-      tell_left_as_it_was(run, output);
-      continue;
-    }
+    if (!output.written() || output.held_back) continue;
     if (run.options.dry_run)
       output.outcome =
           run_stages(*run.settings, {stage_of(run, file)}, reading_of(run), run.plan,
                      run.failed_list)[0];
-    StageProblem problem = output.outcome.problem;
     if (output.outcome.to_put_in_place) {
       if (in_step && run.step.holds_back()) {
         output.replacement->abandon();
-        tell_left_as_it_was(run, output);
-        continue;
+        output.left = true;
+      } else {
+        place(run, output, in_step);
       }
-      if (!output.replacement->commit()) problem = StageProblem::kCannotWriteOutput;
-      if (in_step && problem == StageProblem::kNone) run.step.in_place.push_back(*output.path);
-      if (in_step && problem != StageProblem::kNone) run.step.failed_in_place = *output.path;
     }
-    if (tell_outcome(run, file, problem)) continue;
-    // Without its list no later stage can run: what the later ones did is
-    // passed over.
-    for (std::size_t later = file + 1; later < run.outputs.size(); ++later)
-      if (run.outputs[later].replacement != nullptr) run.outputs[later].replacement->abandon();
-    run.formats_run = file + 1;
-    break;
+    if (!in_step && !tell_file(run, file)) break;
+  }
+  if (in_step) {
+    // Every file in place: the old ones kept meanwhile go.
+    if (run.step.failed_in_place.empty())
+      for (Output& output : run.outputs)
+        if (output.replacement != nullptr && output.replacement->replaced())
+          output.replacement->forget_undo();
+    for (std::size_t file = 0; file < run.outputs.size(); ++file)
+      if (!tell_file(run, file)) break;
   }
   for (const Output& output : run.outputs)
     if (output.replacement != nullptr && output.replacement->replaced()) run.changed = true;

@@ -36,6 +36,10 @@ struct Output {
   // An update's file that is only checked, once an earlier one could not
   // be locked, and left as it is.
   bool held_back = false;
+  // An update's file left as it was since another could not be written or
+  // put in place, or put back after it was.
+  bool left = false;
+  bool put_back = false;
   StageOutcome outcome;
 
   bool written() const { return !path->empty(); }

@@ -13,6 +13,10 @@ namespace replacement {
 const char* const kBusy =
     "Another run of talverin is writing this file; it is left as it is (try again later).";
 const char* const kInterrupted = "The run is being interrupted.";
+const char* const kOpenElsewhere =
+    "Another program has the file open and keeps it from being replaced (a tosser, an editor, "
+    "a reader of the BBS): close it, or run when it is done.";
+const char* const kOpenElsewhereStart = "Another program has the file open";
 const char* const kEarlierStage =
     "An earlier stage of this run writes this file; it gets the entries of that stage only.";
 
@@ -52,6 +56,10 @@ FileReplacement::~FileReplacement() { abandon(); }
 
 bool FileReplacement::busy() const { return reason_ == replacement::kBusy; }
 
+bool FileReplacement::open_elsewhere() const {
+  return reason_.rfind(replacement::kOpenElsewhereStart, 0) == 0;
+}
+
 void FileReplacement::close_files() {
   if (old_ != nullptr) std::fclose(old_);
   if (new_ != nullptr) std::fclose(new_);
@@ -61,14 +69,14 @@ void FileReplacement::close_files() {
 bool FileReplacement::open_old() {
   if (!exists_ || stream_) return true;
   old_ = open_for_reading(target_);
-  if (old_ == nullptr) reason_ = "The file cannot be read: " + std::string(std::strerror(errno)) + ".";
+  if (old_ == nullptr) reason_ = why_unreadable(errno);
   return old_ != nullptr;
 }
 
 std::vector<std::string> FileReplacement::left_beside() const {
   std::vector<std::string> left;
   const std::string backup_made = backup_path_.empty() ? "" : backup_path_ + kNewSuffix;
-  for (const std::string* path : {&new_path_, &lock_path_, &backup_made})
+  for (const std::string* path : {&new_path_, &lock_path_, &backup_made, &undo_path_})
     if (!path->empty() && path_exists(*path)) left.push_back(*path);
   return left;
 }
@@ -84,6 +92,7 @@ bool FileReplacement::take_paths_of_target() {
   lock_path_ = target_ + kLockSuffix;
   new_path_ = target_ + kNewSuffix;
   backup_path_ = target_ + kBackupSuffix;
+  undo_path_ = target_ + kUndoSuffix;
   return true;
 }
 
@@ -96,6 +105,9 @@ bool FileReplacement::lock() {
     release_lock();
     return false;
   }
+  // The old file that a run that died kept while it put its files in
+  // place is no one's now.
+  std::remove(undo_path_.c_str());
   return true;
 }
 
@@ -115,12 +127,19 @@ void FileReplacement::refuse_as_backup_of(const std::string& other) {
             "\" with --backup: name another file.";
 }
 
+void FileReplacement::refuse_as_undo_of(const std::string& other) {
+  reason_ = "It is the file that keeps the old bytes of \"" + other +
+            "\" while an update puts its files in place: name another file.";
+}
+
 void FileReplacement::refuse_as_new_file_of(const std::string& other) {
   reason_ = "It is the new file that talverin writes beside \"" + other +
             "\" before it puts it in place: name another file.";
 }
 
 void FileReplacement::abandon() {
+  // An update that ends before it told what it put in place keeps it.
+  if (undo_kept_ || (keeps_undo_ && replaced_)) forget_undo();
   close_files();
   if (made_new_) std::remove(new_path_.c_str());
   made_new_ = false;

@@ -40,6 +40,8 @@ class FileReplacement {
   const std::string& new_path() const { return new_path_; }
   // The name the previous bytes keep with keep_backup().
   const std::string& backup_path() const { return backup_path_; }
+  // The name the old file keeps with keep_undo().
+  const std::string& undo_path() const { return undo_path_; }
 
   // Before the new file takes the old one's place, the old bytes are
   // written under backup_path() and reach the disk, replacing what that
@@ -76,6 +78,24 @@ class FileReplacement {
   // The new file, to append to; nullptr before start_new().
   std::FILE* new_file() const { return new_; }
 
+  // Whether the old file can be put out of its place now, as far as the
+  // host can tell before it does: on Windows a program that holds it open
+  // without sharing its deletion keeps it there. False, with the reason,
+  // when it cannot.
+  bool replaceable_now();
+
+  // commit() keeps the old file under undo_path() (a file that did not
+  // exist has none), and the lock, until undo() puts it back or
+  // forget_undo() lets it go: so that an update whose later file cannot be
+  // put in place puts back the ones before it.
+  void keep_undo() { keeps_undo_ = true; }
+  // Puts the old file back in place of the new one (removes the new one
+  // when there was none), and releases the lock. False, with the reason,
+  // when it cannot: the old bytes are then under undo_path().
+  bool undo();
+  // Removes the old file kept, and releases the lock.
+  void forget_undo();
+
   // Flushes the new file to the disk and puts it in place of the old one,
   // then releases the lock. False when any of it failed: the old file is
   // then as it was, and reason() may say why.
@@ -88,19 +108,23 @@ class FileReplacement {
 
   // Why the last step failed: one sentence, or empty.
   const std::string& reason() const { return reason_; }
-  // Whether it is left as it is because another run of talverin holds it.
+  // Whether it is left as it is because another run of talverin holds it,
+  // or another program holds it open.
   bool busy() const;
+  bool open_elsewhere() const;
   // For a stage that finds the old file's content such that it must not
   // be replaced: says why, for reason().
   void refuse(const std::string& reason) { reason_ = reason; }
   // For a file that an earlier stage of the run writes, under this name or
   // another: says so, for reason().
   void refuse_as_earlier_stages();
-  // For a file whose name is the lock, the new file or the backup that the
-  // run makes beside the output `other`: says so, for reason().
+  // For a file whose name is the lock, the new file, the backup or the
+  // kept old file that the run makes beside the output `other`: says so,
+  // for reason().
   void refuse_as_lock_of(const std::string& other);
   void refuse_as_new_file_of(const std::string& other);
   void refuse_as_backup_of(const std::string& other);
+  void refuse_as_undo_of(const std::string& other);
 
  private:
   static constexpr std::intptr_t kNoHandle = -1;
@@ -115,9 +139,14 @@ class FileReplacement {
   // Takes the lock file of the target found, the host's way; false, with
   // the reason, when another run holds it or it cannot be made.
   bool take_lock();
-  // Writes the old file's bytes under backup_path(), the host's way, and
+  // Writes the old file's bytes under `path` (backup_path(), or where a
+  // host cannot keep the old file itself, undo_path()), the host's way, and
   // makes them reach the disk; false, with the reason, when it cannot.
-  bool write_backup();
+  bool write_copy_of_old(const std::string& path);
+  // For keep_undo(): keeps the old file under undo_path(), the host's way,
+  // before the new file takes its place; false, with the reason, when it
+  // cannot.
+  bool keep_old_for_undo();
   void release_lock();
   void close_files();
 
@@ -127,7 +156,10 @@ class FileReplacement {
   std::string lock_path_;
   std::string new_path_;
   std::string backup_path_;
+  std::string undo_path_;
   bool keeps_backup_ = false;
+  bool keeps_undo_ = false;
+  bool undo_kept_ = false;  // the old file is under undo_path_
   bool exists_ = false;
   bool stream_ = false;  // a device or pipe, written as it is
   bool made_new_ = false;  // the new file exists and is this run's
@@ -139,4 +171,5 @@ class FileReplacement {
   // What an interruption removes of this run's files.
   TidyEntry* tidy_lock_ = nullptr;
   TidyEntry* tidy_new_ = nullptr;
+  TidyEntry* tidy_undo_ = nullptr;
 };

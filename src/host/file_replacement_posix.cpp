@@ -107,8 +107,13 @@ bool FileReplacement::check() {
     reason_ = "The file cannot be replaced: the link to it names no path of a file.";
     return false;
   }
-  if (info.st_nlink > 1) {
-    reason_ = hard_links(info.st_nlink);
+  // The second name that a run keeps the old file under while it puts its
+  // files in place, which a run that died leaves, is the run's own.
+  struct stat undo;
+  bool undo_name = stat(undo_path_.c_str(), &undo) == 0 && undo.st_dev == info.st_dev &&
+                   undo.st_ino == info.st_ino;
+  if (info.st_nlink > (undo_name ? 2u : 1u)) {
+    reason_ = hard_links(info.st_nlink - (undo_name ? 1 : 0));
     return false;
   }
   // A file without any write bit is one its owner keeps from change, and
@@ -211,10 +216,10 @@ bool sync_directory(const std::string& directory) {
 
 }  // namespace
 
-bool FileReplacement::write_backup() {
-  // Made afresh beside it, then renamed over the backup before: the backup
-  // is the whole old file or the one before.
-  std::string made = backup_path_ + kNewSuffix;
+bool FileReplacement::write_copy_of_old(const std::string& path) {
+  // Made afresh beside it, then renamed over the copy before: the copy is
+  // the whole old file or the one before.
+  std::string made = path + kNewSuffix;
   unlink(made.c_str());
   if (!hold_interruptions()) {
     release_interruptions();
@@ -238,7 +243,7 @@ bool FileReplacement::write_backup() {
     kept = copy_part(old_, 0, kToTheEnd, out) && std::fflush(out) == 0 && fsync(fileno(out)) == 0;
     error = errno;
     kept = std::fclose(out) == 0 && kept;
-    kept = kept && rename(made.c_str(), backup_path_.c_str()) == 0;
+    kept = kept && rename(made.c_str(), path.c_str()) == 0;
     if (!kept && error == 0) error = errno;
   }
   hold_interruptions();
@@ -250,9 +255,64 @@ bool FileReplacement::write_backup() {
     error = errno;
   }
   if (!kept)
-    reason_ = "The previous bytes cannot be kept in \"" + backup_path_ + "\": " +
-              std::strerror(error) + ".";
+    reason_ = "The previous bytes cannot be kept in \"" + path + "\": " + std::strerror(error) +
+              ".";
   return kept;
+}
+
+bool FileReplacement::replaceable_now() { return true; }
+
+bool FileReplacement::keep_old_for_undo() {
+  // A second name for the old file, which the rename then leaves it under;
+  // where the file system has no hard links, a copy.
+  unlink(undo_path_.c_str());
+  if (!hold_interruptions()) {
+    release_interruptions();
+    reason_ = kInterrupted;
+    return false;
+  }
+  bool linked = link(target_.c_str(), undo_path_.c_str()) == 0;
+  if (linked) tidy_undo_ = tidy_new_file(undo_path_, "");
+  release_interruptions();
+  if (!linked && !write_copy_of_old(undo_path_)) return false;
+  if (!linked) {
+    hold_interruptions();
+    tidy_undo_ = tidy_new_file(undo_path_, "");
+    release_interruptions();
+  }
+  undo_kept_ = true;
+  return true;
+}
+
+bool FileReplacement::undo() {
+  if (!replaced_) return true;
+  // The old file goes back under its name in one step; a file that did
+  // not exist is removed again.
+  bool back = undo_kept_ ? rename(undo_path_.c_str(), target_.c_str()) == 0
+                         : unlink(target_.c_str()) == 0 || errno == ENOENT;
+  int error = errno;
+  back = sync_directory(directory_) && back;
+  if (back) {
+    replaced_ = false;
+    undo_kept_ = false;
+    tidy_done(tidy_undo_);
+    tidy_undo_ = nullptr;
+  } else {
+    reason_ = "It could not be put back as it was: " + std::string(std::strerror(error)) +
+              (undo_kept_ ? "; its old bytes are in \"" + undo_path_ + "\"." : ".");
+  }
+  keeps_undo_ = false;
+  release_lock();
+  return back;
+}
+
+void FileReplacement::forget_undo() {
+  if (undo_kept_) unlink(undo_path_.c_str());
+  undo_kept_ = false;
+  keeps_undo_ = false;
+  tidy_done(tidy_undo_);
+  tidy_undo_ = nullptr;
+  release_lock();
 }
 
 FileReplacement::Start FileReplacement::start_new(std::uint64_t copy_old) {
@@ -319,7 +379,11 @@ bool FileReplacement::commit() {
     replaced_ = written;
     return written;
   }
-  if (keeps_backup_ && exists_ && !write_backup()) {
+  if (keeps_backup_ && exists_ && !write_copy_of_old(backup_path_)) {
+    abandon();
+    return false;
+  }
+  if (keeps_undo_ && exists_ && !keep_old_for_undo()) {
     abandon();
     return false;
   }
@@ -337,7 +401,7 @@ bool FileReplacement::commit() {
   tidy_new_ = nullptr;
   // The rename itself reaches the disk with the directory.
   bool synced = sync_directory(directory_);
-  release_lock();
+  if (!keeps_undo_) release_lock();
   if (!synced) reason_ = "The new file is in place, but it may not have reached the disk.";
   return synced;
 }

@@ -260,10 +260,10 @@ FileReplacement::Start FileReplacement::start_new(std::uint64_t copy_old) {
   return Start::kStarted;
 }
 
-bool FileReplacement::write_backup() {
-  // Made afresh beside it, then moved over the backup before: the backup is
-  // the whole old file or the one before.
-  std::string made = backup_path_ + kNewSuffix;
+bool FileReplacement::write_copy_of_old(const std::string& path) {
+  // Made afresh beside it, then moved over the copy before: the copy is the
+  // whole old file or the one before.
+  std::string made = path + kNewSuffix;
   DeleteFileA(made.c_str());
   if (!hold_interruptions()) {
     release_interruptions();
@@ -289,7 +289,7 @@ bool FileReplacement::write_backup() {
            FlushFileBuffers(handle_of(out)) != 0;
     error = GetLastError();
     kept = std::fclose(out) == 0 && kept;
-    kept = kept && MoveFileExA(made.c_str(), backup_path_.c_str(),
+    kept = kept && MoveFileExA(made.c_str(), path.c_str(),
                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
     if (!kept && error == 0) error = GetLastError();
   }
@@ -298,9 +298,62 @@ bool FileReplacement::write_backup() {
   tidy_done(tidy);
   release_interruptions();
   if (!kept)
-    reason_ = "The previous bytes cannot be kept in \"" + backup_path_ + "\": " +
-              error_text(error) + ".";
+    reason_ = "The previous bytes cannot be kept in \"" + path + "\": " + error_text(error) + ".";
   return kept;
+}
+
+bool FileReplacement::replaceable_now() {
+  if (!exists_ || stream_) return true;
+  // Opened as the replacement opens it: a program that has it open without
+  // sharing its deletion (as a tosser's fopen does) makes this fail.
+  HANDLE file = CreateFileA(target_.c_str(), GENERIC_READ | DELETE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    CloseHandle(file);
+    return true;
+  }
+  DWORD error = GetLastError();
+  reason_ = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION
+                ? std::string(kOpenElsewhere)
+                : "The file cannot be replaced now: " + error_text(error) + ".";
+  return false;
+}
+
+bool FileReplacement::keep_old_for_undo() {
+  // ReplaceFile itself keeps the old file under undo_path(), in the same
+  // step: only a copy left by a run before is removed first.
+  DeleteFileA(undo_path_.c_str());
+  return true;
+}
+
+bool FileReplacement::undo() {
+  if (!replaced_) return true;
+  bool back = undo_kept_ ? MoveFileExA(undo_path_.c_str(), target_.c_str(),
+                                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0
+                         : DeleteFileA(target_.c_str()) != 0;
+  DWORD error = GetLastError();
+  if (back) {
+    replaced_ = false;
+    undo_kept_ = false;
+    tidy_done(tidy_undo_);
+    tidy_undo_ = nullptr;
+  } else {
+    reason_ = "It could not be put back as it was: " + error_text(error) +
+              (undo_kept_ ? "; its old bytes are in \"" + undo_path_ + "\"." : ".");
+  }
+  keeps_undo_ = false;
+  release_lock();
+  return back;
+}
+
+void FileReplacement::forget_undo() {
+  if (undo_kept_) DeleteFileA(undo_path_.c_str());
+  undo_kept_ = false;
+  keeps_undo_ = false;
+  tidy_done(tidy_undo_);
+  tidy_undo_ = nullptr;
+  release_lock();
 }
 
 bool FileReplacement::commit() {
@@ -316,7 +369,12 @@ bool FileReplacement::commit() {
     replaced_ = written;
     return written;
   }
-  if (keeps_backup_ && exists_ && !write_backup()) {
+  if (keeps_backup_ && exists_ && !write_copy_of_old(backup_path_)) {
+    abandon();
+    return false;
+  }
+  bool undo = keeps_undo_ && exists_;
+  if (undo && !keep_old_for_undo()) {
     abandon();
     return false;
   }
@@ -328,10 +386,21 @@ bool FileReplacement::commit() {
     return MoveFileExA(new_path_.c_str(), target_.c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
   };
-  // Replacing keeps the old file's attributes and access rights.
+  // Replacing keeps the old file's attributes and access rights; with
+  // keep_undo(), the old file itself under undo_path().
+  std::string undo_name = undo ? full_path(undo_path_) : std::string();
+  if (undo) {
+    hold_interruptions();
+    tidy_undo_ = tidy_new_file(undo_path_, "");
+    release_interruptions();
+  }
   bool replaced = exists_ ? ReplaceFileA(full_path(target_).c_str(), full_path(new_path_).c_str(),
-                                         nullptr, REPLACEFILE_WRITE_THROUGH, nullptr, nullptr) != 0
+                                         undo ? undo_name.c_str() : nullptr,
+                                         REPLACEFILE_WRITE_THROUGH, nullptr, nullptr) != 0
                           : move_into_place();
+  // A replacement that fails after taking the old file away has put it
+  // under the undo name all the same.
+  undo_kept_ = undo && (replaced || path_exists(undo_path_));
   if (!replaced) {
     DWORD error = GetLastError();
     // The replacement can fail after it has taken the old file away
@@ -340,6 +409,11 @@ bool FileReplacement::commit() {
     bool old_kept = !exists_ || (old_identity.known && identity_of(target_) == old_identity);
     if (old_kept) {
       reason_ = "The new file could not be put in its place: " + error_text(error) + ".";
+      if (undo_kept_) DeleteFileA(undo_path_.c_str());
+      undo_kept_ = false;
+      keeps_undo_ = false;
+      tidy_done(tidy_undo_);
+      tidy_undo_ = nullptr;
       abandon();
       return false;
     }
@@ -364,6 +438,6 @@ bool FileReplacement::commit() {
   replaced_ = true;
   tidy_put_in_place(tidy_new_);
   tidy_new_ = nullptr;
-  release_lock();
+  if (!keeps_undo_) release_lock();
   return true;
 }

@@ -2,6 +2,8 @@
 
 #include "host/disk.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -40,6 +42,13 @@ bool copy_part_in_pieces(std::FILE* from, std::uint64_t at, std::uint64_t count,
     if (count != kToTheEnd) count -= got;
   }
   return true;
+}
+
+std::string why_unreadable(int error) {
+  if (error == EBUSY)
+    return "Another program has the file open and keeps it from being read (a tosser, an "
+           "editor, a reader of the BBS): close it, or run when it is done.";
+  return "The file cannot be read: " + std::string(std::strerror(error)) + ".";
 }
 
 std::string current_directory() {

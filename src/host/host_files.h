@@ -32,6 +32,11 @@ std::string directory_of(const std::string& path);
 // The current directory's full name; "." when the host gives none.
 std::string current_directory();
 
+// Why a file that exists could not be opened for reading, from the errno
+// of the attempt, as a sentence: another program that holds it open is
+// named as such.
+std::string why_unreadable(int error);
+
 // The path of `name`, as a file such as `file` names it, from the folder
 // of `file`: `name` itself when it is a full path or `file` lies in the
 // current directory.

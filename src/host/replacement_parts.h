@@ -17,8 +17,14 @@ constexpr const char* kNewSuffix = ".talverin-new";
 // With --backup, the previous bytes of a file replaced are kept under its
 // name and this.
 constexpr const char* kBackupSuffix = ".talverin-old";
+// While an update puts its files in place, the old file of each one put in
+// place is kept under its name and this, until every file is in place or
+// it is put back.
+constexpr const char* kUndoSuffix = ".talverin-undo";
 
 extern const char* const kBusy;
+extern const char* const kOpenElsewhere;
+extern const char* const kOpenElsewhereStart;
 extern const char* const kEarlierStage;
 extern const char* const kInterrupted;
 

@@ -1,6 +1,7 @@
 #include "plan/area_plan.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <unordered_map>
 
 #include "arealist/dos_names.h"
@@ -35,7 +36,9 @@ void read_output_files(const Settings& settings, const Disk& disk,
   for (std::size_t file = 0; file < formats.size(); ++file) {
     const std::string& path = formats[file]->output(settings);
     bool exists = !path.empty() && disk.exists(path);
+    errno = 0;
     std::FILE* existing = exists ? disk.open_for_reading(path) : nullptr;
+    int error = errno;
     if (existing != nullptr) plan.table.sources().name(file, path);
     const DescriptionSink* each =
         exists && descriptions != nullptr ? descriptions->sink_of(plan.table, file) : nullptr;
@@ -44,7 +47,9 @@ void read_output_files(const Settings& settings, const Disk& disk,
                    !formats[file]->read_configured(settings, disk, existing, plan.table, index,
                                                    each))) {
       plan.files[file].read_failed = true;
-      if (existing != nullptr) plan.files[file].why = formats[file]->why_unread();
+      plan.files[file].why = existing != nullptr ? formats[file]->why_unread()
+                             : error != 0        ? why_unreadable(error)
+                                                 : std::string();
     }
     unreadable.push_back(!exists || plan.files[file].read_failed);
   }
