@@ -1086,6 +1086,41 @@ TEST(Replacement, RefusesAFileWithoutAnyWriteBitForEveryUserRootToo) {
 
 namespace {
 
+TEST(Replacement, AFileWithTheReadOnlyAttributeIsToldHowToClearIt) {
+  // Wine gives a file without write bits the read-only attribute.
+  if (!under_runner()) GTEST_SKIP() << "the read-only attribute is Windows's";
+  TempDir dir;
+  dir.write("t.cfg", kSettings);
+  dir.write("areas.na", areas(0, 3));
+  const std::string old = "EchoArea OLD c:\\msg\\OLD -$\r\n";
+  dir.write("squish.cfg", old);
+  fs::permissions(dir.path() / "squish.cfg", fs::perms::owner_read | fs::perms::group_read |
+                                                 fs::perms::others_read);
+  RunResult run = run_talverin(dir, {"t.cfg"});
+  const std::string refused = cannot_open("Squish config file", "squish.cfg") +
+                              "\nThe file has the read-only attribute, which keeps it from "
+                              "change: clear it with attrib -r \"squish.cfg\" to let talverin "
+                              "replace it.";
+  EXPECT_EQ(run.out.substr(0, refused.size()), refused) << run.out;
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(dir.read("squish.cfg"), old);
+}
+
+TEST(Replacement, AFileKeepsItsHiddenAndSystemAttributes) {
+  if (!under_runner()) GTEST_SKIP() << "the attributes are Windows's";
+  TempDir dir;
+  dir.write("t.cfg", kSettings);
+  dir.write("areas.na", areas(0, 3));
+  dir.write("squish.cfg", "EchoArea OLD c:\\msg\\OLD -$\r\n");
+  std::string given = windows_attributes(dir, "squish.cfg", {"hidden", "system"});
+  if (given.find('H') == std::string::npos) GTEST_SKIP() << "this file system keeps no attributes";
+  RunResult run = run_talverin(dir, {"--update", "t.cfg"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(dir.read("squish.cfg").find("AREA2"), std::string::npos);
+  EXPECT_EQ(windows_attributes(dir, "squish.cfg"), given);
+  EXPECT_EQ(dir.list(), (Names{"areas.na", "msgarea.ctl", "sqafix.cfg", "squish.cfg", "t.cfg"}));
+}
+
 TEST(Backup, KeepsThePreviousBytesOfEachFileReplacedAndNoneOfAFileLeftAsItWas) {
   const Files week1 = clean_run({}, areas(0, 10), {"t.cfg"});
   const std::string week2 = areas(0, 20);

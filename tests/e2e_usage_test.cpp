@@ -2,6 +2,8 @@
 // standard error.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -23,8 +25,12 @@ TEST(UsageRun, HelpListsEveryKeyword) {
                             0),
               0u)
         << argument;
+    // The Windows build names its own files, and the scheduled task.
+    for (const char* word : {under_runner() ? "README.txt" : "man talverin",
+                             under_runner() ? "scheduled task" : "cron"})
+      EXPECT_NE(run.out.find(word), std::string::npos) << argument << " " << word;
     for (const char* word :
-         {"TALVERIN.CFG", "man talverin", "--update", "--descriptions", "--dry-run", "--quiet",
+         {"TALVERIN.CFG", "--update", "--descriptions", "--dry-run", "--quiet",
           "  --backup ",
           "--area PATTERN",
           "--areas-from FILE", "  BONE ", "  SQCFG ", "  SQACFG ",
@@ -96,6 +102,40 @@ TEST(UsageRun, TheDefaultSettingsFileIsFoundInAnyLetterCase) {
                      "to read on the command line.");
   EXPECT_EQ(two.status, 1);
   EXPECT_FALSE(dir.exists("other.cfg"));
+}
+
+TEST(Console, EveryLineEndsAsTheHostEndsALine) {
+  TempDir dir;
+  dir.write("t.cfg", "BONE areas.na\r\nSQCFG squish.cfg\r\nSQACFG nodir/sqafix.cfg\r\nGROUP A\r\n"
+                     "SQPATH c:\\msg\\\r\nSQFCG typo\r\n");
+  dir.write("areas.na", "GENERAL General chat\r\n");
+  RunOptions as_written;
+  as_written.as_written = true;
+  const std::vector<std::vector<std::string>> runs = {
+      {"--help"}, {"t.cfg"}, {"--dry-run", "t.cfg"}, {"--update", "t.cfg"},
+      {"--quiet", "--dry-run", "t.cfg"}, {"--area"}};
+  for (const std::vector<std::string>& args : runs) {
+    RunResult run = run_talverin(dir, args, as_written);
+    std::string name = args[0];
+    for (const std::string* text : {&run.out, &run.err}) {
+      // On Windows CR LF, on other hosts LF; the dry run's Squish lines
+      // are the file's CR LF on both.
+      for (std::size_t at = text->find('\n'); under_runner() && at != std::string::npos;
+           at = text->find('\n', at + 1)) {
+        EXPECT_TRUE(at > 0 && (*text)[at - 1] == '\r') << name << *text;
+      }
+      bool dry = std::find(args.begin(), args.end(), "--dry-run") != args.end();
+      if (!under_runner() && !dry) {
+        EXPECT_EQ(text->find('\r'), std::string::npos) << name << *text;
+      }
+    }
+    // An update, and a quiet run, end their last line on both streams.
+    if (args[0] == "--update" || args[0] == "--quiet") {
+      EXPECT_FALSE(run.out.empty() && run.err.empty()) << name;
+      for (const std::string* text : {&run.out, &run.err})
+        EXPECT_TRUE(text->empty() || text->back() == '\n') << name << *text;
+    }
+  }
 }
 
 TEST(UsageRun, AMistypedOptionIsPointedToHelp) {

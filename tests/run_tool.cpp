@@ -156,6 +156,16 @@ std::string directory_state(const TempDir& dir) {
   return state.str();
 }
 
+// Whether `text` holds only what the runner itself says when it loses
+// its own server ("wine client error:..."), nothing from talverin.
+bool only_runner_trouble(const std::string& text) {
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line))
+    if (!line.empty() && line.find(" client error:") == std::string::npos) return false;
+  return true;
+}
+
 }  // namespace
 
 bool under_runner() { return !split_words(std::getenv("TALVERIN_RUNNER")).empty(); }
@@ -171,15 +181,15 @@ RunResult run_talverin(const TempDir& dir, const std::vector<std::string>& args,
   std::string before = under_runner() ? directory_state(dir) : "";
   RunResult result = run_command(dir, command, options);
   for (int rerun = 1; rerun <= 2 && under_runner() && !options.while_running; ++rerun) {
-    if (result.status != 1 || !result.out.empty() || !result.err.empty() ||
-        directory_state(dir) != before)
+    if (result.status != 1 || !only_runner_trouble(result.out) ||
+        !only_runner_trouble(result.err) || directory_state(dir) != before)
       break;
-    std::cerr << "run_talverin: the runner ended talverin with status 1, nothing on either "
-                 "stream and nothing touched; running it again ("
+    std::cerr << "run_talverin: the runner ended talverin with status 1, nothing from talverin "
+                 "on either stream and nothing touched; running it again ("
               << rerun << " of 2)\n";
     result = run_command(dir, command, options);
   }
-  if (under_runner()) {
+  if (under_runner() && !options.as_written) {
     if (!is_dry_run(dir, args)) result.out = without_carriage_returns(result.out);
     result.err = without_carriage_returns(result.err);
   }
@@ -224,9 +234,9 @@ std::string windows_name(const std::filesystem::path& path) {
 HeldOpen::HeldOpen(const TempDir& dir, const std::string& name, const std::string& sharing) {
   const char* exe = std::getenv("TALVERIN_EXE");
   if (!under_runner() || exe == nullptr) return;
-  std::filesystem::path holder = std::filesystem::path(exe).parent_path() / "hold_open.exe";
+  std::filesystem::path holder = std::filesystem::path(exe).parent_path() / "windows_helper.exe";
   std::vector<std::string> command = split_words(std::getenv("TALVERIN_RUNNER"));
-  command.insert(command.end(), {holder.string(), windows_name(dir.path() / name), sharing,
+  command.insert(command.end(), {holder.string(), "hold", windows_name(dir.path() / name), sharing,
                                  windows_name(markers_.path() / "ready"),
                                  windows_name(markers_.path() / "done")});
   pid_ = fork();
@@ -254,6 +264,19 @@ HeldOpen::HeldOpen(const TempDir& dir, const std::string& name, const std::strin
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   holds_ = true;
+}
+
+std::string windows_attributes(const TempDir& dir, const std::string& name,
+                               const std::vector<std::string>& added) {
+  const char* exe = std::getenv("TALVERIN_EXE");
+  if (!under_runner() || exe == nullptr) return {};
+  std::vector<std::string> command = split_words(std::getenv("TALVERIN_RUNNER"));
+  command.push_back((std::filesystem::path(exe).parent_path() / "windows_helper.exe").string());
+  command.insert(command.end(), {"attributes", windows_name(dir.path() / name)});
+  command.insert(command.end(), added.begin(), added.end());
+  RunResult result = run_command(dir, command, {});
+  std::string letters = result.out.substr(0, result.out.find_first_of("\r\n"));
+  return result.status == 0 ? letters : std::string();
 }
 
 HeldOpen::~HeldOpen() {

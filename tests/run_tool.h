@@ -63,6 +63,9 @@ struct RunOptions {
   // Standard error goes where standard output goes, appended to one file
   // as `>> log 2>&1` does; the result's `out` holds both, `err` nothing.
   bool one_stream = false;
+  // The console text as the build wrote it, CR LF and all under the
+  // runner (else its CR LF line ends are read as LF).
+  bool as_written = false;
 };
 
 // Runs talverin with `args` in the directory `dir`. The binary is the one
@@ -77,8 +80,8 @@ RunResult run_talverin(const TempDir& dir, const std::vector<std::string>& args,
                        const RunOptions& options = {});
 
 // Under the runner: a Windows program that holds the file `name` of `dir`
-// open with `sharing` (see tests/windows/hold_open.cpp) from when it is
-// made until it is let go or ends, the way a tosser or an editor does.
+// open with `sharing` (see tests/windows/windows_helper.cpp) from when it
+// is made until it is let go or ends, the way a tosser or an editor does.
 class HeldOpen {
  public:
   HeldOpen(const TempDir& dir, const std::string& name, const std::string& sharing);
@@ -93,6 +96,12 @@ class HeldOpen {
   int pid_ = -1;
   bool holds_ = false;
 };
+
+// Under the runner: gives the file `name` of `dir` the Windows attributes
+// named ("hidden", "system"), and returns the letters of those it has then
+// ("AH"); empty when it cannot.
+std::string windows_attributes(const TempDir& dir, const std::string& name,
+                               const std::vector<std::string>& added = {});
 
 // The state letter of the process `pid` ("S" asleep, "Z" ended but not yet
 // waited for), or "" when there is no such process.

@@ -1,5 +1,7 @@
 #include "control/usage.h"
 
+#include "host/host_files.h"
+
 #ifndef TALVERIN_VERSION
 #define TALVERIN_VERSION "unknown"
 #endif
@@ -58,7 +60,10 @@ std::string usage_text() {
          "                 else in the file changes\n"
          "  -n, --dry-run  change no file; show what would be appended\n"
          "  -q, --quiet    say nothing at all when no file changed and nothing\n"
-         "                 failed, for cron: talverin --update --quiet\n"
+         "                 failed, for " +
+         std::string(kWindowsHost ? "a scheduled task (README.txt)"
+                                  : "cron: talverin --update --quiet") +
+         "\n"
          "  --backup       keep the previous bytes of each file replaced as\n"
          "                 <file>.talverin-old, one level of undo\n"
          "  --area PATTERN\n"
@@ -110,5 +115,7 @@ std::string usage_text() {
          "            never told as no longer listed, its description never told\n"
          "            nor taken\n"
          "\n"
-         "The full manual: man talverin.\n";
+         + std::string(kWindowsHost ? "The full manual: talverin.txt; setting up and the weekly "
+                                      "task: README.txt.\n"
+                                    : "The full manual: man talverin.\n");
 }

@@ -127,7 +127,8 @@ bool FileReplacement::check() {
     return false;
   }
   if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
-    reason_ = "The file may not be written to.";
+    reason_ = "The file has the read-only attribute, which keeps it from change: clear it with "
+              "attrib -r \"" + path_ + "\" to let talverin replace it.";
     return false;
   }
   reason_ = directory_problem(directory_);
@@ -380,6 +381,9 @@ bool FileReplacement::commit() {
   }
   // The old file is closed first: it may not be replaced while it is open.
   FileIdentity old_identity = old_ != nullptr ? identity_of(handle_of(old_)) : FileIdentity{};
+  // The attributes it has go to the new file too, whatever the host's
+  // ReplaceFile keeps of them.
+  DWORD attributes = exists_ ? GetFileAttributesA(target_.c_str()) : INVALID_FILE_ATTRIBUTES;
   close_files();
   tidy_putting_in_place(tidy_new_);
   auto move_into_place = [&] {
@@ -438,6 +442,13 @@ bool FileReplacement::commit() {
   replaced_ = true;
   tidy_put_in_place(tidy_new_);
   tidy_new_ = nullptr;
+  constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                          FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & kKept) != 0) {
+    DWORD now = GetFileAttributesA(target_.c_str());
+    if (now != INVALID_FILE_ATTRIBUTES && (now & kKept) != (attributes & kKept))
+      SetFileAttributesA(target_.c_str(), (now & ~kKept) | (attributes & kKept));
+  }
   if (!keeps_undo_) release_lock();
   return true;
 }

@@ -16,6 +16,7 @@ std::FILE* without_directory(std::FILE* file) {
   struct stat info;
   if (file != nullptr && fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
     std::fclose(file);
+    errno = EISDIR;
     return nullptr;
   }
   return file;
@@ -45,6 +46,7 @@ bool copy_part_in_pieces(std::FILE* from, std::uint64_t at, std::uint64_t count,
 }
 
 std::string why_unreadable(int error) {
+  if (error == EISDIR) return "It is a directory.";
   if (error == EBUSY)
     return "Another program has the file open and keeps it from being read (a tosser, an "
            "editor, a reader of the BBS): close it, or run when it is done.";

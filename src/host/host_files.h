@@ -114,3 +114,7 @@ void write_bytes_as_they_are(std::FILE* stream);
 // How the host's console ends a line of text: CR LF on Windows, where
 // Notepad and the console show a bare LF run together, LF elsewhere.
 extern const char* const kConsoleLineEnd;
+
+// Whether the host is Windows, whose package tells of itself in README.txt
+// and runs the weekly job as a scheduled task.
+extern const bool kWindowsHost;

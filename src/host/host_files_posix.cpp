@@ -163,3 +163,4 @@ bool copy_part(std::FILE* from, std::uint64_t at, std::uint64_t count, std::FILE
 void write_bytes_as_they_are(std::FILE*) {}
 
 const char* const kConsoleLineEnd = "\n";
+const bool kWindowsHost = false;

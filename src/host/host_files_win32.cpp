@@ -135,8 +135,11 @@ std::FILE* open_for_reading(const std::string& path) {
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     DWORD error = GetLastError();
+    // A directory is opened only with backup semantics: without, it is
+    // refused as access denied.
     errno = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ENOENT
             : error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ? EBUSY
+            : is_directory(path)                                                 ? EISDIR
                                                                                 : EACCES;
     return nullptr;
   }
@@ -192,6 +195,7 @@ void write_bytes_as_they_are(std::FILE* stream) {
 }
 
 const char* const kConsoleLineEnd = "\r\n";
+const bool kWindowsHost = true;
 
 bool names_regular_file(const std::string& path) {
   return path_exists(path) && !is_directory(path) && !is_device(path);
