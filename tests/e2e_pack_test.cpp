@@ -145,3 +145,48 @@ TEST(FileEchoList, ALineOfOneAmongMessageAreasIsPassedOverWithAWarning) {
 }
 
 }  // namespace
+
+// A list with its columns the other way round is refused as a whole,
+// before anything is touched, in a plain run as in an update.
+TEST(ReversedList, IsRefusedNamingALineThatShowsIt) {
+  for (const Names& mode : std::vector<Names>{{}, {"--update"}, {"--dry-run"}}) {
+    TempDir dir;
+    dir.write("t.cfg", settings_for("spook.na"));
+    dir.write("spook.na",
+              "; SpookNet echo list\r\n"
+              "Aliens, UFOs and the paranormal      SPOOK_ALIENS\r\n"
+              "Ghost stories and hauntings          SPOOK_GHOSTS\r\n"
+              "General chat for SpookNet            SPOOK_GENERAL\r\n");
+    std::vector<std::string> before = dir.list();
+    Names args = mode;
+    args.push_back("t.cfg");
+    RunResult run = run_talverin(dir, args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out,
+              "talverin: \"spook.na\" lists its areas description first and tag last (line 2: "
+              "\"Aliens, UFOs and the paranormal      SPOOK_ALIENS\"), not tag first as "
+              "talverin reads them\n");
+    EXPECT_EQ(dir.list(), before);
+  }
+}
+
+TEST(AreasBbsList, GivesItsTagsWithoutDescriptionsAndSaysSo) {
+  TempDir dir;
+  dir.write("t.cfg", settings_for("areas.bbs"));
+  dir.write("areas.bbs",
+            "My BBS ! John Sysop\r\n"
+            "; the areas of the old tosser\r\n"
+            "C:\\MSG\\FIDONEWS FIDONEWS 1:2/3 1:2/4\r\n"
+            "#C:\\MSG\\SYSOP SYSOP 1:2/3\r\n"
+            "$C:\\MSG\\GENERAL GENERAL ; chat\r\n");
+  RunResult run = run_talverin(dir, {"t.cfg"});
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(dir.read("squish.cfg"),
+            "EchoArea FIDONEWS               /var/spool/fido/tqw/FIDONEWS \r\n"
+            "EchoArea SYSOP                  /var/spool/fido/tqw/SYSOP \r\n"
+            "EchoArea GENERAL                /var/spool/fido/tqw/GENERAL \r\n");
+  EXPECT_NE(run.err.find("talverin: list read: areas.bbs (an AREAS.BBS: its tags, without "
+                         "descriptions)\n"),
+            std::string::npos)
+      << run.err;
+}

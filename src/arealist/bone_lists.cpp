@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
+#include "arealist/list_source.h"
 #include "ascii/letter_case.h"
 #include "host/host_files.h"
 
 BoneLists::~BoneLists() {
   for (Opened& opened : opened_) {
-    if (opened.text != nullptr) std::fclose(opened.text);
-    if (opened.named != nullptr) std::fclose(opened.named);
+    ListSource& source = opened.source;
+    if (source.text != nullptr && source.text != source.named) std::fclose(source.text);
+    if (source.named != nullptr) std::fclose(source.named);
   }
 }
 
@@ -37,34 +39,30 @@ std::FILE* BoneLists::text_of(std::size_t at, ReadProblem& problem) const {
   Opened& opened = opened_[at];
   if (!opened.tried) {
     opened.tried = true;
-    std::FILE* file = disk_.open_for_reading(lists_[at].path);
-    if (file == nullptr) {
-      opened.problem = ReadProblem::kCannotOpen;
-    } else if (disk_.rereadable(file)) {
-      opened.text = file;
-    } else {
-      // A pipe or device gives each byte once: every reading reads a copy.
-      opened.named = file;
-      opened.text = open_scratch_file();
-      if (opened.text == nullptr) opened.problem = ReadProblem::kCannotOpen;
-      else if (!copy_rest(file, opened.text)) opened.problem = ReadProblem::kCannotRead;
+    opened.source = open_list_source(disk_, lists_[at].path);
+    if (opened.source.problem != ReadProblem::kNone && opened.source.text != nullptr &&
+        opened.source.text != opened.source.named) {
+      std::fclose(opened.source.text);
+      opened.source.text = nullptr;
     }
-    if (opened.problem != ReadProblem::kNone && opened.text != nullptr) {
-      std::fclose(opened.text);
-      opened.text = nullptr;
-    }
+    if (opened.source.problem != ReadProblem::kNone) opened.source.text = nullptr;
   }
-  problem = opened.problem;
-  if (opened.text != nullptr) {
-    std::clearerr(opened.text);
-    if (std::fseek(opened.text, 0, SEEK_SET) != 0) problem = ReadProblem::kCannotRead;
+  problem = opened.source.problem;
+  std::FILE* text = opened.source.text;
+  if (text != nullptr) {
+    std::clearerr(text);
+    if (std::fseek(text, 0, SEEK_SET) != 0) problem = ReadProblem::kCannotRead;
   }
-  return problem == ReadProblem::kNone ? opened.text : nullptr;
+  return problem == ReadProblem::kNone ? text : nullptr;
+}
+
+const std::string& BoneLists::name(std::size_t at) const {
+  const std::string& shown = opened_[at].source.shown;
+  return shown.empty() ? lists_[at].path : shown;
 }
 
 bool BoneLists::is_list(std::size_t at, std::FILE* file) const {
-  const Opened& opened = opened_[at];
-  std::FILE* named = opened.named != nullptr ? opened.named : opened.text;
+  std::FILE* named = opened_[at].source.named;
   if (named != nullptr) return disk_.same_file(named, file);
   return names_open_file(lists_[at].path, file);
 }

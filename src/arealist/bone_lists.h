@@ -20,6 +20,7 @@
 
 #include "arealist/area_choice.h"
 #include "arealist/area_entry.h"
+#include "arealist/list_source.h"
 #include "host/disk.h"
 #include "settings/settings.h"
 
@@ -73,15 +74,22 @@ class BoneLists {
   std::FILE* text_of(std::size_t at, ReadProblem& problem) const;
   // The text of list `at` where a reading has opened it already, for
   // reading its bytes back where they lie; nullptr before.
-  std::FILE* opened_text(std::size_t at) const { return opened_[at].text; }
+  std::FILE* opened_text(std::size_t at) const { return opened_[at].source.text; }
+  // How the run names list `at` once it is opened: the file a pattern
+  // found, "pack.zip: MEMBER" for a member of an archive, else its path.
+  const std::string& name(std::size_t at) const;
+  // How list `at` was found and read when not as the file named as it is
+  // (" (the newest of fsxinfo_*.zip)"); empty else.
+  const std::string& how_read(std::size_t at) const { return opened_[at].source.how; }
+  // What the run says of list `at`, after its path, when it refused it.
+  const std::string& why_refused(std::size_t at) const { return opened_[at].source.why; }
+
   // Whether the open file is list `at`, however it is named.
   bool is_list(std::size_t at, std::FILE* file) const;
 
  private:
   struct Opened {
-    std::FILE* text = nullptr;   // what the readings read
-    std::FILE* named = nullptr;  // the file opened by its name, when that differs
-    ReadProblem problem = ReadProblem::kNone;
+    ListSource source;
     bool tried = false;
   };
   const Disk& disk_;

@@ -59,6 +59,7 @@ void summarize_lists(BoneLists& lists, const AreaChoice& choice, bool find_repea
     auto fail = [&](ReadProblem problem) {
       summary.problem = problem;
       summary.failed = list.path;
+      summary.why = lists.why_refused(at);
     };
     std::FILE* text = lists.text_of(at, summary.problem);
     if (text == nullptr) return fail(summary.problem);

@@ -41,6 +41,7 @@ struct ListSummary {
   bool whole = false;  // the lists were read to their end
   ReadProblem problem = ReadProblem::kNone;
   std::string failed;  // the path of the list that failed
+  std::string why;     // what the run says of it when it refused it
   // The first list that holds file echo lines and no message area.
   std::optional<std::size_t> file_echo_list;
   FileEchoLines file_echo_lines;

@@ -53,8 +53,9 @@ void name_lines_of(const BoneLists* lists) { named_lists = lists; }
 std::string at_line(std::uint64_t line) {
   if (named_lists == nullptr || named_lists->size() < 2)
     return " (line " + std::to_string(line) + ")";
-  const BoneList& list = (*named_lists)[named_lists->list_of_line(line)];
-  return " (" + escaped(list.path) + " line " + std::to_string(line - list.lines_before) + ")";
+  std::size_t at = named_lists->list_of_line(line);
+  return " (" + escaped(named_lists->name(at)) + " line " +
+         std::to_string(line - (*named_lists)[at].lines_before) + ")";
 }
 
 std::string count_of(std::uint64_t count, const std::string& thing) {

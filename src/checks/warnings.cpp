@@ -232,13 +232,13 @@ void Warnings::report_repeats_and_clashes(std::FILE* out) {
 
 void Warnings::report_list_repeats(std::FILE* out) const {
   auto name = [this](std::uint64_t line) {
-    const BoneList& list = lists_[lists_.list_of_line(line)];
-    return escaped(list.path) + " line " + std::to_string(line - list.lines_before);
+    std::size_t at = lists_.list_of_line(line);
+    return escaped(lists_.name(at)) + " line " + std::to_string(line - lists_[at].lines_before);
   };
   for (const ListRepeat& repeat : list_repeats_)
     print_warning(out, shown(repeat.tag) + " of " + name(repeat.line) + " is also in " +
                            name(repeat.first_line) + ": set up from " +
-                           escaped(lists_[lists_.list_of_line(repeat.first_line)].path) +
+                           escaped(lists_.name(lists_.list_of_line(repeat.first_line))) +
                            " only");
   if (list_repeat_count_ > list_repeats_.size())
     print_warning(out, count_of(list_repeat_count_, "area") +

@@ -44,7 +44,7 @@ void report_full_blocks(std::FILE* out, const AreaPlan& plan, const BoneLists& l
   for (std::size_t list = 0; list < plan.full_blocks.size(); ++list) {
     const AreaPlan::FullBlock& full = plan.full_blocks[list];
     if (full.areas == 0) continue;
-    print_warning(out, escaped(lists[list].path) + ": its block " + std::to_string(full.first) +
+    print_warning(out, escaped(lists.name(list)) + ": its block " + std::to_string(full.first) +
                            " to " + std::to_string(full.last) + " is full; " +
                            count_of(full.areas, "new area") + " numbered from " +
                            std::to_string(full.numbered_from));

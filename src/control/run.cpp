@@ -46,7 +46,7 @@ std::string no_area_matches(const BoneLists& lists, const std::string& pattern) 
   std::string names;
   for (std::size_t list = 0; list < lists.size(); ++list) {
     if (list > 0) names += list + 1 == lists.size() ? " or " : ", ";
-    names += '"' + escaped(lists[list].path) + '"';
+    names += '"' + escaped(lists.name(list)) + '"';
   }
   return "no area of " + names + " matches \"" + escaped(pattern) + '"';
 }
@@ -76,7 +76,7 @@ void tell_unmatched_skips(Run& run) {
     for (std::size_t at = 0; at < skip.size(); ++at) {
       if (run.summary.skips_matched[list][at]) continue;
       std::string text = "SKIP " + shown(skip[at]) + " matches no area of " +
-                         escaped(run.lists[list].path);
+                         escaped(run.lists.name(list));
       if (!run.stops_at_mistakes) {
         print_warning(run.warnings_out,
                       (run.lists.size() > 1 ? escaped(run.lists[list].config) + ": " : "") + text);
@@ -312,6 +312,16 @@ bool read_settings(Run& run, const std::vector<std::string>& configs) {
   return true;
 }
 
+// Names each list that is not the file named as it is: the member of a
+// pack, the newest of dated packs, an AREAS.BBS.
+void tell_lists_read(Run& run) {
+  std::FILE* out = run.held_warnings != nullptr ? run.held_warnings : run.warnings_out;
+  for (std::size_t list = 0; list < run.lists.size(); ++list)
+    if (!run.lists.how_read(list).empty() || run.lists.name(list) != run.lists[list].path)
+      print_note(out, "list read: " + escaped(run.lists.name(list)) +
+                          escaped(run.lists.how_read(list)));
+}
+
 bool read_lists(Run& run) {
   std::string choice_failure = read_choice(run.options, run.choice);
   bool any_stage = run.any_stage();
@@ -326,8 +336,13 @@ bool read_lists(Run& run) {
   if (any_stage || !run.choice.patterns().empty())
     summarize_lists(run.lists, run.choice, keeps_tags_once(run) && !run.options.update,
                     run.options.update ? &plan_area : nullptr, run.summary);
+  if (run.summary.problem == ReadProblem::kRefused) {
+    print(run.console, "talverin: \"" + escaped(run.summary.failed) + "\" " +
+                           escaped(run.summary.why) + "\n");
+    return false;
+  }
   if (any_stage && run.summary.file_echo_list) {
-    print(run.console, "talverin: \"" + escaped(run.lists[*run.summary.file_echo_list].path) +
+    print(run.console, "talverin: \"" + escaped(run.lists.name(*run.summary.file_echo_list)) +
                            "\" is a file echo list (Area TAG level flags description), not a "
                            "list of message areas\n");
     return false;
@@ -347,6 +362,7 @@ bool read_lists(Run& run) {
   if (any_stage) tell_unmatched_skips(run);
   if (run.options.update) *run.warnings->file_echo_lines() = run.summary.file_echo_lines;
   if (stop_at_mistakes(run)) return false;
+  tell_lists_read(run);
   release_held_warnings(run, true);
   return true;
 }

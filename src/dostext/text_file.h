@@ -26,7 +26,9 @@ enum class TextEncoding { kEightBit, kUtf16, kUtf32 };
 
 // Why a text file the run reads (a settings file, a list) gives it no
 // text: it cannot be opened, a read failed, or it holds wide text.
-enum class ReadProblem { kNone, kCannotOpen, kCannotRead, kUtf16, kUtf32 };
+// kRefused: the file was read, and is not what it must be; the reader
+// that refused it says why.
+enum class ReadProblem { kNone, kCannotOpen, kCannotRead, kUtf16, kUtf32, kRefused };
 
 // The problem of a file of this kind of text, if any.
 inline ReadProblem problem_of(TextEncoding encoding) {

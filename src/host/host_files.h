@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,13 @@ bool names_regular_file(const std::string& path);
 // True when the open file is a regular file on disk, whose bytes can be
 // read again at any offset (a pipe or a device gives each byte once).
 bool is_regular_file(std::FILE* file);
+
+// The size of the open file in bytes; nullopt when the host cannot say.
+std::optional<std::uint64_t> size_of(std::FILE* file);
+
+// When the file of this name was last changed, in the host's own units,
+// later being greater; nullopt when it cannot be told.
+std::optional<std::int64_t> changed_at(const std::string& path);
 
 // Reads up to `size` bytes of the open file from `offset` on, leaving
 // where a reading of it in order stands as it was.

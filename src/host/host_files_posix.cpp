@@ -126,6 +126,18 @@ bool is_regular_file(std::FILE* file) {
   return fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+std::optional<std::uint64_t> size_of(std::FILE* file) {
+  struct stat info;
+  if (fstat(fileno(file), &info) != 0 || info.st_size < 0) return std::nullopt;
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
+std::optional<std::int64_t> changed_at(const std::string& path) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) return std::nullopt;
+  return static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+}
+
 std::size_t read_at(std::FILE* file, std::uint64_t offset, char* into, std::size_t size) {
   std::size_t got = 0;
   while (got < size) {

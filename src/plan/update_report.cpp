@@ -176,7 +176,8 @@ void add_descriptions(UpdateReport& report, const std::vector<DescriptionChanges
 void print_update_report(std::FILE* out, const UpdateReport& report, const BoneLists& lists,
                          const std::vector<std::string>& files, std::uint8_t run_files) {
   for (std::size_t list = 0; list < report.new_areas.size(); ++list) {
-    std::string of_list = lists.size() > 1 ? escaped(lists[list].path) + ": " : "";
+    std::string of_list =
+        lists.size() > 1 || lists.name(list) != lists[list].path ? escaped(lists.name(list)) + ": " : "";
     for (const UpdateReport::Group* group : in_order(report.new_areas[list], run_files))
       print_wrapped(out, of_list + new_areas_text(*group, files, run_files));
   }
