@@ -18,7 +18,9 @@
 #include <unistd.h>
 
 #include "arealist/area_entry.h"
+#include "archive/zip_archive.h"
 #include "arealist/bone_lists.h"
+#include "arealist/list_source.h"
 #include "arealist/tag8.h"
 #include "checks/warnings.h"
 #include "configured/area_table.h"
@@ -399,9 +401,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   listed.BONE = bone_file(bone_text);
   BoneLists shared_lists;
   shared_lists.add(listed);
-  SharedReading reading(shared_lists, nullptr, 1, bone_text.size() / 256 + 2);
+  // The list as the run reads it: the text itself, or what a zip archive
+  // or an AREAS.BBS gives. Whatever the bytes, what is read is no more
+  // than the largest member.
+  std::string list_text = bone_text;
+  ListSource source = open_list_source(host_disk(), listed.BONE);
+  if (source.problem == ReadProblem::kNone) {
+    std::rewind(source.text);
+    list_text.clear();
+    char piece[4096];
+    for (std::size_t got; (got = std::fread(piece, 1, sizeof piece, source.text)) > 0;)
+      list_text.append(piece, got);
+    check(list_text.size() <= kLargestMember || list_text == bone_text, "a member's size bound");
+  }
+  if (source.text != nullptr && source.text != source.named) std::fclose(source.text);
+  if (source.named != nullptr) std::fclose(source.named);
+  SharedReading reading(shared_lists, nullptr, 1, list_text.size() / 256 + 2);
   bool shared = reading.open() == ReadProblem::kNone;
-  BoneReader bone(open_text(bone_text));
+  check(shared == (source.problem == ReadProblem::kNone), "the shared reading opens the list alike");
+  BoneReader bone(open_text(list_text));
   ShortName derived;
   auto next_entry = [&](AreaEntry& entry) {
     AreaEntry direct;

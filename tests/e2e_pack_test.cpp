@@ -162,10 +162,11 @@ TEST(ReversedList, IsRefusedNamingALineThatShowsIt) {
     args.push_back("t.cfg");
     RunResult run = run_talverin(dir, args);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out,
-              "talverin: \"spook.na\" lists its areas description first and tag last (line 2: "
-              "\"Aliens, UFOs and the paranormal      SPOOK_ALIENS\"), not tag first as "
-              "talverin reads them\n");
+    std::string told =
+        "talverin: \"spook.na\" lists its areas description first and tag last (line 2: "
+        "\"Aliens, UFOs and the paranormal      SPOOK_ALIENS\"), not tag first as "
+        "talverin reads them\n";
+    EXPECT_EQ(run.out, mode == Names{"--dry-run"} ? dry_run_text(told) : told);
     EXPECT_EQ(dir.list(), before);
   }
 }
