@@ -68,7 +68,7 @@ std::string zip_bomb(std::uint64_t size, std::uint32_t declared) {
   }
   deflateEnd(&stream);
   auto put = [](std::string& to, std::uint64_t value, int bytes) {
-    for (int at = 0; at < bytes; ++at) to += static_cast<char>(value >> (8 * at) & 0xFF);
+    for (int at = 0; at < bytes; ++at, value >>= 8) to += static_cast<char>(value & 0xFF);
   };
   const std::string name = "BOMB.NA";
   auto fields = [&](std::string& to) {
