@@ -33,7 +33,8 @@ int say_and_end(const std::string& text, int status) {
 bool is_option(const std::string& word) {
   return is_help_request(word) || is_version_request(word) || is_update_option(word) ||
          is_dry_run_option(word) || is_quiet_option(word) || is_descriptions_option(word) ||
-         is_backup_option(word) || is_area_option(word) || is_areas_from_option(word);
+         is_backup_option(word) || is_check_option(word) || is_area_option(word) ||
+         is_areas_from_option(word);
 }
 
 // The message for an option that stands after the settings files, where
@@ -90,6 +91,8 @@ int main(int argc, char** argv) {
       options.descriptions = true;
     } else if (is_backup_option(argument)) {
       options.backup = true;
+    } else if (is_check_option(argument)) {
+      options.check = true;
     } else if (is_area_option(argument) || is_areas_from_option(argument)) {
       if (next + 1 == argc) {
         std::string what = is_area_option(argument) ? "a pattern" : "a file";
@@ -105,6 +108,11 @@ int main(int argc, char** argv) {
   if (options.descriptions && !options.update)
     return say_and_end("talverin: --descriptions works with --update only: talverin --update "
                        "--descriptions\n",
+                       1);
+  // A check changes nothing, and takes only the options that choose areas.
+  if (options.check && (options.update || options.dry_run || options.backup || options.quiet))
+    return say_and_end("talverin: --check changes no file and takes no --update, --dry-run, "
+                       "--quiet or --backup: talverin --check\n",
                        1);
   std::vector<std::string> words(argv + 1, argv + argc);
   std::string misplaced = misplaced_option(words, static_cast<std::size_t>(next - 1));

@@ -41,6 +41,8 @@ int run_steps(const std::vector<std::string>& configs, const ProgramOptions& opt
   for (MakeFormat make_format : kFormats) formats.push_back(make_format());
   Run run(options, std::move(formats), console, warnings_out);
   NamingLines naming(run.lists);
+  if (options.check)
+    return read_settings(run, configs) && read_patterns(run) ? check_configuration(run) : 1;
   if (!read_settings(run, configs) || !read_lists(run)) return 1;
   lock_outputs(run);
   if (!plan_run(run)) return 1;

@@ -13,6 +13,7 @@ struct ProgramOptions {
   bool quiet = false;    // say nothing when nothing changed and nothing failed
   bool descriptions = false;  // with update: take the lists' new descriptions
   bool backup = false;  // keep the previous bytes of each file replaced
+  bool check = false;   // read every file as its program does, tell its faults
   bool config_named = false;  // a settings file was named, not the default
   // The areas the run is limited to: patterns, and files of patterns.
   std::vector<std::string> area_patterns;

@@ -322,6 +322,12 @@ void tell_lists_read(Run& run) {
                           escaped(run.lists.how_read(list)));
 }
 
+bool read_patterns(Run& run) {
+  std::string failure = read_choice(run.options, run.choice);
+  if (!failure.empty()) print(run.console, failure);
+  return failure.empty();
+}
+
 bool read_lists(Run& run) {
   std::string choice_failure = read_choice(run.options, run.choice);
   bool any_stage = run.any_stage();

@@ -100,3 +100,10 @@ void write_side_by_side(Run& run);
 bool check_written(Run& run);
 void put_in_place(Run& run);
 void report(Run& run);
+
+// --check, after read_settings: the run's patterns read (they name the
+// linked tags), every file the settings name checked as its program reads
+// it, each finding told on the console. Returns the exit status: 1 when
+// there is an error or a file cannot be read.
+bool read_patterns(Run& run);
+int check_configuration(Run& run);

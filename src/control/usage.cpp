@@ -29,6 +29,7 @@ bool is_quiet_option(const std::string& argument) {
 bool is_descriptions_option(const std::string& argument) { return argument == "--descriptions"; }
 
 bool is_backup_option(const std::string& argument) { return argument == "--backup"; }
+bool is_check_option(const std::string& argument) { return argument == "--check"; }
 
 bool is_area_option(const std::string& argument) { return argument == "--area"; }
 

@@ -14,6 +14,7 @@ bool is_dry_run_option(const std::string& argument);
 bool is_quiet_option(const std::string& argument);
 bool is_descriptions_option(const std::string& argument);
 bool is_backup_option(const std::string& argument);
+bool is_check_option(const std::string& argument);
 // --area PATTERN and --areas-from FILE, each with a value after it.
 bool is_area_option(const std::string& argument);
 bool is_areas_from_option(const std::string& argument);

@@ -15,6 +15,7 @@
 #include "checks/settings_warnings.h"
 #include "checks/warning_count.h"
 #include "configured/area_table.h"
+#include "configured/configured_log.h"
 #include "configured/known_tags.h"
 #include "dostext/text_file.h"
 #include "host/disk.h"
@@ -81,6 +82,19 @@ class Format {
   virtual bool read_configured(const Settings& settings, const Disk& disk, std::FILE* existing,
                                AreaTable& table, int file,
                                const DescriptionSink* descriptions) = 0;
+  // For --check: reads the file as read_configured does, into a table of
+  // its own, and tells `log` each area with the file and line that hold it
+  // and each line its program cuts, breaks, stops at or crashes on. False
+  // after a read error, which why_unread then says.
+  virtual bool check_configured(const Settings& settings, const Disk& disk, std::FILE* existing,
+                                ConfiguredLog& log) = 0;
+  // The part the program plays for the check between the files: it
+  // tosses the areas, shows them to the users, or links them.
+  enum class Role { kTosser, kBbs, kAreafix };
+  virtual Role role() const = 0;
+  // Whether its program compares message base paths as DOS does: "\" and
+  // "/" alike, without regard to case.
+  virtual bool dos_paths() const { return true; }
   // After read_configured failed: why, as a line of its own, when that is
   // more than a read error (a file it includes that cannot be read).
   virtual const std::string& why_unread() const {

@@ -97,8 +97,10 @@ bool description_words(std::string_view rest, bool& present, std::string_view& v
 class HuskyReader {
  public:
   HuskyReader(AreaTable& table, int output_file, const Disk& disk,
-              std::vector<std::string>& unread, const DescriptionSink* descriptions)
-      : table_(table), output_file_(output_file), disk_(disk), unread_(unread), descriptions_(descriptions) {}
+              std::vector<std::string>& unread, const DescriptionSink* descriptions,
+              ConfiguredLog* log, const std::string& path)
+      : table_(table), output_file_(output_file), disk_(disk), unread_(unread),
+        descriptions_(descriptions), log_(log), path_(path) {}
 
   bool read(std::FILE* file) {
     TextReader reader(file);
@@ -106,7 +108,12 @@ class HuskyReader {
     std::string_view line;
     std::string logical;
     pieces_.clear();
+    bool continued = false;
+    std::uint64_t last = 0;
     for (std::uint64_t number = 1; reader.next_line(line); ++number) {
+      if (logical.empty()) line_ = number;
+      continued = ends_continued(line);
+      last = number;
       if (depth_ == 1 && logical.empty()) note_commented(line, number);
       // Most lines are whole and shown as the file holds them; only the
       // file itself, not an include, is where the table finds its texts.
@@ -135,6 +142,9 @@ class HuskyReader {
     }
     if (!logical.empty()) read_line(logical, kNowhere);
     pieces_.clear();
+    if (log_ != nullptr && depth_ == 1 && continued)
+      log_->error({path_, last}, "the last line ends in a blank and \"\\\": the reader joins it "
+                                 "to a next line there is none of, and crashes");
     --depth_;
     return !reader.failed();
   }
@@ -161,6 +171,8 @@ class HuskyReader {
       std::string_view path = next_word(rest);
       if (tag.empty()) return;
       table_.add_configured(output_file_, found(tag), found(path));
+      if (log_ != nullptr)
+        log_->area(including_.empty() ? path_ : including_.back(), line_, tag, path);
       // A line without -d holds no description to compare: its layout is
       // the sysop's.
       bool has_description = false;
@@ -244,6 +256,9 @@ class HuskyReader {
   int depth_ = 0;  // of includes: 1 in the file itself
   std::string description_;
   std::vector<Piece> pieces_;  // of the continued line being read
+  ConfiguredLog* log_;
+  const std::string& path_;  // of the file itself
+  std::uint64_t line_ = 0;   // where the line being read begins
 };
 
 }  // namespace
@@ -303,8 +318,9 @@ bool husky_same_entry(std::string_view before, std::string_view after) {
 }
 
 bool read_husky_areas(std::FILE* file, AreaTable& table, int output_file, const Disk& disk,
-                      std::vector<std::string>& unread_includes, const DescriptionSink* descriptions) {
-  HuskyReader reader(table, output_file, disk, unread_includes, descriptions);
+                      std::vector<std::string>& unread_includes, const DescriptionSink* descriptions,
+                      ConfiguredLog* log, const std::string& path) {
+  HuskyReader reader(table, output_file, disk, unread_includes, descriptions, log, path);
   return reader.read(file);
 }
 

@@ -133,6 +133,18 @@ bool HuskyFormat::read_configured(const Settings&, const Disk& disk, std::FILE* 
   return read;
 }
 
+bool HuskyFormat::check_configured(const Settings& settings, const Disk& disk, std::FILE* existing,
+                                   ConfiguredLog& log) {
+  AreaTable table;
+  std::vector<std::string> unread;
+  bool read = read_husky_areas(existing, table, 0, disk, unread, nullptr, &log, settings.HPTCFG);
+  for (const std::string& name : unread)
+    log.error({settings.HPTCFG, 0}, "it includes \"" + name +
+                                         "\", which cannot be read: the reader refuses the "
+                                         "whole configuration");
+  return read;
+}
+
 void HuskyFormat::read_known_tags(const Settings& settings, const Disk& disk, KnownTags& known) {
   // The stage itself names the includes it cannot read.
   std::vector<std::string> unread;

@@ -60,7 +60,8 @@ HuskyChanges husky_entry(const Settings& settings, const AreaEntry& entry,
 // it; false after a read error.
 bool read_husky_areas(std::FILE* file, AreaTable& table, int output_file, const Disk& disk,
                       std::vector<std::string>& unread_includes,
-                      const DescriptionSink* descriptions = nullptr);
+                      const DescriptionSink* descriptions = nullptr,
+                      ConfiguredLog* log = nullptr, const std::string& path = {});
 
 // The description of one Husky EchoArea line (a whole line, its
 // continuations joined) as the reader reads it: comments taken out, "[[]"
@@ -89,6 +90,10 @@ class HuskyFormat final : public Format {
   // read.
   bool read_configured(const Settings&, const Disk& disk, std::FILE* existing, AreaTable& table,
                        int file, const DescriptionSink* descriptions) override;
+  bool check_configured(const Settings& settings, const Disk& disk, std::FILE* existing,
+                        ConfiguredLog& log) override;
+  Role role() const override { return Role::kTosser; }
+  bool dos_paths() const override { return false; }
   bool holds_descriptions() const override { return true; }
   std::string_view description_written(const Settings& settings, const AreaEntry& entry,
                                        std::string_view base) override;

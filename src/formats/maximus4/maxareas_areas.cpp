@@ -174,6 +174,7 @@ class TomlReader {
     if (!after.empty() && after[0] != '#') return reject(number, "something follows its header");
     end_area();
     in_area_ = array && name == "area";
+    area_line_ = number;
     in_division_ = array && name == "division";
     if (in_division_) contents_.divisions.emplace_back();
     return true;
@@ -185,6 +186,8 @@ class TomlReader {
       if (key == "description") description_.take(value, at);
       if (key == "tag") tag_.take(value, at);
       if (key == "path") path_.take(value, at);
+      if (key == "style") style_ = value;
+      if (key == "division") division_ = value;
       for (std::size_t other = 0; other < kOtherStrings.size(); ++other)
         if (key == kOtherStrings[other]) other_sizes_[other] = value.size();
     } else if (in_division_ && key == "key") {
@@ -204,8 +207,13 @@ class TomlReader {
     MaxAreaTable table{name_.found(), description_.found(), tag_.found(), path_.found()};
     table.description_field = &field_;
     table.others = others_size();
+    table.style = style_;
+    table.division = division_;
+    table.line = area_line_;
     each_(table);
     for (Value* value : {&name_, &description_, &tag_, &path_}) value->take({}, kNowhere);
+    style_.clear();
+    division_.clear();
     other_sizes_ = {};
     // Cleared, not made anew, so that the line keeps its room.
     field_.present = false;
@@ -238,6 +246,9 @@ class TomlReader {
   bool in_area_ = false;
   bool in_division_ = false;
   std::string value_;
+  std::string style_;
+  std::string division_;
+  std::uint64_t area_line_ = 0;
   Value name_;
   Value description_;
   Value tag_;

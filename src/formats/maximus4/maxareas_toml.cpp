@@ -1,8 +1,11 @@
 #include "formats/maximus4/maxareas_toml.h"
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <charconv>
 
+#include "ascii/letter_case.h"
 #include "checks/warning_text.h"
 #include "dostext/byte_scan.h"
 #include "configured/known_tags.h"
@@ -163,6 +166,50 @@ bool MaximusFormat::read_configured(const Settings&, const Disk&, std::FILE* exi
   rejected_ = std::move(contents.problem);
   divisions_ = std::move(contents.divisions);
   number_names_ = std::move(contents.numbers);
+  return read;
+}
+
+bool MaximusFormat::check_configured(const Settings& settings, const Disk&, std::FILE* existing,
+                                     ConfiguredLog& log) {
+  MaxAreasFile contents;
+  const std::string& path = settings.MAXAREAS;
+  std::uint64_t first_email = 0;
+  // The areas in a division, which the divisions, read to the end, must have.
+  std::vector<std::pair<std::uint64_t, std::string>> in_divisions;
+  bool read = read_maxareas_tables(existing, contents, [&](const MaxAreaTable& area) {
+    log.area(path, area.line, area.tag.text, area.path.text, area.name.text);
+    if (!area.division.empty()) in_divisions.emplace_back(area.line, area.division);
+    std::size_t record = area.others + area.description.text.size();
+    if (record > kMaximusAreaStrings)
+      log.error({path, area.line}, "area " + std::string(area.name.text) + " takes " + std::to_string(record) +
+                           " bytes of the 960 of the start-up record: start-up builds no area "
+                           "of the file");
+    bool email = false;
+    for (std::string_view rest = area.style; !rest.empty();) {
+      std::size_t blank = rest.find(' ');
+      email |= same_letters(rest.substr(0, blank), "Email");
+      rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
+    }
+    if (email && first_email != 0)
+      log.error({path, area.line}, "a second area of the Email style (the first at line " +
+                           std::to_string(first_email) + "): start-up stops");
+    if (email && first_email == 0) first_email = area.line;
+  });
+  for (const auto& [line, division] : in_divisions)
+    if (std::find(contents.divisions.begin(), contents.divisions.end(), division) ==
+        contents.divisions.end())
+      log.error({path, line}, "division \"" + division +
+                                "\", which no [[division]] has as its key: start-up drops the "
+                                "area without a word");
+  if (!contents.problem.empty()) {
+    std::uint64_t line = 0;
+    if (contents.problem.rfind("line ", 0) == 0)
+      line = std::strtoull(contents.problem.c_str() + 5, nullptr, 10);
+    std::size_t colon = contents.problem.find(": ");
+    log.error({path, line}, (colon == std::string::npos ? contents.problem
+                                                        : contents.problem.substr(colon + 2)) +
+                                ": the BBS loads none of the file");
+  }
   return read;
 }
 

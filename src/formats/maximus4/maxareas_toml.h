@@ -97,6 +97,10 @@ struct MaxAreaTable {
   const Field* description_field = nullptr;
   // What start-up takes of its strings besides the description.
   std::size_t others = 0;
+  // Its style and division as written, and the line of its header.
+  std::string_view style = {};
+  std::string_view division = {};
+  std::uint64_t line = 0;
 };
 using EachMaxArea = std::function<void(const MaxAreaTable&)>;
 
@@ -132,6 +136,10 @@ class MaximusFormat final : public Format {
   // areas: whether the BBS would reject it, and its divisions.
   bool read_configured(const Settings&, const Disk& disk, std::FILE* existing, AreaTable& table,
                        int file, const DescriptionSink* descriptions) override;
+  bool check_configured(const Settings& settings, const Disk& disk, std::FILE* existing,
+                        ConfiguredLog& log) override;
+  Role role() const override { return Role::kBbs; }
+  bool dos_paths() const override { return false; }
   bool number_named(std::int32_t number) const override { return number_names_.has(number); }
   // The BBS finds areas by name, and the first of a name wins.
   bool keeps_each_tag_once() const override { return true; }

@@ -45,7 +45,31 @@ struct Block {
   std::size_t desc_in_line = 0;
   std::uint64_t desc_at = kNowhere;
   const std::string* included = nullptr;
+  // For a check: its name and the line of its MsgArea.
+  std::string name;
+  std::uint64_t line = 0;
 };
+
+// The longest line the area compiler reads whole: it reads 120 bytes at a
+// time, its line end among them.
+constexpr std::size_t kLongestCompiledLine = 119;
+
+// What the area compiler does with a line, for a check.
+void check_compiled_line(std::string_view line, std::string_view keyword,
+                         const ConfiguredPlace& place, ConfiguredLog& log) {
+  if (line.size() > kLongestCompiledLine)
+    log.error(place, "a line of " + std::to_string(line.size()) +
+                         " bytes: the area compiler reads 119 and breaks the rest into "
+                         "statements of their own");
+  if (!same_letters(keyword, "Desc")) return;
+  std::string_view rest = trim_blanks(line);
+  rest = rest.substr(std::min(rest.size(), keyword.size()));
+  std::size_t cut = rest.find_first_of(";%");
+  if (cut != std::string_view::npos)
+    log.warning(place, std::string("a \"") + rest[cut] + "\" in Desc: the area compiler ends "
+                       "the description there, and the BBS shows \"" +
+                       std::string(trim_blanks(rest.substr(0, cut))) + "\"");
+}
 
 // Keeps the Desc line of the block, where its value lies and what it reads.
 void take_desc(const TextReader& reader, std::string_view line, std::string_view keyword,
@@ -69,7 +93,10 @@ void take(const TextReader& reader, std::string_view line, std::string_view part
   at = found.at;
 }
 
-void end_block(Block& block, AreaTable& table, int output_file, const DescriptionSink* descriptions) {
+void end_block(Block& block, AreaTable& table, int output_file, const DescriptionSink* descriptions,
+               ConfiguredLog* log, const std::string& path) {
+  if (log != nullptr && block.open)
+    log->area(path, block.line, block.tag, block.path, block.name);
   if (!block.tag.empty()) {
     AreaTable::Area& area = table.add_configured(output_file, FoundText(block.tag, block.tag_at),
                                                  FoundText(block.path, block.path_at));
@@ -109,9 +136,9 @@ void end_block(Block& block, AreaTable& table, int output_file, const Descriptio
 class MsgareaReader {
  public:
   MsgareaReader(AreaTable& table, int output_file, const Disk& disk,
-                const DescriptionSink* descriptions, std::string& problem)
+                const DescriptionSink* descriptions, std::string& problem, ConfiguredLog* log)
       : table_(table), output_file_(output_file), descriptions_(descriptions), problem_(problem),
-        includes_(disk) {}
+        includes_(disk), log_(log) {}
 
   // Reads the file itself, or with `included` the file an Include line
   // names so; `path` is the name it was found by.
@@ -134,6 +161,7 @@ class MsgareaReader {
   const DescriptionSink* descriptions_;
   std::string& problem_;
   Includes includes_;
+  ConfiguredLog* log_;
 };
 
 bool MsgareaReader::read(std::FILE* file, const std::string& path,
@@ -167,13 +195,19 @@ bool MsgareaReader::read(std::FILE* file, const std::string& path,
     }
     Words words(line, ';', '%');
     std::string_view keyword = words.next();
+    if (log_ != nullptr) check_compiled_line(line, keyword, {path, number}, *log_);
     if (!block.open && same_letters(keyword, "Include")) {
       read = include(std::string(words.next()));
     } else if (same_letters(keyword, "MsgArea")) {
-      if (block.open) end_block(block, table, output_file, descriptions);
+      if (block.open) end_block(block, table, output_file, descriptions, log_, path);
       block.open = true;
-      block.number = area_number(words.next());
+      std::string_view name = words.next();
+      block.number = area_number(name);
       if (block.number) table.add_number(*block.number);
+      if (log_ != nullptr) {
+        block.name = name;
+        block.line = number;
+      }
     } else if (!block.open) {
       continue;
     } else if (same_letters(keyword, "Tag")) {
@@ -183,10 +217,10 @@ bool MsgareaReader::read(std::FILE* file, const std::string& path,
     } else if (descriptions != nullptr && same_letters(keyword, "Desc")) {
       take_desc(reader, line, keyword, own, block);
     } else if (same_letters(keyword, "End") && same_letters(words.next(), "MsgArea")) {
-      end_block(block, table, output_file, descriptions);
+      end_block(block, table, output_file, descriptions, log_, path);
     }
   }
-  if (block.open) end_block(block, table, output_file, descriptions);
+  if (block.open) end_block(block, table, output_file, descriptions, log_, path);
   includes_.done();
   return read && !reader.failed();
 }
@@ -195,9 +229,9 @@ bool MsgareaReader::read(std::FILE* file, const std::string& path,
 
 bool read_msgarea_areas(std::FILE* file, const std::string& path, AreaTable& table,
                         int output_file, const Disk& disk, const DescriptionSink* descriptions,
-                        std::string* problem) {
+                        std::string* problem, ConfiguredLog* log) {
   std::string why;
-  MsgareaReader reader(table, output_file, disk, descriptions, why);
+  MsgareaReader reader(table, output_file, disk, descriptions, why, log);
   bool read = reader.read(file, path, nullptr);
   if (problem != nullptr) *problem = why;
   return read;

@@ -77,7 +77,7 @@ void msgarea_entry(const MsgareaLayout& layout, const AreaEntry& entry,
 bool read_msgarea_areas(std::FILE* file, const std::string& path, AreaTable& table,
                         int output_file, const Disk& disk,
                         const DescriptionSink* descriptions = nullptr,
-                        std::string* problem = nullptr);
+                        std::string* problem = nullptr, ConfiguredLog* log = nullptr);
 
 // Appends the Desc value of an area, cut so that its line fits what the
 // area compiler reads as one line; true when it was cut.
@@ -104,6 +104,12 @@ class MsgareaFormat final : public Format {
     return read_msgarea_areas(existing, settings.MSGCTL, table, file, disk, descriptions,
                               &unread_);
   }
+  bool check_configured(const Settings& settings, const Disk& disk, std::FILE* existing,
+                        ConfiguredLog& log) override {
+    AreaTable table;
+    return read_msgarea_areas(existing, settings.MSGCTL, table, 0, disk, nullptr, &unread_, &log);
+  }
+  Role role() const override { return Role::kBbs; }
   const std::string& why_unread() const override { return unread_; }
   bool holds_descriptions() const override { return true; }
   std::string_view description_written(const Settings& settings, const AreaEntry& entry,

@@ -1,4 +1,7 @@
+#include <algorithm>
+
 #include "configured/words.h"
+#include "formats/shared/tosser_words.h"
 #include "formats/sqafix/sqafix_cfg.h"
 #include "ascii/letter_case.h"
 #include "dostext/text_file.h"
@@ -17,10 +20,33 @@ bool quoted_after(std::string_view line, std::string_view word, std::string_view
   return true;
 }
 
+// The longest line SqaFix reads whole.
+constexpr std::size_t kLongestSqafixLine = 8189;
+
+// What SqaFix does with the line of an area, for a check: its length, its
+// words, its group, the quotes of its description.
+void check_sqafix_line(std::string_view line, std::string_view tag, std::string_view group,
+                       const ConfiguredPlace& place, ConfiguredLog& log) {
+  if (line.size() > kLongestSqafixLine)
+    log.error(place, "a line of " + std::to_string(line.size()) +
+                         " bytes: SqaFix reads 8,189 and takes the rest for a line of its own");
+  // The description between its quotes is no word of the buffer.
+  check_tosser_words(line.substr(0, line.find('"')), '\0', place, "SqaFix", log);
+  if (group.size() != 1 || group[0] < 'A' || group[0] > 'Z')
+    log.error(place, "EchoArea " + std::string(tag) + " has the group \"" +
+                         std::string(group.substr(0, 20)) +
+                         "\", not one letter A to Z: SqaFix stops at start-up");
+  std::string_view rest = line.substr(static_cast<std::size_t>(tag.data() - line.data()));
+  if (std::count(rest.begin(), rest.end(), '"') > 2)
+    log.error(place, "EchoArea " + std::string(tag) +
+                         " has a \" inside its description: SqaFix stops at start-up");
+}
+
 }  // namespace
 
 bool read_sqafix_areas(std::FILE* file, AreaTable& table, int output_file,
-                       const DescriptionSink* descriptions, std::string* squish_cfg) {
+                       const DescriptionSink* descriptions, std::string* squish_cfg,
+                       ConfiguredLog* log, const std::string& path) {
   TextReader reader(file);
   std::string_view line;
   std::string_view description;
@@ -36,8 +62,10 @@ bool read_sqafix_areas(std::FILE* file, AreaTable& table, int output_file,
     }
     Words words(line, '\0', '\0');
     std::string_view keyword = words.next();
-    if (squish_cfg != nullptr && same_letters(keyword, "SquishCfg")) {
-      *squish_cfg = words.next();
+    if (same_letters(keyword, "SquishCfg")) {
+      std::string_view named = words.next();
+      if (squish_cfg != nullptr) *squish_cfg = named;
+      if (log != nullptr) log->names_squish_cfg(std::string(named), {path, number});
       continue;
     }
     if (!same_letters(keyword, "EchoArea")) continue;
@@ -47,6 +75,10 @@ bool read_sqafix_areas(std::FILE* file, AreaTable& table, int output_file,
     // The group, which tells the areas of each network apart in the file.
     std::string_view group = words.next();
     if (area.group == 0 && !group.empty() && group[0] != '"') area.group = group[0];
+    if (log != nullptr) {
+      log->area(path, number, tag, {});
+      check_sqafix_line(line, tag, group, {path, number}, *log);
+    }
     if (descriptions == nullptr) continue;
     // A line without quotes holds no description: its layout is the
     // sysop's.

@@ -38,7 +38,8 @@ SqafixFit sqafix_entry(const Settings& settings, const AreaEntry& entry,
 // none). Takes over the open file and closes it; false after a read error.
 bool read_sqafix_areas(std::FILE* file, AreaTable& table, int output_file,
                        const DescriptionSink* descriptions = nullptr,
-                       std::string* squish_cfg = nullptr);
+                       std::string* squish_cfg = nullptr, ConfiguredLog* log = nullptr,
+                       const std::string& path = {});
 
 class SqafixFormat final : public Format {
  public:
@@ -46,6 +47,12 @@ class SqafixFormat final : public Format {
   const std::string& output(const Settings& settings) const override { return settings.SQACFG; }
   const char* file_kind() const override { return "SqaFix config file"; }
   bool names_base() const override { return false; }
+  Role role() const override { return Role::kAreafix; }
+  bool check_configured(const Settings& settings, const Disk&, std::FILE* existing,
+                        ConfiguredLog& log) override {
+    AreaTable table;
+    return read_sqafix_areas(existing, table, 0, nullptr, nullptr, &log, settings.SQACFG);
+  }
   // SqaFix refuses the areas that Squish does not toss.
   bool takes(const Settings&, std::string_view tag) const override { return tosser_takes(tag); }
   // Also finds out whether SqaFix checks its areas against the Squish file

@@ -4,6 +4,7 @@
 #include "configured/includes.h"
 #include "configured/words.h"
 #include "dostext/text_file.h"
+#include "formats/shared/tosser_words.h"
 #include "formats/squish/squish_cfg.h"
 
 namespace {
@@ -14,8 +15,9 @@ namespace {
 // its texts; those of the others are copied.
 class SquishReader {
  public:
-  SquishReader(AreaTable& table, int output_file, const Disk& disk, std::string& problem)
-      : table_(table), output_file_(output_file), problem_(problem), includes_(disk) {}
+  SquishReader(AreaTable& table, int output_file, const Disk& disk, std::string& problem,
+               ConfiguredLog* log)
+      : table_(table), output_file_(output_file), problem_(problem), includes_(disk), log_(log) {}
 
   // The file itself, by the name the settings give it.
   bool read_all(std::FILE* file, const std::string& path) {
@@ -29,7 +31,7 @@ class SquishReader {
     std::FILE* list = includes_.open(areas_bbs_, found, why, "names the AreasBBS file");
     includes_.done();
     if (list == nullptr) return fail(why);
-    if (!read_areas_bbs(list))
+    if (!read_areas_bbs(list, found))
       return fail("It names the AreasBBS file \"" + areas_bbs_ + "\", which cannot be read.");
     return true;
   }
@@ -66,12 +68,16 @@ class SquishReader {
       if (!echo_area && !same_letters(keyword, "NetArea") && !same_letters(keyword, "BadArea") &&
           !same_letters(keyword, "DupeArea") && !same_letters(keyword, "LocalArea"))
         continue;
+      if (log_ != nullptr) check_tosser_words(line, ';', {path, number}, "Squish", *log_);
       std::string_view tag = words.next();
-      std::string_view path = words.next();
-      if (echo_area && !tag.empty())
-        table_.add_configured(output_file_, found(tag), found(path));
-      else if (!echo_area && !path.empty())
-        table_.add_base_in_use(found(path), output_file_);
+      std::string_view base = words.next();
+      if (echo_area && !tag.empty()) {
+        table_.add_configured(output_file_, found(tag), found(base));
+        if (log_ != nullptr)
+          log_->area(path, number, tag, base);
+      } else if (!echo_area && !base.empty()) {
+        table_.add_base_in_use(found(base), output_file_);
+      }
     }
     includes_.done();
     return read && !reader.failed();
@@ -95,11 +101,11 @@ class SquishReader {
 
   // The old AREAS.BBS list: an origin line first when it holds "!", then
   // "[#][$]<path> <tag> [links...]" a line; ";" starts a comment.
-  bool read_areas_bbs(std::FILE* file) {
+  bool read_areas_bbs(std::FILE* file, const std::string& name) {
     TextReader reader(file);
     std::string_view line;
     bool first = true;
-    while (reader.next_line(line)) {
+    for (std::uint64_t number = 1; reader.next_line(line); ++number) {
       Words words(line, ';', ';');
       std::string_view path = words.next();
       if (path.empty()) continue;
@@ -112,6 +118,8 @@ class SquishReader {
       std::string_view tag = words.next();
       if (tag.empty()) continue;
       table_.add_configured(output_file_, FoundText(tag), FoundText(path));
+      if (log_ != nullptr)
+        log_->area(name, number, tag, path);
     }
     return !reader.failed();
   }
@@ -120,15 +128,17 @@ class SquishReader {
   int output_file_;
   std::string& problem_;
   Includes includes_;
+  ConfiguredLog* log_;
   std::string areas_bbs_;
 };
 
 }  // namespace
 
 bool read_squish_areas(std::FILE* file, const std::string& path, AreaTable& table,
-                       int output_file, const Disk& disk, std::string* problem) {
+                       int output_file, const Disk& disk, std::string* problem,
+                       ConfiguredLog* log) {
   std::string why;
-  SquishReader reader(table, output_file, disk, why);
+  SquishReader reader(table, output_file, disk, why, log);
   bool read = reader.read_all(file, path);
   if (problem != nullptr) *problem = why;
   return read;

@@ -27,7 +27,8 @@ void squish_entry(const Settings& settings, std::string_view written_tag,
 // false after a read error, or when a file it names cannot be read or
 // includes itself, which `problem` then says.
 bool read_squish_areas(std::FILE* file, const std::string& path, AreaTable& table,
-                       int output_file, const Disk& disk, std::string* problem = nullptr);
+                       int output_file, const Disk& disk, std::string* problem = nullptr,
+                       ConfiguredLog* log = nullptr);
 
 class SquishFormat final : public Format {
  public:
@@ -35,12 +36,18 @@ class SquishFormat final : public Format {
   const std::string& output(const Settings& settings) const override { return settings.SQCFG; }
   const char* file_kind() const override { return "Squish config file"; }
   bool names_base() const override { return true; }
+  Role role() const override { return Role::kTosser; }
   bool takes(const Settings&, std::string_view tag) const override { return tosser_takes(tag); }
   bool read_configured(const Settings& settings, const Disk& disk, std::FILE* existing,
                        AreaTable& table, int file, const DescriptionSink*) override {
     return read_squish_areas(existing, settings.SQCFG, table, file, disk, &unread_);
   }
   const std::string& why_unread() const override { return unread_; }
+  bool check_configured(const Settings& settings, const Disk& disk, std::FILE* existing,
+                        ConfiguredLog& log) override {
+    AreaTable table;
+    return read_squish_areas(existing, settings.SQCFG, table, 0, disk, &unread_, &log);
+  }
   StageProblem run(const Settings& settings, StageJob& job) override;
   bool reads_tosser_words() const override { return true; }
   void check_settings(SettingsWarnings& out, const std::string& config, const Settings& settings,
