@@ -24,6 +24,8 @@ Cases (default N = 1,000,000):
   ~N (BIG.AREA.000000 on), paired with 200,000 whose short names do not
   (A0000000 on), with --update and with --dry-run --update, into new
   files and onto files that hold the first 100,000 of them;
+- check: --check on the five files an update wrote for the N areas,
+  paired with --dry-run --update on the same files (the update's reading);
 - fuzz: the libFuzzer target from its seed corpus on one core, when it is
   built (bench/run builds it when clang is there).
 
@@ -265,6 +267,24 @@ def measure_update(binary, areas, repeat):
         shutil.rmtree(work)
 
 
+def measure_check(binary, areas, repeat):
+    """--check on the five files an update wrote for `areas` areas, paired
+    with --dry-run --update on them: the update's reading of the same
+    files and list."""
+    work = tempfile.mkdtemp(prefix=f"talverin-bench-check-{areas}-")
+    try:
+        write_settings(work, FIVE_SETTINGS)
+        write_bone(os.path.join(work, "areas.na"), areas, dotted_tag)
+        subprocess.run([binary, "--update", "talverin.cfg"], cwd=work, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        m = in_pairs(repeat, lambda: timed([binary, "--check", "talverin.cfg"], work),
+                     lambda: timed([binary, "--dry-run", "--update", "talverin.cfg"], work))
+        m.update(areas=areas)
+        return m
+    finally:
+        shutil.rmtree(work)
+
+
 def measure_append(binary, areas, repeat):
     """A plain run of 1,000 new areas onto the three files holding `areas`
     areas, and its floor: the whole new files written and synced."""
@@ -453,6 +473,11 @@ def main():
               f"{'into new files' if files == 'new' else 'onto files holding half'}: "
               f"{m['time']:.3f} s, tags that do not clash {m['other']:.3f} s, "
               f"clashing/distinct {spread(m)}")
+    checks = [measure_check(binary, size, args.repeat) for size in (1000, n)]
+    for m in checks:
+        print(f"check     N = {m['areas']:>9,}, five files: {m['time']:.3f} s, --dry-run "
+              f"--update on them {m['other']:.3f} s, --check/reading {spread(m)}, peak RSS "
+              f"{m['rss'] / 1024:.1f} MiB")
     appends = [measure_append(binary, size, args.repeat) for size in (1000, n)]
     for m in appends:
         print(f"append    N = {m['areas']:>9,} + {NEW_AREAS:,} new: {m['time']:.3f} s, "
@@ -490,6 +515,8 @@ def main():
     met &= target("update floor", full["floor"]["ratio"], 1.5,
                   f"--update/floor {spread(full['floor'])}, target at most 1.5")
     met &= growth_target("update", updates[0], full, 64)
+    met &= target("check time", checks[-1]["ratio"], 1.0,
+                  f"--check/the update's reading {spread(checks[-1])}, target at most 1.0")
     for (files, dry), m in clashing_updates.items():
         met &= target(f"clashing {'dry-run ' if dry else ''}update, {files} files", m["ratio"],
                       2.0, f"clashing/distinct {spread(m)}, target at most 2.0")

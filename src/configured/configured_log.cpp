@@ -2,6 +2,13 @@
 
 #include <algorithm>
 
+namespace {
+
+// The room of one piece of the store of texts.
+constexpr std::size_t kPiece = std::size_t{1} << 20;
+
+}  // namespace
+
 void ConfiguredLog::area(const std::string& file, std::uint64_t line, std::string_view tag,
                          std::string_view base, std::string_view name) {
   // A configuration is a few files: the last one found is the likely one.
@@ -9,8 +16,15 @@ void ConfiguredLog::area(const std::string& file, std::uint64_t line, std::strin
                    ? files_.end() - (files_.empty() ? 0 : 1)
                    : std::find(files_.begin(), files_.end(), file);
   if (known == files_.end()) known = files_.insert(files_.end(), file);
-  areas_.push_back({texts_.size(), line, static_cast<std::uint32_t>(tag.size()),
+  std::size_t size = tag.size() + base.size() + name.size();
+  if (texts_.empty() || texts_.back().capacity() - texts_.back().size() < size) {
+    texts_.emplace_back();
+    texts_.back().reserve(std::max(kPiece, size));
+  }
+  std::string& piece = texts_.back();
+  areas_.push_back({line, static_cast<std::uint32_t>(texts_.size() - 1),
+                    static_cast<std::uint32_t>(piece.size()), static_cast<std::uint32_t>(tag.size()),
                     static_cast<std::uint32_t>(base.size()), static_cast<std::uint32_t>(name.size()),
                     static_cast<std::uint32_t>(known - files_.begin())});
-  texts_.append(tag).append(base).append(name);
+  piece.append(tag).append(base).append(name);
 }

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "configured/area_table.h"
+
 struct ConfiguredPlace {
   std::string file;  // the file as it was found, the configuration or one it includes
   std::uint64_t line = 0;
@@ -46,12 +48,12 @@ class ConfiguredLog {
 
   // The areas, in the order found.
   std::size_t size() const { return areas_.size(); }
-  std::string_view tag(std::size_t at) const { return text(areas_[at].at, areas_[at].tag); }
+  std::string_view tag(std::size_t at) const { return text(areas_[at], 0, areas_[at].tag); }
   std::string_view base(std::size_t at) const {
-    return text(areas_[at].at + areas_[at].tag, areas_[at].base);
+    return text(areas_[at], areas_[at].tag, areas_[at].base);
   }
   std::string_view name(std::size_t at) const {
-    return text(areas_[at].at + areas_[at].tag + areas_[at].base, areas_[at].name);
+    return text(areas_[at], areas_[at].tag + areas_[at].base, areas_[at].name);
   }
   const std::string& file(std::size_t at) const { return files_[areas_[at].file]; }
   std::uint64_t line(std::size_t at) const { return areas_[at].line; }
@@ -61,17 +63,19 @@ class ConfiguredLog {
 
  private:
   struct Area {
-    std::uint64_t at;  // of its texts in the store
     std::uint64_t line;
-    std::uint32_t tag, base, name;  // sizes
+    std::uint32_t piece, at;        // where its texts lie in the store
+    std::uint32_t tag, base, name;  // their sizes
     std::uint32_t file;
   };
-  std::string_view text(std::uint64_t at, std::uint32_t size) const {
-    return std::string_view(texts_).substr(static_cast<std::size_t>(at), size);
+  std::string_view text(const Area& area, std::size_t from, std::size_t size) const {
+    return std::string_view(texts_[area.piece]).substr(area.at + from, size);
   }
 
-  std::vector<Area> areas_;
-  std::string texts_;
+  // In pieces that never move once made, so that the store grows without
+  // ever holding its old and its new room at once.
+  Pieces<Area> areas_;
+  std::vector<std::string> texts_;
   std::vector<std::string> files_;
   std::vector<ConfigurationFinding> findings_;
   std::string squish_cfg_;

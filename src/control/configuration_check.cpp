@@ -115,6 +115,7 @@ struct CheckedFile {
   std::unordered_map<std::size_t, std::size_t> later;
   Findings findings;  // within it
   bool opened = false;
+  std::vector<bool> first;  // by area: the first declaration of its tag
 
   // The declaration of a tag that its program goes by: the last.
   std::size_t last_of(std::size_t first) const {
@@ -151,10 +152,13 @@ void check_within(CheckedFile& file, Findings& findings) {
   std::optional<AreaIndex> bases, names;
   if (tosser) bases.emplace(log, &ConfiguredLog::base, paths);
   if (bbs) names.emplace(log, &ConfiguredLog::name, Compare::kLetters);
+  file.first.assign(log.size(), false);
   for (std::size_t at = 0; at < log.size(); ++at) {
     std::string_view tag = log.tag(at);
     if (tag.empty()) continue;
-    if (std::size_t first = tags.add(at); first != AreaIndex::kNone) {
+    std::size_t first = tags.add(at);
+    file.first[at] = first == AreaIndex::kNone;
+    if (first != AreaIndex::kNone) {
       file.later[first] = at;
       bool same = same_key(log.base(first), log.base(at), paths);
       findings.push_back({log.place(at), husky,
@@ -283,7 +287,7 @@ void check_tosser_against_bbs(const CheckedFile& tosser, const CheckedFile& bbs,
   const AreaIndex& on_bbs = *bbs.tags;
   const AreaIndex& by_tosser = *tosser.tags;
   for (std::size_t first = 0; first < tossed.size(); ++first) {
-    if (tossed.tag(first).empty() || by_tosser.find(tossed.tag(first)) != first) continue;
+    if (!tosser.first[first]) continue;
     // An area declared twice is tossed into its later base.
     std::size_t at = tosser.last_of(first);
     std::size_t found = on_bbs.find(tossed.tag(at));
@@ -329,46 +333,55 @@ bool pairs(const CheckedFile& tosser, const CheckedFile& bbs, const std::vector<
   return !partner(tosser, Format::Role::kBbs) && !partner(bbs, Format::Role::kTosser);
 }
 
-void check_against_lists(Run& run, const std::vector<CheckedFile>& files, Findings& findings) {
-  // The listed tags, kept as one log of their own.
-  ConfiguredLog listed;
+// The tags the lists list, as a log of their own and its index.
+struct ListedTags {
+  ConfiguredLog log;
+  std::optional<AreaIndex> tags;  // none when a list could not be read
+};
+
+void read_listed(Run& run, ListedTags& listed) {
   ListsReader reader(run.lists);
   reader.keep_skipped();
   if (reader.open() != ReadProblem::kNone) return;
   AreaEntry entry;
   const std::string none;
-  while (reader.read_area_entry(entry)) listed.area(none, entry.line, entry.tag, {});
+  while (reader.read_area_entry(entry)) listed.log.area(none, entry.line, entry.tag, {});
   if (reader.problem() != ReadProblem::kNone) return;
-  AreaIndex listed_tags(listed, &ConfiguredLog::tag, Compare::kLetters);
-  for (std::size_t at = 0; at < listed.size(); ++at) listed_tags.add(at);
+  AreaIndex& tags = listed.tags.emplace(listed.log, &ConfiguredLog::tag, Compare::kLetters);
+  for (std::size_t at = 0; at < listed.log.size(); ++at) tags.add(at);
+}
+
+// The areas of a file that no list lists, as the weekly report tells them.
+void check_listed(const Run& run, const CheckedFile& file, const ListedTags& listed,
+                  Findings& findings) {
+  const ConfiguredLog& log = file.log;
+  if (!listed.tags || !file.tags) return;
   auto kept = [&](std::string_view tag) {
     return std::any_of(run.settings_files.begin(), run.settings_files.end(),
                        [&](const SettingsFile& one) { return keeps(one.settings, tag); });
   };
-  for (const CheckedFile& file : files) {
-    const ConfiguredLog& log = file.log;
-    if (!file.tags) continue;
-    std::vector<std::string> unlisted;
-    std::size_t count = 0;
-    for (std::size_t at = 0; at < log.size(); ++at) {
-      std::string_view tag = log.tag(at);
-      // Each tag once, at its first declaration.
-      if (tag.empty() || file.tags->find(tag) != at ||
-          listed_tags.find(tag) != AreaIndex::kNone || kept(tag))
-        continue;
-      if (unlisted.size() < kNamesTold) unlisted.emplace_back(tag);
-      ++count;
-    }
-    if (count == 0) continue;
-    std::string names;
-    for (std::size_t at = 0; at < unlisted.size(); ++at)
-      names += (at == 0 ? "" : ", ") + unlisted[at];
-    if (count > unlisted.size()) names += " and " + std::to_string(count - unlisted.size()) + " more";
-    findings.push_back({{file.path, 0}, false,
-                        std::to_string(count) + (count == 1 ? " area" : " areas") +
-                            " that no list lists: " + names});
+  std::vector<std::string> unlisted;
+  std::size_t count = 0;
+  for (std::size_t at = 0; at < log.size(); ++at) {
+    // Each tag once, at its first declaration.
+    if (!file.first[at] || listed.tags->find(log.tag(at)) != AreaIndex::kNone ||
+        kept(log.tag(at)))
+      continue;
+    if (unlisted.size() < kNamesTold) unlisted.emplace_back(log.tag(at));
+    ++count;
   }
-  // A leaf node's linked tags that no file configures.
+  if (count == 0) return;
+  std::string names;
+  for (std::size_t at = 0; at < unlisted.size(); ++at)
+    names += (at == 0 ? "" : ", ") + unlisted[at];
+  if (count > unlisted.size()) names += " and " + std::to_string(count - unlisted.size()) + " more";
+  findings.push_back({{file.path, 0}, false,
+                      std::to_string(count) + (count == 1 ? " area" : " areas") +
+                          " that no list lists: " + names});
+}
+
+// A leaf node's linked tags that no file configures.
+void check_linked(const Run& run, const std::vector<CheckedFile>& files, Findings& findings) {
   const std::vector<std::string>& patterns = run.choice.patterns();
   for (std::size_t at = 0; at < patterns.size(); ++at) {
     const PatternOrigin& origin = run.choice.origin(at);
@@ -423,28 +436,44 @@ int check_configuration(Run& run) {
     file.path = path;
   }
   // Each file is read and checked on a thread of its own, as its own
-  // format's reader and log are its own; what is between them, after.
+  // format's reader and log are its own, and the lists beside them; then
+  // what lies between them, each pair of files on a thread of its own.
+  ListedTags listed;
   std::vector<std::function<void()>> tasks;
   for (CheckedFile& file : files)
     tasks.push_back([&file, &run, &disk] { read_and_check(file, *run.settings, disk); });
-  std::function<void()> last = tasks.empty() ? [] {} : tasks.back();
-  if (!tasks.empty()) tasks.pop_back();
-  run_side_by_side(tasks, last);
+  run_side_by_side(tasks, [&run, &listed] {
+    if (!run.settings->BONE.empty()) read_listed(run, listed);
+  });
+  std::vector<Findings> between;
+  // Each task finds into its own place, made before any starts.
+  between.reserve(files.size() * (files.size() + 2) + 1);
+  tasks.clear();
+  for (const CheckedFile& file : files) {
+    if (file.read && file.format->role() == Format::Role::kAreafix)
+      tasks.push_back([&file, &files, &disk, &found = between.emplace_back()] {
+        check_sqafix_against_squish(file, files, disk, found);
+      });
+    tasks.push_back([&file, &run, &listed, &found = between.emplace_back()] {
+      check_listed(run, file, listed, found);
+    });
+    for (const CheckedFile& bbs : files)
+      if (pairs(file, bbs, files))
+        tasks.push_back([&file, &bbs, &found = between.emplace_back()] {
+          check_tosser_against_bbs(file, bbs, found);
+        });
+  }
+  run_side_by_side(tasks, [&run, &files, &found = between.emplace_back()] {
+    check_linked(run, files, found);
+  });
   Findings findings;
   bool unreadable = false;
   for (const CheckedFile& file : files) {
     findings.insert(findings.end(), file.findings.begin(), file.findings.end());
+    findings.insert(findings.end(), file.log.findings().begin(), file.log.findings().end());
     unreadable |= !file.opened;
   }
-  for (const CheckedFile& file : files) {
-    for (const ConfigurationFinding& finding : file.log.findings()) findings.push_back(finding);
-    if (file.read && file.format->role() == Format::Role::kAreafix)
-      check_sqafix_against_squish(file, files, disk, findings);
-  }
-  for (const CheckedFile& tosser : files)
-    for (const CheckedFile& bbs : files)
-      if (pairs(tosser, bbs, files)) check_tosser_against_bbs(tosser, bbs, findings);
-  if (!run.settings->BONE.empty()) check_against_lists(run, files, findings);
+  for (const Findings& found : between) findings.insert(findings.end(), found.begin(), found.end());
   // In the order of the files, then of their lines.
   std::map<std::string, std::size_t> order;
   for (const CheckedFile& file : files) order.emplace(file.path, order.size());
