@@ -9,19 +9,24 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "configured/area_table.h"
 
 struct ConfiguredPlace {
+  ConfiguredPlace(std::string file = {}, std::uint64_t line = 0)
+      : file(std::move(file)), line(line) {}
   std::string file;  // the file as it was found, the configuration or one it includes
-  std::uint64_t line = 0;
+  std::uint64_t line;
 };
 
 struct ConfigurationFinding {
+  ConfigurationFinding(ConfiguredPlace place = {}, bool error = false, std::string text = {})
+      : place(std::move(place)), error(error), text(std::move(text)) {}
   ConfiguredPlace place;
-  bool error = false;  // the program refuses, stops, crashes or loses areas by it
-  std::string text;    // what it is, then what the program does
+  bool error;        // the program refuses, stops, crashes or loses areas by it
+  std::string text;  // what it is, then what the program does
 };
 
 class ConfiguredLog {

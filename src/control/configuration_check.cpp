@@ -412,10 +412,14 @@ void read_and_check(CheckedFile& file, const Settings& settings, const Disk& dis
   }
   file.opened = true;
   file.read = file.format->check_configured(settings, disk, in, file.log);
-  if (!file.read)
-    file.findings.push_back({{path, 0}, true,
-                             file.format->why_unread().empty() ? "The file cannot be read."
-                                                               : file.format->why_unread()});
+  if (!file.read) {
+    ConfigurationFinding unread;
+    unread.place.file = path;
+    unread.error = true;
+    unread.text = file.format->why_unread();
+    if (unread.text.empty()) unread.text = "The file cannot be read.";
+    file.findings.push_back(std::move(unread));
+  }
   check_within(file, file.findings);
   check_after_ctrl_z(file, disk, file.findings);
 }
