@@ -9,36 +9,22 @@
 #include <vector>
 
 #include "console_text.h"
+#include "networks.h"
 #include "run_tool.h"
 
 namespace {
 
 using Names = std::vector<std::string>;
 
-const Names kOutputs = {"squish.cfg", "sqafix.cfg", "msgarea.ctl", "areas.hpt", "areas.toml"};
-
-// The settings of the pack fixture with another bone file.
-std::string settings_for(const std::string& bone) {
-  std::string settings = read_fixture("pack/talverin.cfg");
-  std::size_t at = settings.find("BONE tqw.na");
-  return settings.replace(at, 11, "BONE " + bone);
-}
-
-std::vector<std::string> contents(const TempDir& dir) {
-  std::vector<std::string> files;
-  for (const std::string& name : kOutputs) files.push_back(dir.exists(name) ? dir.read(name) : "");
-  return files;
-}
-
 TEST(InfoPackList, GivesEveryFileWhatTheSameListWrittenCleanlyGives) {
   const std::vector<std::vector<std::string>> modes = {{}, {"--update"}, {"--dry-run"}};
   for (const std::vector<std::string>& mode : modes) {
     std::string shown = mode.empty() ? "plain" : mode[0];
     TempDir pack;
-    pack.write("t.cfg", settings_for("tqw.na"));
+    pack.write("t.cfg", pack_settings_for("tqw.na"));
     pack.write("tqw.na", read_fixture("pack/tqw.na"));
     TempDir clean;
-    clean.write("t.cfg", settings_for("clean.na"));
+    clean.write("t.cfg", pack_settings_for("clean.na"));
     clean.write("clean.na", read_fixture("pack/clean.na"));
     std::vector<std::string> args = mode;
     args.push_back("t.cfg");
@@ -94,7 +80,7 @@ TEST(FileEchoList, IsRefusedBeforeAnyFileIsTouched) {
   for (const std::string& list : lists) {
     for (const std::vector<std::string>& mode : modes) {
       TempDir dir;
-      dir.write("t.cfg", settings_for("fsxfile.na"));
+      dir.write("t.cfg", pack_settings_for("fsxfile.na"));
       dir.write("fsxfile.na", list);
       dir.write("squish.cfg", "EchoArea OLD /old -$\r\n");
       Names before = dir.list();
@@ -121,12 +107,12 @@ TEST(FileEchoList, ALineOfOneAmongMessageAreasIsPassedOverWithAWarning) {
       "talverin: warning: lines of a file echo list (Area TAG level flags description) in the "
       "bone file, passed over as no message areas: 2, first \"FSX_NODE\" (line 3)\n";
   TempDir mixed;
-  mixed.write("t.cfg", settings_for("mixed.na"));
+  mixed.write("t.cfg", pack_settings_for("mixed.na"));
   mixed.write("mixed.na",
               "; fsxNet\r\nFSX_GEN General\r\nArea FSX_NODE 0 ! Nodelist\r\nFSX_BBS - BBS ads\r\n"
               "area\tFSX_INFO\t1\t*\r\n");
   TempDir clean;
-  clean.write("t.cfg", settings_for("clean.na"));
+  clean.write("t.cfg", pack_settings_for("clean.na"));
   clean.write("clean.na", "FSX_GEN General\r\nFSX_BBS BBS ads\r\n");
   for (const std::vector<std::string>& args :
        std::vector<std::vector<std::string>>{{"--dry-run", "t.cfg"}, {"t.cfg"}}) {
@@ -151,7 +137,7 @@ TEST(FileEchoList, ALineOfOneAmongMessageAreasIsPassedOverWithAWarning) {
 TEST(ReversedList, IsRefusedNamingALineThatShowsIt) {
   for (const Names& mode : std::vector<Names>{{}, {"--update"}, {"--dry-run"}}) {
     TempDir dir;
-    dir.write("t.cfg", settings_for("spook.na"));
+    dir.write("t.cfg", pack_settings_for("spook.na"));
     dir.write("spook.na",
               "; SpookNet echo list\r\n"
               "Aliens, UFOs and the paranormal      SPOOK_ALIENS\r\n"
@@ -173,7 +159,7 @@ TEST(ReversedList, IsRefusedNamingALineThatShowsIt) {
 
 TEST(AreasBbsList, GivesItsTagsWithoutDescriptionsAndSaysSo) {
   TempDir dir;
-  dir.write("t.cfg", settings_for("areas.bbs"));
+  dir.write("t.cfg", pack_settings_for("areas.bbs"));
   dir.write("areas.bbs",
             "My BBS ! John Sysop\r\n"
             "; the areas of the old tosser\r\n"

@@ -13,30 +13,17 @@
 #include <sys/resource.h>
 
 #include "console_text.h"
+#include "networks.h"
 #include "run_tool.h"
 
 namespace {
 
 using Names = std::vector<std::string>;
 
-const Names kOutputs = {"squish.cfg", "sqafix.cfg", "msgarea.ctl", "areas.hpt", "areas.toml"};
-
-std::string settings_for(const std::string& bone) {
-  std::string settings = read_fixture("pack/talverin.cfg");
-  std::size_t at = settings.find("BONE tqw.na");
-  return settings.replace(at, 11, "BONE " + bone);
-}
-
-std::vector<std::string> contents(const TempDir& dir) {
-  std::vector<std::string> files;
-  for (const std::string& name : kOutputs) files.push_back(dir.exists(name) ? dir.read(name) : "");
-  return files;
-}
-
 // A directory with the pack's settings, BONE set to `bone`, and the packs
 // of the fixtures.
 void set_up(const TempDir& dir, const std::string& bone) {
-  dir.write("t.cfg", settings_for(bone));
+  dir.write("t.cfg", pack_settings_for(bone));
   for (const char* pack : {"fsxnet.zip", "fsxnet-stored.zip", "fsxnet-python.zip", "two-lists.zip"})
     dir.write(pack, read_fixture(std::string("zip/") + pack));
 }
@@ -113,7 +100,7 @@ TEST(ZipPack, GivesEveryFileWhatItsListUnpackedGives) {
       {"fsxnet-python.zip", "info/fsxnet.na"}};
   for (const Names& mode : std::vector<Names>{{}, {"--update"}, {"--dry-run"}}) {
     TempDir unpacked;
-    unpacked.write("t.cfg", settings_for("FSXNET.NA"));
+    unpacked.write("t.cfg", pack_settings_for("FSXNET.NA"));
     unpacked.write("FSXNET.NA", read_fixture("zip/FSXNET.NA"));
     Names args = mode;
     args.push_back("t.cfg");
@@ -151,14 +138,14 @@ TEST(ZipPack, WithTwoListsStopsNamingThemAndTheSettingsChooseOne) {
             "OLDNET.NA: choose one as BONE two-lists.zip(FSXNET.NA)\n");
   EXPECT_EQ(dir.list(), before);
 
-  dir.write("t.cfg", settings_for("two-lists.zip(oldnet.na)"));
+  dir.write("t.cfg", pack_settings_for("two-lists.zip(oldnet.na)"));
   run = run_talverin(dir, {"t.cfg"});
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_NE(dir.read("squish.cfg").find("EchoArea OLD_GEN "), std::string::npos);
   EXPECT_EQ(dir.read("squish.cfg").find("FSX_GEN"), std::string::npos);
   EXPECT_NE(run.err.find("list read: two-lists.zip: OLDNET.NA\n"), std::string::npos) << run.err;
 
-  dir.write("t.cfg", settings_for("two-lists.zip(NEWNET.NA)"));
+  dir.write("t.cfg", pack_settings_for("two-lists.zip(NEWNET.NA)"));
   run = run_talverin(dir, {"t.cfg"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "talverin: \"two-lists.zip(NEWNET.NA)\" holds no member NEWNET.NA: its "
@@ -193,7 +180,7 @@ TEST(ZipPack, DamagedOrHostileStopsTheRunBeforeAnyFileChanges) {
   for (const Case& c : cases) {
     for (const Names& mode : std::vector<Names>{{}, {"--update"}}) {
       TempDir dir;
-      dir.write("t.cfg", settings_for("fsxnet.zip"));
+      dir.write("t.cfg", pack_settings_for("fsxnet.zip"));
       dir.write("fsxnet.zip", c.zip);
       dir.write("squish.cfg", "EchoArea FSX_OLD d:\\msg\\FSX_OLD\r\n");
       Names before = dir.list();
@@ -217,7 +204,7 @@ TEST(ZipPack, DamagedOrHostileStopsTheRunBeforeAnyFileChanges) {
 
 TEST(DatedPacks, TheNewestMatchingFileIsReadAndNamed) {
   TempDir dir;
-  dir.write("t.cfg", settings_for("fsxinfo_*.zip"));
+  dir.write("t.cfg", pack_settings_for("fsxinfo_*.zip"));
   dir.write("fsxinfo_2611.zip", read_fixture("zip/two-lists.zip"));
   dir.write("FSXINFO_2612.ZIP", read_fixture("zip/fsxnet.zip"));
   dir.write("fsxinfo_old.txt", "OLD_GEN Not a pack\r\n");
@@ -233,11 +220,11 @@ TEST(DatedPacks, TheNewestMatchingFileIsReadAndNamed) {
 
   // Of two as new, the later name.
   set_time(dir, "fsxinfo_2611.zip", 2);
-  dir.write("t.cfg", settings_for("fsxinfo_26??.zip"));
+  dir.write("t.cfg", pack_settings_for("fsxinfo_26??.zip"));
   run = run_talverin(dir, {"--dry-run", "t.cfg"});
   EXPECT_NE(run.err.find("list read: FSXINFO_2612.ZIP: FSXNET.NA"), std::string::npos) << run.err;
 
-  dir.write("t.cfg", settings_for("tqwinfo_*.zip"));
+  dir.write("t.cfg", pack_settings_for("tqwinfo_*.zip"));
   Names before = dir.list();
   run = run_talverin(dir, {"--update", "t.cfg"});
   EXPECT_EQ(run.status, 1);

@@ -48,3 +48,11 @@ inline std::vector<std::string> contents(const TempDir& dir) {
     files.push_back(dir.exists(name) ? dir.read(name) : "");
   return files;
 }
+
+// The settings of the info pack fixture, its five files, with another
+// bone file.
+inline std::string pack_settings_for(const std::string& bone) {
+  std::string settings = read_fixture("pack/talverin.cfg");
+  std::size_t at = settings.find("BONE tqw.na");
+  return settings.replace(at, 11, "BONE " + bone);
+}
