@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "console_text.h"
 #include "networks.h"
 #include "run_tool.h"
 
@@ -225,8 +226,9 @@ TEST(Check, TakesNoOptionThatWouldChangeAFile) {
   for (const char* option : {"--update", "--dry-run", "--backup", "--quiet"}) {
     RunResult run = run_talverin(dir, {"--check", option, "t.cfg"});
     EXPECT_EQ(run.status, 1) << option;
-    EXPECT_EQ(run.out, "talverin: --check changes no file and takes no --update, --dry-run, "
-                       "--quiet or --backup: talverin --check\n")
-        << option;
+    std::string told = "talverin: --check changes no file and takes no --update, --dry-run, "
+                       "--quiet or --backup: talverin --check\n";
+    // The runner keeps the line ends of what it takes for a dry run.
+    EXPECT_EQ(run.out, std::string(option) == "--dry-run" ? dry_run_text(told) : told) << option;
   }
 }
