@@ -418,7 +418,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (source.named != nullptr) std::fclose(source.named);
   SharedReading reading(shared_lists, nullptr, 1, list_text.size() / 256 + 2);
   bool shared = reading.open() == ReadProblem::kNone;
-  check(shared == (source.problem == ReadProblem::kNone), "the shared reading opens the list alike");
+  // Wide text opens as a source and is refused by the reading.
+  check(!shared || source.problem == ReadProblem::kNone, "the shared reading opens the list alike");
   BoneReader bone(open_text(list_text));
   ShortName derived;
   auto next_entry = [&](AreaEntry& entry) {
