@@ -187,6 +187,18 @@ TEST(Check, WhatTalverinWritesChecksClean) {
     EXPECT_EQ(run.out, "talverin: the configuration is clean\n") << mode;
     EXPECT_EQ(run.status, 0) << mode;
   }
+  // The shipped examples, written by a plain run and by an update.
+  for (const char* mode : {"", "--update"}) {
+    TempDir example;
+    example.write("talverin.cfg", read_example("talverin.cfg"));
+    example.write("fidonet.na", read_example("fidonet.na"));
+    std::vector<std::string> args;
+    if (*mode != '\0') args.push_back(mode);
+    args.push_back("talverin.cfg");
+    ASSERT_EQ(run_talverin(example, args).status, 0) << mode;
+    RunResult checked = run_talverin(example, {"--check", "talverin.cfg"});
+    EXPECT_EQ(checked.out, "talverin: the configuration is clean\n") << mode;
+  }
   TempDir dir;
   write_networks(dir);
   dir.write("linked.txt", "FIDONEWS\r\nFSX_GEN\r\n");
