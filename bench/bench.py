@@ -29,6 +29,9 @@ Cases (default N = 1,000,000):
 - fuzz: the libFuzzer target from its seed corpus on one core, when it is
   built (bench/run builds it when clang is there).
 
+The side-by-side limit is the same with each output written and synced by
+a process of its own, all at once, as the tool writes them.
+
 The floor of a case is the same job done by cat and dd: the bone file read
 three times, the output bytes written to each file and synced to the disk
 once, as the tool syncs each output. The durable-write limit of the plain
@@ -172,6 +175,15 @@ def limit_script(outputs):
             f"sync {' '.join(n + '.limit' for n in outputs)} .; rm -f *.limit")
 
 
+def side_by_side_limit_script(outputs):
+    """The durable-write limit as the tool writes: cat reads the bone file
+    once, and each output's bytes are written and synced by a process of
+    their own, all at once; then the directory is synced."""
+    return ("cat areas.na >/dev/null; "
+            f"for f in {' '.join(outputs)}; do (cat $f > $f.limit && sync $f.limit) & done; "
+            "wait; sync .; rm -f *.limit")
+
+
 def in_pairs(repeat, first, second):
     """Runs `first` and `second` one after the other `repeat` times. Returns
     the median of first's times over second's, the lowest and highest such
@@ -200,6 +212,8 @@ def measure(binary, areas, repeat, make_tag, settings, outputs):
         m = in_pairs(repeat, tool, lambda: timed(["sh", "-c", floor_script(outputs)], work))
         m["limit"] = in_pairs(repeat, tool,
                               lambda: timed(["sh", "-c", limit_script(outputs)], work))
+        m["side_limit"] = in_pairs(
+            repeat, tool, lambda: timed(["sh", "-c", side_by_side_limit_script(outputs)], work))
         m.update(areas=areas,
                  read=3 * os.path.getsize(os.path.join(work, "areas.na")),
                  written=sum(os.path.getsize(os.path.join(work, n)) for n in outputs))
@@ -418,7 +432,9 @@ def spread(m):
 def report(case, m):
     print(f"{case:9} N = {m['areas']:>9,}: {m['time']:.3f} s, floor {m['other']:.3f} s, "
           f"tool/floor {spread(m)}, durable-write limit {m['limit']['other']:.3f} s, "
-          f"tool/limit {spread(m['limit'])}, read {m['read'] / MIB:.1f} MiB, "
+          f"tool/limit {spread(m['limit'])}, side-by-side limit "
+          f"{m['side_limit']['other']:.3f} s, tool/side-by-side limit {spread(m['side_limit'])}, "
+          f"read {m['read'] / MIB:.1f} MiB, "
           f"wrote {m['written'] / MIB:.1f} MiB, peak RSS {m['rss'] / 1024:.1f} MiB, "
           f"{m['warnings']} warning lines")
 
@@ -509,6 +525,9 @@ def main():
         limit = results[-1]["limit"]
         met &= target(f"{case} durable-write limit", limit["ratio"], 1.25,
                       f"tool/limit {spread(limit)}, target at most 1.25")
+        side = results[-1]["side_limit"]
+        met &= target(f"{case} side-by-side durable-write limit", side["ratio"], 1.25,
+                      f"tool/side-by-side limit {spread(side)}, target at most 1.25")
     full = updates[-1]
     met &= target("update time", full["ratio"], 2.0,
                   f"--update/plain {spread(full)}, target at most 2.0")
