@@ -111,6 +111,33 @@ bool FileReplacement::lock() {
   return true;
 }
 
+bool FileReplacement::undo() {
+  if (!replaced_) return true;
+  std::string why;
+  bool back = put_old_back(why);
+  if (back) {
+    replaced_ = false;
+    undo_kept_ = false;
+    tidy_done(tidy_undo_);
+    tidy_undo_ = nullptr;
+  } else {
+    reason_ = "It could not be put back as it was: " + why +
+              (undo_kept_ ? "; its old bytes are in \"" + undo_path_ + "\"." : ".");
+  }
+  keeps_undo_ = false;
+  release_lock();
+  return back;
+}
+
+void FileReplacement::forget_undo() {
+  if (undo_kept_) std::remove(undo_path_.c_str());
+  undo_kept_ = false;
+  keeps_undo_ = false;
+  tidy_done(tidy_undo_);
+  tidy_undo_ = nullptr;
+  release_lock();
+}
+
 void FileReplacement::refuse_as_earlier_stages() { reason_ = kEarlierStage; }
 
 bool FileReplacement::copy_old_from(std::uint64_t at) {

@@ -147,6 +147,10 @@ class FileReplacement {
   // before the new file takes its place; false, with the reason, when it
   // cannot.
   bool keep_old_for_undo();
+  // For undo(): the old file back under its name, or the new one removed
+  // where there was none, the host's way; false, with the system's reason
+  // in `why`, when it cannot.
+  bool put_old_back(std::string& why);
   void release_lock();
   void close_files();
 

@@ -284,35 +284,13 @@ bool FileReplacement::keep_old_for_undo() {
   return true;
 }
 
-bool FileReplacement::undo() {
-  if (!replaced_) return true;
+bool FileReplacement::put_old_back(std::string& why) {
   // The old file goes back under its name in one step; a file that did
   // not exist is removed again.
   bool back = undo_kept_ ? rename(undo_path_.c_str(), target_.c_str()) == 0
                          : unlink(target_.c_str()) == 0 || errno == ENOENT;
-  int error = errno;
-  back = sync_directory(directory_) && back;
-  if (back) {
-    replaced_ = false;
-    undo_kept_ = false;
-    tidy_done(tidy_undo_);
-    tidy_undo_ = nullptr;
-  } else {
-    reason_ = "It could not be put back as it was: " + std::string(std::strerror(error)) +
-              (undo_kept_ ? "; its old bytes are in \"" + undo_path_ + "\"." : ".");
-  }
-  keeps_undo_ = false;
-  release_lock();
-  return back;
-}
-
-void FileReplacement::forget_undo() {
-  if (undo_kept_) unlink(undo_path_.c_str());
-  undo_kept_ = false;
-  keeps_undo_ = false;
-  tidy_done(tidy_undo_);
-  tidy_undo_ = nullptr;
-  release_lock();
+  why = std::strerror(errno);
+  return sync_directory(directory_) && back;
 }
 
 FileReplacement::Start FileReplacement::start_new(std::uint64_t copy_old) {

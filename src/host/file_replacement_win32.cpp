@@ -328,33 +328,12 @@ bool FileReplacement::keep_old_for_undo() {
   return true;
 }
 
-bool FileReplacement::undo() {
-  if (!replaced_) return true;
+bool FileReplacement::put_old_back(std::string& why) {
   bool back = undo_kept_ ? MoveFileExA(undo_path_.c_str(), target_.c_str(),
                                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0
                          : DeleteFileA(target_.c_str()) != 0;
-  DWORD error = GetLastError();
-  if (back) {
-    replaced_ = false;
-    undo_kept_ = false;
-    tidy_done(tidy_undo_);
-    tidy_undo_ = nullptr;
-  } else {
-    reason_ = "It could not be put back as it was: " + error_text(error) +
-              (undo_kept_ ? "; its old bytes are in \"" + undo_path_ + "\"." : ".");
-  }
-  keeps_undo_ = false;
-  release_lock();
+  why = error_text(GetLastError());
   return back;
-}
-
-void FileReplacement::forget_undo() {
-  if (undo_kept_) DeleteFileA(undo_path_.c_str());
-  undo_kept_ = false;
-  keeps_undo_ = false;
-  tidy_done(tidy_undo_);
-  tidy_undo_ = nullptr;
-  release_lock();
 }
 
 bool FileReplacement::commit() {
