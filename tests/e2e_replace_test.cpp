@@ -1055,55 +1055,32 @@ TEST(Replacement, NamesADirectoryThatTakesNoNewFile) {
   EXPECT_EQ(run.status, 1);
 }
 
-}  // namespace
-
-namespace {
-
-TEST(Replacement, RefusesAFileWithoutAnyWriteBitForEveryUserRootToo) {
-  if (under_runner()) GTEST_SKIP() << "modes of this host mean nothing to the runner";
-  // Root may write any file; a file whose owner took every write bit away
-  // is kept from change all the same.
+// A file whose owner took every write bit away is kept from change, root
+// or not; on Windows, where it has the read-only attribute, the reason says
+// how to clear it.
+TEST(Replacement, RefusesAFileWithoutAnyWriteBitAndSaysWhy) {
   TempDir dir;
   dir.write("t.cfg", kSettings);
   dir.write("areas.na", areas(0, 3));
   const std::string old = "EchoArea OLD c:\\msg\\OLD -$\r\n";
   dir.write("squish.cfg", old);
+  // Wine gives a file without write bits the read-only attribute.
   fs::permissions(dir.path() / "squish.cfg", fs::perms::owner_read | fs::perms::group_read |
                                                  fs::perms::others_read);
+  const std::string why = under_runner()
+                              ? "The file has the read-only attribute, which keeps it from "
+                                "change: clear it with attrib -r \"squish.cfg\" to let talverin "
+                                "replace it."
+                              : "The file may not be written to.";
+  const std::string refused = cannot_open("Squish config file", "squish.cfg") + "\n" + why;
   for (const char* mode : {"", "--update"}) {
     std::vector<std::string> args{"t.cfg"};
     if (*mode) args.insert(args.begin(), mode);
     RunResult run = run_talverin(dir, args);
-    const std::string refused =
-        cannot_open("Squish config file", "squish.cfg") + "\nThe file may not be written to.";
-    EXPECT_EQ(run.out.substr(0, refused.size()), refused) << mode;
+    EXPECT_EQ(run.out.substr(0, refused.size()), refused) << mode << run.out;
     EXPECT_EQ(run.status, 1) << mode;
     EXPECT_EQ(dir.read("squish.cfg"), old) << mode;
   }
-}
-
-}  // namespace
-
-namespace {
-
-TEST(Replacement, AFileWithTheReadOnlyAttributeIsToldHowToClearIt) {
-  // Wine gives a file without write bits the read-only attribute.
-  if (!under_runner()) GTEST_SKIP() << "the read-only attribute is Windows's";
-  TempDir dir;
-  dir.write("t.cfg", kSettings);
-  dir.write("areas.na", areas(0, 3));
-  const std::string old = "EchoArea OLD c:\\msg\\OLD -$\r\n";
-  dir.write("squish.cfg", old);
-  fs::permissions(dir.path() / "squish.cfg", fs::perms::owner_read | fs::perms::group_read |
-                                                 fs::perms::others_read);
-  RunResult run = run_talverin(dir, {"t.cfg"});
-  const std::string refused = cannot_open("Squish config file", "squish.cfg") +
-                              "\nThe file has the read-only attribute, which keeps it from "
-                              "change: clear it with attrib -r \"squish.cfg\" to let talverin "
-                              "replace it.";
-  EXPECT_EQ(run.out.substr(0, refused.size()), refused) << run.out;
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(dir.read("squish.cfg"), old);
 }
 
 TEST(Replacement, AFileKeepsItsHiddenAndSystemAttributes) {
