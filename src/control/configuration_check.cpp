@@ -128,23 +128,11 @@ Compare paths_of(const Format& format) {
   return format.dos_paths() ? Compare::kDosPath : Compare::kExact;
 }
 
-// What the program does with a tag its file declares twice.
-std::string twice_told(const Format& format, bool same_base) {
-  std::string keyword = format.keyword();
-  if (keyword == "HPTCFG") return "the reader refuses the whole configuration: hpt tosses nothing";
-  if (keyword == "SQCFG")
-    return same_base ? "Squish takes the two as one area" : "Squish warns and takes the later path";
-  if (keyword == "MSGCTL") return "the tosser feeds one base, the BBS may show the other";
-  if (keyword == "MAXAREAS") return "the BBS shows two areas of one tag";
-  return "SqaFix takes it without a word";
-}
-
 // Within one file and its includes: a tag twice, two tags on one base, a
 // name of the BBS twice.
 void check_within(CheckedFile& file, Findings& findings) {
   const Format& format = *file.format;
   const ConfiguredLog& log = file.log;
-  bool husky = std::strcmp(format.keyword(), "HPTCFG") == 0;
   bool tosser = format.role() == Format::Role::kTosser;
   bool bbs = format.role() == Format::Role::kBbs;
   Compare paths = paths_of(format);
@@ -160,11 +148,10 @@ void check_within(CheckedFile& file, Findings& findings) {
     file.first[at] = first == AreaIndex::kNone;
     if (first != AreaIndex::kNone) {
       file.later[first] = at;
-      bool same = same_key(log.base(first), log.base(at), paths);
-      findings.push_back({log.place(at), husky,
+      Format::TagAgain again = format.tag_again(same_key(log.base(first), log.base(at), paths));
+      findings.push_back({log.place(at), again.error,
                           std::string(tag) + " again (first at " +
-                              first_at(log.place(first), log.place(at)) +
-                              "): " + twice_told(format, same)});
+                              first_at(log.place(first), log.place(at)) + "): " + again.what});
     }
     if (tosser && !log.base(at).empty())
       if (std::size_t first = bases->add(at);
@@ -186,9 +173,7 @@ void check_within(CheckedFile& file, Findings& findings) {
 // The areas of a file its program never sees: those after a Ctrl-Z, where
 // it stops reading.
 void check_after_ctrl_z(const CheckedFile& file, const Disk& disk, Findings& findings) {
-  std::string keyword = file.format->keyword();
-  const char* entry = keyword == "MSGCTL" ? "MsgArea" : keyword == "MAXAREAS" ? "[[area]]"
-                                                                              : "EchoArea";
+  const char* entry = file.format->entry_word();
   std::FILE* in = disk.open_for_reading(file.path);
   if (in == nullptr) return;
   std::uint64_t line = 1;

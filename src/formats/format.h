@@ -95,6 +95,15 @@ class Format {
   // Whether its program compares message base paths as DOS does: "\" and
   // "/" alike, without regard to case.
   virtual bool dos_paths() const { return true; }
+  // For --check: the word that begins an entry of its file, and what its
+  // program does with a tag that the file declares twice (the two with one
+  // base or not); an error when it refuses the file for it.
+  virtual const char* entry_word() const { return "EchoArea"; }
+  struct TagAgain {
+    bool error;
+    const char* what;
+  };
+  virtual TagAgain tag_again(bool same_base) const = 0;
   // After read_configured failed: why, as a line of its own, when that is
   // more than a read error (a file it includes that cannot be read).
   virtual const std::string& why_unread() const {

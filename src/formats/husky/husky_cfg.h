@@ -93,6 +93,9 @@ class HuskyFormat final : public Format {
   bool check_configured(const Settings& settings, const Disk& disk, std::FILE* existing,
                         ConfiguredLog& log) override;
   Role role() const override { return Role::kTosser; }
+  TagAgain tag_again(bool) const override {
+    return {true, "the reader refuses the whole configuration: hpt tosses nothing"};
+  }
   bool dos_paths() const override { return false; }
   bool holds_descriptions() const override { return true; }
   std::string_view description_written(const Settings& settings, const AreaEntry& entry,

@@ -139,6 +139,8 @@ class MaximusFormat final : public Format {
   bool check_configured(const Settings& settings, const Disk& disk, std::FILE* existing,
                         ConfiguredLog& log) override;
   Role role() const override { return Role::kBbs; }
+  const char* entry_word() const override { return "[[area]]"; }
+  TagAgain tag_again(bool) const override { return {false, "the BBS shows two areas of one tag"}; }
   bool dos_paths() const override { return false; }
   bool number_named(std::int32_t number) const override { return number_names_.has(number); }
   // The BBS finds areas by name, and the first of a name wins.

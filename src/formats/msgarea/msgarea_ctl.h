@@ -110,6 +110,10 @@ class MsgareaFormat final : public Format {
     return read_msgarea_areas(existing, settings.MSGCTL, table, 0, disk, nullptr, &unread_, &log);
   }
   Role role() const override { return Role::kBbs; }
+  const char* entry_word() const override { return "MsgArea"; }
+  TagAgain tag_again(bool) const override {
+    return {false, "the tosser feeds one base, the BBS may show the other"};
+  }
   const std::string& why_unread() const override { return unread_; }
   bool holds_descriptions() const override { return true; }
   std::string_view description_written(const Settings& settings, const AreaEntry& entry,

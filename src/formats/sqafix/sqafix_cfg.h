@@ -48,6 +48,7 @@ class SqafixFormat final : public Format {
   const char* file_kind() const override { return "SqaFix config file"; }
   bool names_base() const override { return false; }
   Role role() const override { return Role::kAreafix; }
+  TagAgain tag_again(bool) const override { return {false, "SqaFix takes it without a word"}; }
   bool check_configured(const Settings& settings, const Disk&, std::FILE* existing,
                         ConfiguredLog& log) override {
     AreaTable table;

@@ -37,6 +37,10 @@ class SquishFormat final : public Format {
   const char* file_kind() const override { return "Squish config file"; }
   bool names_base() const override { return true; }
   Role role() const override { return Role::kTosser; }
+  TagAgain tag_again(bool same_base) const override {
+    return {false, same_base ? "Squish takes the two as one area"
+                             : "Squish warns and takes the later path"};
+  }
   bool takes(const Settings&, std::string_view tag) const override { return tosser_takes(tag); }
   bool read_configured(const Settings& settings, const Disk& disk, std::FILE* existing,
                        AreaTable& table, int file, const DescriptionSink*) override {
